@@ -1,0 +1,116 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "engine/base/log.h"
+
+namespace {
+
+const char* const kCommands[] = {"check-level", "simulate"};
+
+bool parseInt(const std::string& text, long long& out) {
+    const char* end = text.data() + text.size();
+    auto result = std::from_chars(text.data(), end, out);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool parseFrame(const std::string& text, std::pair<int, int>& out) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    long long w = 0, h = 0;
+    if (!parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h)) return false;
+    if (w <= 0 || h <= 0 || w > 100000 || h > 100000) return false;
+    out = {static_cast<int>(w), static_cast<int>(h)};
+    return true;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "usage: marrowquintel [options]\n"
+           "       marrowquintel check-level FILE... [--seed S]\n"
+           "       marrowquintel simulate FILE --shots A,B,... [--seed S] [--frame WxH]\n"
+           "\n"
+           "options:\n"
+           "  --level N        start straight into level N\n"
+           "  --seed S         seed the game's random numbers (replays exactly)\n"
+           "  --data-dir DIR   where saved progress lives\n"
+           "  --assets DIR     the asset tree to use\n"
+           "  --frame WxH      visible frame in design units for headless runs\n"
+           "  --help           show this text\n"
+           "  --version        show the version\n";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    std::size_t i = 0;
+    if (!args.empty()) {
+        for (const char* command : kCommands) {
+            if (args[0] == command) {
+                cl.command = command;
+                i = 1;
+            }
+        }
+    }
+    auto value = [&](const std::string& option, std::string& out) -> bool {
+        if (i + 1 >= args.size()) return false;
+        out = args[++i];
+        (void)option;
+        return true;
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        long long n = 0;
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
+        } else if (a == "--seed") {
+            if (!value(a, v) || !parseInt(v, n) || n < 0 || n > 0xffffffffLL)
+                return {std::nullopt, "--seed needs a whole number from 0 to 4294967295"};
+            cl.seed = static_cast<unsigned>(n);
+        } else if (a == "--level") {
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 100000)
+                return {std::nullopt, "--level needs a level number from 1"};
+            cl.level = static_cast<int>(n);
+        } else if (a == "--data-dir") {
+            if (!value(a, v) || v.empty()) return {std::nullopt, "--data-dir needs a directory"};
+            cl.dataDir = v;
+        } else if (a == "--assets") {
+            if (!value(a, v) || v.empty()) return {std::nullopt, "--assets needs a directory"};
+            cl.assetsDir = v;
+        } else if (a == "--frame") {
+            std::pair<int, int> f;
+            if (!value(a, v) || !parseFrame(v, f))
+                return {std::nullopt, "--frame needs WIDTHxHEIGHT, for example 768x1024"};
+            cl.frame = f;
+        } else if (!a.empty() && a[0] == '-') {
+            return {std::nullopt, "unknown option: " + a};
+        } else if (!cl.command.empty()) {
+            cl.files.push_back(a);
+        } else {
+            return {std::nullopt, "unknown command: " + a};
+        }
+    }
+    return {cl, ""};
+}
+
+int runCommandLine(const CommandLine& cl) {
+    if (cl.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("marrowquintel %s (version code %d)\n", MQ_VERSION, MQ_VERSION_CODE);
+        return 0;
+    }
+    if (!cl.command.empty()) {
+        std::fprintf(stderr, "marrowquintel: %s is not available in this build yet\n",
+                     cl.command.c_str());
+        return 2;
+    }
+    std::puts("marrowquintel: this build has no game window yet; see --help");
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the player or a tool asked for on the command line.
+struct CommandLine {
+    std::string command;             // "" for the game itself, else "check-level", "simulate", ...
+    std::vector<std::string> files;  // positional arguments of the command
+    std::optional<unsigned> seed;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> assetsDir;
+    std::optional<std::pair<int, int>> frame;  // visible frame in design units, headless
+    std::optional<int> level;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    std::optional<CommandLine> commandLine;
+    std::string error;  // set when commandLine is empty
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+// Runs what the command line asks for and returns the process exit status.
+int runCommandLine(const CommandLine& commandLine);
