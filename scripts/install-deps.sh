@@ -7,6 +7,7 @@ packages=(
   cmake g++ make pkg-config
   rapidjson-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libmp3lame-dev libmpg123-dev libvorbis-dev
 )
 
 missing=()
