@@ -44,7 +44,7 @@ void addVoice(Canvas& c, double start, double length, double gain, Track track) 
     long first = Canvas::at(start), n = Canvas::at(length);
     Biquad r1, r2, r3;
     Noise breath(0x5EED0021u);
-    double phase = 0;
+    double phase = 0, previous = 0;
     for (long i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / kRate;
         VoiceFrame f = track(t);
@@ -53,20 +53,35 @@ void addVoice(Canvas& c, double start, double length, double gain, Track track) 
             r2.bandpass(f.f2, 9);
             r3.bandpass(f.f3, 11);
         }
-        // Rosenberg-like pulse: a smooth rise, a quick fall, then a closed phase.
+        // Rosenberg-like pulse: a smooth rise, a quick fall, then a closed phase. Its first
+        // difference (the flow's derivative, as the lips radiate it) lifts the upper harmonics
+        // so the second and third formants are heard.
         double p = phase - std::floor(phase), g;
-        if (p < 0.4) {
-            g = 0.5 - 0.5 * std::cos(kPi * p / 0.4);
-        } else if (p < 0.56) {
-            g = std::cos(kPi * (p - 0.4) / 0.32);
+        if (p < 0.45) {
+            g = 0.5 - 0.5 * std::cos(kPi * p / 0.45);
+        } else if (p < 0.55) {
+            g = std::cos(kPi * (p - 0.45) / 0.2);
         } else {
             g = 0;
         }
-        auto src = static_cast<float>(g - 0.3 + 0.04 * breath.next());
-        double v = r1.process(src) + 0.7 * r2.process(src) + 0.35 * r3.process(src);
+        double src = (g - previous) * 8 + 0.01 * breath.next();
+        previous = g;
+        auto x = static_cast<float>(src);
+        double v = r1.process(x) + 0.9 * r2.process(x) + 0.6 * r3.process(x);
         c.add(first + i, static_cast<float>(gain * f.amp * v));
         phase += f.pitch / kRate;
     }
+}
+
+// Voice first, brought to a fixed peak, then the beep under it at a fixed share, so the two sit
+// in the same balance whatever the resonators' gain.
+Mono voiceOverBeep(Canvas& voice, double beepNote, double beepLength, double beepShare) {
+    Levels lv = analyse(voice.samples(), 1);
+    if (lv.peak > 0) {
+        for (float& x : voice.samples()) x = static_cast<float>(x / lv.peak);
+    }
+    addBell(voice, 0.0, noteHz(beepNote), beepLength, beepShare, 1.0, 0.3, 0.35);
+    return done(voice);
 }
 
 double lerp(double a, double b, double x) {
@@ -194,7 +209,7 @@ Mono soundBomb() {
             lp1.lowpass(cut, 0.7);
             lp2.lowpass(cut, 0.7);
         }
-        double env = envAttackDecay(t, 0.003, 0.35) * std::min(1.0, (1.55 - t) / 0.2);
+        double env = envAttackDecay(t, 0.003, 0.45) * std::min(1.0, (1.55 - t) / 0.25);
         c.add(i, static_cast<float>(1.4 * env * lp2.process(lp1.process(noise.next()))));
     }
     addNoiseSweep(c, 0, 0.15, 3000, 1200, 0.8, 0.5, 0.0005, 0.04, 0x5EED0108u);  // the crack
@@ -337,8 +352,7 @@ Mono soundReady() {
         f.f3 = lerp(lerp(1700, 2500, e), 3000, i);
         return f;
     });
-    addBell(c, 0.0, noteHz(69), 0.75, 0.18, 1.0, 0.3, 0.4);  // A4 beep beneath
-    return done(c);
+    return voiceOverBeep(c, 69, 0.75, 0.3);  // A4 beep beneath
 }
 
 Mono soundGo() {
@@ -355,8 +369,7 @@ Mono soundGo() {
         f.f3 = lerp(2450, 2300, u);
         return f;
     });
-    addBell(c, 0.0, noteHz(81), 0.65, 0.2, 1.0, 0.3, 0.35);  // A5 beep beneath, an octave up
-    return done(c);
+    return voiceOverBeep(c, 81, 0.65, 0.3);  // A5 beep beneath, an octave up
 }
 
 }  // namespace soundgen
