@@ -57,7 +57,8 @@ class EventDispatcher {
     // Cancels every touch in progress (the window lost focus).
     void cancelAllTouches();
     void dispatchKey(EventKeyboard::KeyCode key, bool pressed);
-    // Hands an event built elsewhere to the listeners of its kind.
+    // Hands an event built elsewhere to the listeners of its kind (a touch event is replayed
+    // touch by touch through dispatchTouch).
     void dispatchEvent(Event* event);
 
     // -- inspection
@@ -72,7 +73,6 @@ class EventDispatcher {
     void releaseKeptFor(Node* node);
     std::vector<EventListener*> ordered(EventListener::Type type);
     bool isLive(EventListener* listener) const;
-    void dispatchTouchEvent(EventTouch& event, Touch* touch);
     void dispatchKeyboardEvent(EventKeyboard& event);
 
     bool enabled_ = true;
