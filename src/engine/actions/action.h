@@ -19,7 +19,7 @@ class Node;
 // autoreleased action (run it, or retain it to keep it), or nullptr (logged) when an argument is
 // unusable. clone() and reverse() also hand back new autoreleased actions; reverse() of an action
 // that has no meaningful reverse (MoveTo, ScaleTo, FadeTo, TintTo) logs a warning and gives a
-// delay of the same duration.
+// still action of the same duration (it changes nothing).
 class Action : public Ref {
   public:
     static constexpr int INVALID_TAG = -1;
