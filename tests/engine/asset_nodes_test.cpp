@@ -14,7 +14,9 @@
 #include "engine/scene/director.h"
 #include "engine/scene/label.h"
 #include "engine/scene/particle_system.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "support/harness.h"
 
 using namespace eng;
 
@@ -321,4 +323,34 @@ TEST_F(AssetNodesTest, ParticleFilesThatCannotBeReadGiveNothing) {
     EXPECT_EQ(ParticleSystemQuad::create("nothing.plist"), nullptr);
     EXPECT_EQ(ParticleSystemQuad::create("truncated.plist"), nullptr);
     EXPECT_EQ(ParticleSystemQuad::create("sheets/sheet.plist"), nullptr);  // no particles in it
+}
+
+TEST_F(AssetNodesTest, EmitterOnTheStageStepsItselfAndLeavesWhenDone) {
+    mqtest::Harness harness;
+    Scene* scene = Scene::create();
+    harness.run(scene);
+    ParticleSystemQuad* sparks = ParticleSystemQuad::create("sparks.plist");
+    ASSERT_NE(sparks, nullptr);
+    sparks->setPosition(100, 100);
+    scene->addChild(sparks);
+    Sprite* picture = Sprite::create("picture.png");
+    ASSERT_NE(picture, nullptr);
+    picture->setPosition(200, 300);
+    scene->addChild(picture);
+    harness.step(6);
+    EXPECT_GT(sparks->getParticleCount(), 0u);
+
+    // Drawn through the scene: the sprite's centre lands on its position.
+    RecordingRenderer r;
+    harness.director()->drawScene(r);
+    bool sawPicture = false;
+    for (const auto& call : r.calls) {
+        if (call.texture == picture->getTexture()) {
+            sawPicture = true;
+            EXPECT_EQ(call.transform.apply(Vec2(15, 10)), Vec2(200, 300));
+        }
+    }
+    EXPECT_TRUE(sawPicture);
+
+    EXPECT_TRUE(harness.stepUntil([&] { return scene->getChildrenCount() == 1; }, 60));
 }
