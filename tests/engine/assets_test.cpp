@@ -183,6 +183,15 @@ TEST_F(AssetsTest, TextureKnowsItsSizeBeforeDecoding) {
     EXPECT_EQ(deleted, 1);
 }
 
+TEST_F(AssetsTest, JpegPicturesAreReadToo) {
+    Texture2D* texture = TextureCache::getInstance()->addImage("photo.jpg");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getContentSize(), Size(12, 8));
+    ASSERT_EQ(texture->getPixels().size(), 12u * 8u * 4u);
+    EXPECT_NEAR(texture->getPixels()[0], 200, 4);
+    EXPECT_EQ(texture->getPixels()[3], 255);
+}
+
 TEST_F(AssetsTest, UnreadablePicturesGiveNoTexture) {
     EXPECT_EQ(TextureCache::getInstance()->addImage("broken.png"), nullptr);
     EXPECT_EQ(TextureCache::getInstance()->addImage("missing.png"), nullptr);
