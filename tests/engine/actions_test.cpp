@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "engine/actions/actions.h"
+#include "engine/assets/animation.h"
+#include "engine/assets/sprite_frame.h"
+#include "engine/assets/texture2d.h"
 #include "engine/base/ref.h"
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
 #include "support/harness.h"
 
 using namespace eng;
@@ -415,6 +419,102 @@ TEST_F(ActionsTest, MissingPiecesAreSkippedNotFatal) {
     Action* a = node_->runAction(DelayTime::create(1));
     node_->runAction(a);
     EXPECT_EQ(running(), 1u);
+}
+
+// Four frames cut from one small texture, shown 0.1 s each.
+class AnimateTest : public ActionsTest {
+  protected:
+    void SetUp() override {
+        ActionsTest::SetUp();
+        texture_ = new Texture2D();
+        texture_->initWithRgba(40, 10, std::vector<std::uint8_t>(40 * 10 * 4, 255));
+        for (int i = 0; i < 4; ++i) {
+            frames_.push_back(SpriteFrame::create(texture_, Rect(float(i) * 10, 0, 10, 10)));
+            frames_.back()->retain();
+        }
+        start_ = SpriteFrame::create(texture_, Rect(0, 0, 5, 5));
+        start_->retain();
+        sprite_ = Sprite::createWithSpriteFrame(start_);
+        scene_->addChild(sprite_);
+    }
+    void TearDown() override {
+        for (SpriteFrame* f : frames_) f->release();
+        start_->release();
+        texture_->release();
+    }
+
+    // Which of the four frames the sprite shows (-1: another one).
+    int shown() const {
+        for (std::size_t i = 0; i < frames_.size(); ++i) {
+            if (sprite_->getSpriteFrame() == frames_[i]) return int(i);
+        }
+        return -1;
+    }
+    Animation* animation(unsigned loops = 1) {
+        return Animation::createWithSpriteFrames(frames_, 0.1f, loops);
+    }
+
+    Texture2D* texture_ = nullptr;
+    std::vector<SpriteFrame*> frames_;
+    SpriteFrame* start_ = nullptr;
+    Sprite* sprite_ = nullptr;
+};
+
+TEST_F(AnimateTest, ShowsEachFrameForItsDelayOverEveryLoop) {
+    std::vector<int> fired;
+    sprite_->runAction(Sequence::create(Animate::create(animation(2)),
+                                        CallFunc::create(noteFrame(&fired)), nullptr));
+    std::vector<int> seen;
+    for (int f = 0; f < 48; ++f) {
+        step();
+        seen.push_back(shown());
+    }
+    // 6 frames (0.1 s) per picture: 0 0 0 0 0 1 ... ; the 6th frame is the first of picture 1.
+    EXPECT_EQ(seen[0], 0);
+    EXPECT_EQ(seen[4], 0);
+    EXPECT_EQ(seen[5], 1);
+    EXPECT_EQ(seen[23], 0);  // second loop
+    EXPECT_EQ(seen[29], 1);
+    EXPECT_EQ(seen[47], 3);  // the last picture stays at the end
+    EXPECT_EQ(fired, std::vector<int>{48});
+    step(10);
+    EXPECT_EQ(shown(), 3);
+}
+
+TEST_F(AnimateTest, RestoresReversesAndRepeats) {
+    Animation* restoring = animation();
+    restoring->setRestoreOriginalFrame(true);
+    sprite_->runAction(Animate::create(restoring));
+    step(23);
+    EXPECT_EQ(shown(), 3);
+    step(1);
+    EXPECT_EQ(sprite_->getSpriteFrame(), start_);
+
+    // The zombie's reverse: the pictures backwards.
+    Animate* forwards = Animate::create(animation());
+    sprite_->runAction(forwards->reverse());
+    step(1);
+    EXPECT_EQ(shown(), 3);
+    step(18);
+    EXPECT_EQ(shown(), 0);
+
+    // Forever: picture 0 again after one whole round; stopping leaves the picture as it is.
+    sprite_->runAction(RepeatForever::create(Animate::create(animation())));
+    step(24 + 1);
+    EXPECT_EQ(shown(), 0);
+    step(6);
+    EXPECT_EQ(shown(), 1);
+    sprite_->stopAllActions();
+    step(30);
+    EXPECT_EQ(shown(), 1);
+
+    // A missing animation gives no action; a node that is not a sprite only waits.
+    mqtest::LogCapture log;
+    EXPECT_EQ(Animate::create(nullptr), nullptr);
+    node_->runAction(Animate::create(animation()));
+    step(24);
+    EXPECT_EQ(running(), 0u);
+    EXPECT_TRUE(log.contains("not a sprite", LogLevel::Warning));
 }
 
 }  // namespace
