@@ -327,7 +327,7 @@ TEST_F(ActionsTest, CallBacksMayRemoveTheirNodeAndItsActions) {
         scene_->addChild(w);
         // The burst: animate, hand the node to the end handler, remove it.
         w->runAction(Sequence::create(
-            ScaleTo::create(0.1f, 1.2f), CallFuncN::create([&](Node* n) { EXPECT_EQ(n, w); }),
+            ScaleTo::create(0.1f, 1.2f), CallFuncN::create([w](Node* n) { EXPECT_EQ(n, w); }),
             RemoveSelf::create(), CallFunc::create([&after] { ++after; }), nullptr));
         w->runAction(RepeatForever::create(RotateBy::create(0.01f, 2)));
     }
