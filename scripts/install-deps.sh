@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  rapidjson-dev libpugixml-dev
+  libchipmunk-dev libpugixml-dev rapidjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
