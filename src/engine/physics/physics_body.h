@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/affine_transform.h"
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
 #include "engine/physics/physics_material.h"
@@ -116,13 +117,19 @@ class PhysicsBody : public Ref {
     // Node to body before a step; body to node after it.
     void pullFromNode(bool force);
     void pushToNode();
+    void markUnsynced() { synced_ = false; }
+    // A shape's density or geometry changed.
+    void updateMass();
+    // Moves the backend out (the body is being destroyed inside a step).
+    std::unique_ptr<ChipmunkBody> takeBackend();
 
   protected:
     PhysicsBody();
 
   private:
-    void updateMass();
     void applyMasksTo(PhysicsShape* shape) const;
+    // Maps the node's parent's coordinates to the world's scene coordinates.
+    AffineTransform parentToScene() const;
 
     std::unique_ptr<ChipmunkBody> backend_;
     std::vector<PhysicsShape*> shapes_;

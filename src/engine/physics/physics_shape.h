@@ -64,8 +64,10 @@ class PhysicsShape : public Ref {
 
     // -- backend use
     ChipmunkShape* backend() const { return backend_.get(); }
+    std::unique_ptr<ChipmunkShape> takeBackend() { return std::move(backend_); }
     // Builds the backend pieces on `body` (called by PhysicsBody::addShape).
     void attachTo(PhysicsBody* body);
+    // Leaves the body; the backend pieces go (buried when the body's world is inside a step).
     void detach();
 
   protected:

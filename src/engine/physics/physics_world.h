@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,9 +10,12 @@ namespace eng {
 
 class Node;
 class PhysicsBody;
+class PhysicsShape;
 class PhysicsContact;
 class EventListenerPhysicsContact;
 class ChipmunkSpace;
+class ChipmunkShape;
+class ChipmunkBody;
 
 // The physics of one scene (Scene::createWithPhysics). The scene calls update(dt) once per frame;
 // with automatic stepping on (the default) that makes one step of dt. Before a step the world
@@ -34,8 +38,12 @@ class PhysicsWorld {
     bool isAutoStep() const { return autoStep_; }
     void setAutoStep(bool autoStep) { autoStep_ = autoStep; }
 
-    // Per frame, by the scene: steps when automatic stepping is on.
+    // Per frame, by the scene: one step when automatic stepping is on. The step is the fixed step
+    // (1/60 s unless changed), not the frame's measured time, so that play does not depend on the
+    // clock; a fixed step of 0 makes update use dt.
     void update(float dt);
+    float getFixedStep() const { return fixedStep_; }
+    void setFixedStep(float seconds) { fixedStep_ = seconds; }
     // One step of dt whatever the automatic-stepping switch says (synchronises with the scene's
     // nodes first, moves them after).
     void step(float dt);
@@ -58,8 +66,17 @@ class PhysicsWorld {
     bool reportPreSolve(PhysicsContact& contact, float& restitution, float& friction);
     void reportPostSolve(PhysicsContact& contact, float restitution, float friction, Vec2 impulse);
     void reportSeparate(PhysicsContact& contact);
+    // A shape added to a body already in this world joins the space.
+    void attachShape(PhysicsShape* shape);
     // Called by a body's destructor.
     void forgetBody(PhysicsBody* body);
+    // True inside a step (contact callbacks): the space must not change then.
+    bool isLocked() const { return stepping_; }
+    // Runs `change` now, or right after the step when called from inside one.
+    void runUnlocked(std::function<void()> change);
+    // Backend pieces of things destroyed inside a step, freed right after it.
+    void bury(std::unique_ptr<ChipmunkShape> shape);
+    void bury(std::unique_ptr<ChipmunkBody> body);
 
   private:
     void gatherBodies();
@@ -76,6 +93,10 @@ class PhysicsWorld {
     std::vector<PhysicsBody*> directBodies_;  // added with addBody
     std::vector<EventListenerPhysicsContact*> listeners_;
     bool stepping_ = false;
+    float fixedStep_ = 1.0f / 60.0f;
+    std::vector<std::function<void()>> deferred_;
+    std::vector<std::unique_ptr<ChipmunkShape>> buriedShapes_;
+    std::vector<std::unique_ptr<ChipmunkBody>> buriedBodies_;
 };
 
 }  // namespace eng
