@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libchipmunk-dev libpugixml-dev rapidjson-dev
+  libchipmunk-dev libpugixml-dev libstb-dev rapidjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

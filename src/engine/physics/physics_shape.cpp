@@ -67,6 +67,10 @@ void PhysicsShape::attachTo(PhysicsBody* body) {
     buildBackend(*backend_);
 }
 
+std::unique_ptr<ChipmunkShape> PhysicsShape::takeBackend() {
+    return std::move(backend_);
+}
+
 void PhysicsShape::detach() {
     if (backend_) {
         PhysicsWorld* world = body_ ? body_->getWorld() : nullptr;

@@ -53,7 +53,7 @@ class PhysicsShape : public Ref {
     void setContactTestBitmask(std::uint32_t mask) { contactTest_ = mask; }
     // A sensor reports contacts but never pushes.
     bool isSensor() const { return sensor_; }
-    void setSensor(bool sensor) { sensor_ = sensor; }
+    void setSensor(bool sensor);
 
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
@@ -64,7 +64,7 @@ class PhysicsShape : public Ref {
 
     // -- backend use
     ChipmunkShape* backend() const { return backend_.get(); }
-    std::unique_ptr<ChipmunkShape> takeBackend() { return std::move(backend_); }
+    std::unique_ptr<ChipmunkShape> takeBackend();
     // Builds the backend pieces on `body` (called by PhysicsBody::addShape).
     void attachTo(PhysicsBody* body);
     // Leaves the body; the backend pieces go (buried when the body's world is inside a step).
