@@ -6,6 +6,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/base/log.h"
+#include "engine/physics/physics_body.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
@@ -71,6 +72,7 @@ Node* Node::create() {
 Node::Node() : orderOfArrival_(g_nextOrderOfArrival++) {}
 
 Node::~Node() {
+    if (physicsBody_) setPhysicsBody(nullptr);
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
@@ -492,8 +494,12 @@ void Node::resume() {
 
 // ---------------------------------------------------------------- physics
 
+// The node retains its body; the body learns its node (and leaves any node it was on).
 void Node::setPhysicsBody(PhysicsBody* body) {
+    if (body == physicsBody_) return;
+    PhysicsBody* previous = physicsBody_;
     physicsBody_ = body;
+    PhysicsBody::nodeBodyChanged(this, previous, body);
 }
 
 // ---------------------------------------------------------------- drawing
