@@ -137,6 +137,11 @@ void PhysicsBody::updateMass() {
         mass += s->getMass();
         moment += s->getMoment();
     }
+    if (!std::isfinite(mass) || !std::isfinite(moment)) {
+        log::warning("physics: body \"" + name_ +
+                     "\" has shapes of no finite mass; it gets mass 1");
+        mass = moment = 0;
+    }
     mass_ = mass > 0 ? mass : 1;
     moment_ = moment > 0 ? moment : mass_;
     if (!dynamic_) return;
@@ -311,6 +316,15 @@ void PhysicsBody::pullFromNode(bool force) {
     AffineTransform t = parentToScene();
     Vec2 position = t.apply(local);
     float angle = angleOf(t) - rotation / kDegPerRad;
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(angle)) {
+        if (synced_ || force)
+            log::warning("physics: the node of body \"" + name_ +
+                         "\" is not at a finite place; the body stays put");
+        lastNodePosition_ = local;
+        lastNodeRotation_ = rotation;
+        synced_ = true;
+        return;
+    }
     if (dynamic_ || position != backend_->getPosition() || angle != backend_->getAngle()) {
         backend_->setPosition(position);
         backend_->setAngle(angle);

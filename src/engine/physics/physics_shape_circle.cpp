@@ -1,5 +1,6 @@
 #include "engine/physics/physics_shape_circle.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "engine/base/log.h"
@@ -9,7 +10,7 @@ namespace eng {
 
 PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMaterial& material,
                                                const Vec2& offset) {
-    if (!(radius >= 0)) {
+    if (!(radius >= 0) || !std::isfinite(radius)) {
         log::warning("physics: a circle of radius " + std::to_string(radius) +
                      " is made with radius 0");
         radius = 0;

@@ -1,6 +1,10 @@
 #include "engine/physics/chipmunk/chipmunk_space.h"
 
 #include <chipmunk/chipmunk.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "engine/physics/chipmunk/chipmunk_shape.h"
 #include "engine/physics/physics_contact.h"
@@ -9,7 +13,34 @@
 
 namespace eng {
 
-ChipmunkSpace::ChipmunkSpace(PhysicsWorld* world) : world_(world), space_(cpSpaceNew()) {
+namespace {
+
+// Debian's Chipmunk is built with its debug checks, and the first space it makes announces that on
+// standard output, where the simulator writes its results. The announcement goes to /dev/null.
+cpSpace* newQuietSpace() {
+    static bool announced = false;
+    if (announced) return cpSpaceNew();
+    announced = true;
+    std::fflush(stdout);
+    int saved = dup(STDOUT_FILENO);
+    int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved < 0 || devnull < 0) {
+        if (saved >= 0) close(saved);
+        if (devnull >= 0) close(devnull);
+        return cpSpaceNew();
+    }
+    dup2(devnull, STDOUT_FILENO);
+    close(devnull);
+    cpSpace* space = cpSpaceNew();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    return space;
+}
+
+}  // namespace
+
+ChipmunkSpace::ChipmunkSpace(PhysicsWorld* world) : world_(world), space_(newQuietSpace()) {
     cpSpaceSetUserData(space_, this);
     cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(space_);
     handler->beginFunc = &ChipmunkSpace::onBegin;
