@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/ref.h"
 #include "engine/physics/event_listener_physics_contact.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_contact.h"
@@ -391,6 +392,7 @@ TEST(PhysicsShapes, BadPolygonsAreRefusedAndVerticesKeepTheirOrder) {
     EXPECT_EQ(shape->getPoint(0), Vec2(51, 25));
     EXPECT_EQ(shape->getPoint(2), Vec2(-49, -25));
     EXPECT_FLOAT_EQ(shape->getArea(), 2500);
+    eng::AutoreleasePool::getInstance().clear();
 }
 
 TEST(PhysicsShapes, BodyMasksReachEveryShapeIncludingLaterOnes) {
@@ -405,6 +407,7 @@ TEST(PhysicsShapes, BodyMasksReachEveryShapeIncludingLaterOnes) {
     EXPECT_EQ(body->getContactTestBitmask(), 0x110u);
     // A shape already on a body cannot join another.
     EXPECT_EQ(PhysicsBody::create()->addShape(later), nullptr);
+    eng::AutoreleasePool::getInstance().clear();
 }
 
 }  // namespace
