@@ -7,6 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libchipmunk-dev libpugixml-dev libstb-dev rapidjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libmp3lame-dev libmpg123-dev libvorbis-dev
 )
 
 missing=()
