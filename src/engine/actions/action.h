@@ -77,13 +77,13 @@ class ActionInterval : public FiniteTimeAction {
     bool isDone() const override;
     void step(float dt) override;
     void startWithTarget(Node* target) override;
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return static_cast<float>(elapsed_); }
     float getOverrun() const override;
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override = 0;
 
   protected:
-    float elapsed_ = 0;
+    double elapsed_ = 0;  // summed in double so long runs of frames keep exact time
     bool done_ = false;
 };
 

@@ -67,9 +67,9 @@ void Spawn::update(float t) {
         overrun_ = 0;
         return;
     }
-    float to = t * duration_;
+    double to = double(t) * duration_;
     if (to > clock_) {
-        float dt = to - clock_;
+        float dt = static_cast<float>(to - clock_);
         clock_ = to;
         advance(dt);
     }
