@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -327,7 +328,7 @@ TEST_F(ActionsTest, CallBacksMayRemoveTheirNodeAndItsActions) {
         scene_->addChild(w);
         // The burst: animate, hand the node to the end handler, remove it.
         w->runAction(Sequence::create(
-            ScaleTo::create(0.1f, 1.2f), CallFuncN::create([&](Node* n) { EXPECT_EQ(n, w); }),
+            ScaleTo::create(0.1f, 1.2f), CallFuncN::create([w](Node* n) { EXPECT_EQ(n, w); }),
             RemoveSelf::create(), CallFunc::create([&after] { ++after; }), nullptr));
         w->runAction(RepeatForever::create(RotateBy::create(0.01f, 2)));
     }
@@ -419,6 +420,11 @@ TEST_F(ActionsTest, MissingPiecesAreSkippedNotFatal) {
     Action* a = node_->runAction(DelayTime::create(1));
     node_->runAction(a);
     EXPECT_EQ(running(), 1u);
+    // Steps that are not a time move nothing.
+    node_->runAction(RepeatForever::create(MoveBy::create(0.1f, Vec2(10, 0))));
+    ActionManager* am = Director::getInstance()->getActionManager();
+    for (float dt : {std::nanf(""), -1.0f, INFINITY}) am->update(dt);
+    EXPECT_EQ(node_->getPositionX(), 0);
 }
 
 // Four frames cut from one small texture, shown 0.1 s each.
