@@ -59,7 +59,7 @@ bool LevelReadFromJson::readFromText(const std::string& text, const std::string&
         return false;
     }
     rapidjson::Document doc;
-    doc.Parse(body.c_str(), body.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
     if (doc.HasParseError()) {
         std::string what = rapidjson::GetParseError_En(doc.GetParseError());
         if (!what.empty() && what.back() == '.') what.pop_back();

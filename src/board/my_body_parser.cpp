@@ -34,7 +34,7 @@ bool MyBodyParser::parseJsonFile(const std::string& path) {
 
 bool MyBodyParser::parse(const unsigned char* bytes, std::size_t length) {
     std::string copy(reinterpret_cast<const char*>(bytes), length);
-    doc_->json.Parse(copy.c_str(), copy.size());
+    doc_->json.Parse<rapidjson::kParseIterativeFlag>(copy.c_str(), copy.size());
     if (doc_->json.HasParseError()) {
         eng::log::error("shape file does not parse");
         doc_->json.SetObject();
