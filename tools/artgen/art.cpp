@@ -147,8 +147,7 @@ void Output::writeSheets() {
             x += w;
             shelf = std::max(shelf, h);
         }
-        int height = 4;
-        while (height < y + shelf) height *= 2;
+        int height = (y + shelf + 3) / 4 * 4;
 
         Canvas page(width, height);
         std::ostringstream plist;
@@ -389,6 +388,11 @@ void textCentered(cairo_t* cr, const std::string& text, double cx, double cy,
     cairo_set_font_size(cr, style.size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
+    if (style.maxWidth > 0 && ext.width + style.outlineWidth > style.maxWidth) {
+        double size = style.size * style.maxWidth / (ext.width + style.outlineWidth);
+        cairo_set_font_size(cr, size);
+        cairo_text_extents(cr, text.c_str(), &ext);
+    }
     double x = cx - ext.width / 2 - ext.x_bearing;
     double y = cy - ext.height / 2 - ext.y_bearing;
     if (style.shadow) {

@@ -118,6 +118,7 @@ struct TextStyle {
     Rgb outline{0.1, 0.05, 0.2};
     double outlineWidth = 4;
     bool shadow = true;
+    double maxWidth = 0;  // shrinks the text to fit when above zero
 };
 void textCentered(cairo_t* cr, const std::string& text, double cx, double cy,
                   const TextStyle& style);

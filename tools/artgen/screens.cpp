@@ -73,6 +73,7 @@ Pic pillButton(int w, int h, Rgb colour, const std::string& label, double textSi
     t.size = textSize;
     t.outline = darken(colour, 0.6);
     t.outlineWidth = 3.5;
+    t.maxWidth = w - h * 0.6;
     textCentered(cr, label, w / 2.0, h / 2.0 - 2, t);
     return p;
 }
@@ -115,19 +116,25 @@ void homeIcon(cairo_t* cr, double cx, double cy, double s) {
 }
 
 void reloadIcon(cairo_t* cr, double cx, double cy, double s) {
+    const double a0 = M_PI * 0.2, a1 = M_PI * 1.7, r = s * 0.58;
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_arc(cr, cx, cy, s * 0.6, -M_PI * 0.3, M_PI * 1.45);
-    cairo_set_line_width(cr, s * 0.36);
-    cairo_set_source_rgba(cr, 0.35, 0.2, 0.05, 0.8);
-    cairo_stroke(cr);
-    cairo_arc(cr, cx, cy, s * 0.6, -M_PI * 0.3, M_PI * 1.45);
-    cairo_set_line_width(cr, s * 0.22);
-    white(cr);
-    cairo_stroke(cr);
-    double a = -M_PI * 0.3, hx = cx + std::cos(a) * s * 0.6, hy = cy + std::sin(a) * s * 0.6;
-    cairo_move_to(cr, hx - s * 0.35, hy - s * 0.25);
-    cairo_line_to(cr, hx + s * 0.35, hy - s * 0.35);
-    cairo_line_to(cr, hx + s * 0.15, hy + s * 0.35);
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy, r, a0, a1);
+        cairo_set_line_width(cr, pass == 0 ? s * 0.36 : s * 0.22);
+        if (pass == 0) {
+            cairo_set_source_rgba(cr, 0.35, 0.2, 0.05, 0.8);
+        } else {
+            white(cr);
+        }
+        cairo_stroke(cr);
+    }
+    // Arrow head at the end of the arc, along its direction.
+    double ex = cx + std::cos(a1) * r, ey = cy + std::sin(a1) * r;
+    double tx = -std::sin(a1), ty = std::cos(a1), nx = std::cos(a1), ny = std::sin(a1);
+    cairo_move_to(cr, ex + tx * s * 0.42, ey + ty * s * 0.42);
+    cairo_line_to(cr, ex + nx * s * 0.36, ey + ny * s * 0.36);
+    cairo_line_to(cr, ex - nx * s * 0.36, ey - ny * s * 0.36);
     cairo_close_path(cr);
     outlineAndFill(cr, {0.35, 0.2, 0.05});
 }
@@ -351,6 +358,7 @@ Pic banner(int w, int h, const std::string& text, Rgb top, Rgb bottom) {
     t.bottom = bottom;
     t.outline = rgb255(60, 20, 90);
     t.outlineWidth = 7;
+    t.maxWidth = w - 12;
     textCentered(cr, text, w / 2.0, h / 2.0, t);
     return p;
 }
@@ -572,6 +580,7 @@ Pic planetBackground() {
     t.bottom = rgb255(255, 210, 120);
     t.outline = rgb255(50, 20, 90);
     t.outlineWidth = 8;
+    t.maxWidth = 700;
     textCentered(cr, "Marrowquintel", 384, 780, t);
     return p;
 }
@@ -595,6 +604,7 @@ Pic titleLogo() {
     t.bottom = rgb255(255, 140, 30);
     t.outline = rgb255(80, 20, 110);
     t.outlineWidth = 10;
+    t.maxWidth = 620;
     textCentered(cr, "Marrowquintel", 330, 130, t);
     t.size = 28;
     t.top = {1, 1, 1};
