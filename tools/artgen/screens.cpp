@@ -450,28 +450,30 @@ Pic scoreRect() {
     return p;
 }
 
+// The strip under the top band; the progress bar and the score and target labels sit on it, and
+// its lower edge stops just short of the board's first row.
 Pic topPanel() {
-    Pic p = canvas(768, 140);
+    Pic p = canvas(768, 56);
     cairo_t* cr = p->cr();
     cairo_move_to(cr, 0, 0);
     cairo_line_to(cr, 768, 0);
-    cairo_line_to(cr, 768, 100);
-    cairo_curve_to(cr, 600, 140, 168, 140, 0, 100);
+    cairo_line_to(cr, 768, 40);
+    cairo_curve_to(cr, 600, 56, 168, 56, 0, 40);
     cairo_close_path(cr);
-    linearV(cr, 0, 136, rgb255(100, 50, 180), rgb255(45, 15, 114));
+    linearV(cr, 0, 54, rgb255(100, 50, 180), rgb255(45, 15, 114));
     cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 5);
+    cairo_set_line_width(cr, 4);
     setRgb(cr, kPanelBorder);
     cairo_stroke(cr);
-    cairo_rectangle(cr, 0, 0, 768, 30);
+    cairo_rectangle(cr, 0, 0, 768, 16);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.08);
     cairo_fill(cr);
     return p;
 }
 
 Pic barBase() {
-    Pic p = canvas(300, 30);
-    roundRect(p->cr(), 1, 1, 298, 28, 14);
+    Pic p = canvas(300, 26);
+    roundRect(p->cr(), 1, 1, 298, 24, 12);
     cairo_set_source_rgba(p->cr(), 0.08, 0.02, 0.2, 0.9);
     cairo_fill_preserve(p->cr());
     cairo_set_line_width(p->cr(), 2.5);
@@ -481,9 +483,9 @@ Pic barBase() {
 }
 
 Pic barTop() {
-    Pic p = canvas(290, 22);
+    Pic p = canvas(290, 18);
     cairo_t* cr = p->cr();
-    roundRect(cr, 0, 0, 290, 22, 11);
+    roundRect(cr, 0, 0, 290, 18, 9);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 290, 0);
     cairo_pattern_add_color_stop_rgb(g, 0, 0.3, 0.85, 0.3);
     cairo_pattern_add_color_stop_rgb(g, 0.6, 0.95, 0.9, 0.2);
@@ -491,16 +493,16 @@ Pic barTop() {
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-    roundRect(cr, 6, 2, 278, 7, 3.5);
+    roundRect(cr, 6, 2, 278, 6, 3);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
     cairo_fill(cr);
     return p;
 }
 
 Pic scorePanel() {
-    Pic p = canvas(200, 64);
-    roundRect(p->cr(), 2, 2, 196, 60, 22);
-    linearV(p->cr(), 2, 62, rgb255(80, 40, 150), rgb255(40, 10, 90));
+    Pic p = canvas(200, 44);
+    roundRect(p->cr(), 2, 2, 196, 40, 18);
+    linearV(p->cr(), 2, 42, rgb255(80, 40, 150), rgb255(40, 10, 90));
     cairo_fill_preserve(p->cr());
     cairo_set_line_width(p->cr(), 3);
     setRgb(p->cr(), kPanelBorder);

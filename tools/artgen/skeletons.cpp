@@ -231,8 +231,8 @@ std::vector<Anim> animations(bool mother) {
               {"body",
                "scale",
                {{0, 1, 1}, {0.3, 1.04, 0.95}, {0.6, 1, 1}, {0.9, 1.04, 0.95}, {1.2, 1, 1}}},
-              {"arm_l", "rotate", {{0, -120, 0}, {0.6, -135, 0}, {1.2, -120, 0}}},
-              {"arm_r", "rotate", {{0, 120, 0}, {0.6, 135, 0}, {1.2, 120, 0}}}}};
+              {"arm_l", "rotate", {{0, 185, 0}, {0.6, 170, 0}, {1.2, 185, 0}}},
+              {"arm_r", "rotate", {{0, -185, 0}, {0.6, -170, 0}, {1.2, -185, 0}}}}};
     if (!mother) {
         cry.timelines.push_back({"tear_l", "translate", {{0, 0, 0}, {1.2, -6, -50}}});
         cry.timelines.push_back({"tear_r", "translate", {{0, 0, 0}, {1.2, 6, -50}}});
@@ -336,6 +336,89 @@ void paintSkeletons(Output& out) {
     skeleton(out, "skeletons/Big-panda-animations", "big-panda-animations", true);
 }
 
+// A rough game screen put together from the pictures, to judge how they look side by side.
+void paintScenePreview(const Output& out, const std::string& path) {
+    Canvas scene(768, 1024);
+    cairo_t* cr = scene.cr();
+    auto put = [&](const std::string& name, double cx, double cy, double scale) {
+        Pic p = out.picture(name);
+        if (!p) return;
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, p->surface(), -p->width() / 2.0, -p->height() / 2.0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    };
+    put("bg.jpg", 384, 512, 1);
+    const char* row[] = {"0.png",
+                         "1.png",
+                         "2.png",
+                         "3.png",
+                         "4.png",
+                         "5.png",
+                         "6.png",
+                         "7.png",
+                         "8.png",
+                         "bomb1.png",
+                         "zombie1.png",
+                         "wood.png",
+                         "r1.png",
+                         "rainbow.png",
+                         "question.png",
+                         "gabriz.png",
+                         "spelled.png",
+                         "freezed.png",
+                         "hurdlebubble.png",
+                         "wheel1.png",
+                         "wood_crack.png",
+                         "emptybubble.png"};
+    double originX = 384 - (11 * 57) / 2 - 0.25 * 57;
+    int n = 0;
+    for (int r = 0; r < 7; ++r) {
+        for (int c = 0; c < (r % 2 ? 10 : 11); ++c) {
+            double x = originX + (c + (r % 2 ? 1.0 : 0.5)) * 57, y = 80 + r * 50 + 25;
+            std::string name = row[(n * 7 + r) % 22];
+            ++n;
+            if (name == "gabriz.png") {
+                put(name, x, y, 1);
+                put("gabrizchild1.png", x, y, 1);
+                put("emptybubble.png", x, y, 1);
+            } else if (name == "emptybubble.png") {
+                put("back.png", x, y, 1);
+                put(name, x, y, 1);
+            } else {
+                put(name, x, y, 1);
+            }
+        }
+    }
+    put("reapercell.png", originX + 4.5 * 57, 80 + 8 * 50 + 25, 1);
+    put("newPanels/top_panel.png", 384, 70, 1);
+    put("newPanels/bar_base.png", 384, 50, 1);
+    put("newPanels/bar_top.png", 386, 50, 1);
+    put("pauseBtn.png", 30, 25, 0.5);
+    put("rect.png", 20, 512, 2);
+    put("rect.png", 748, 512, 2);
+    double portalY = 1024 - 105;
+    put("baseportaltop.png", 384, portalY, 1);
+    for (int k = -2; k <= 2; ++k) put("light.png", 384 + k * 144, 1024 - 120, 1);
+    put("baseportal.png", 384, portalY, 1);
+    put("grass.png", 384, 1024 - 35, 1);
+    double cannonY = 1024 - 342;
+    put("cannon-new.png", 384, cannonY + 104 - 40, 0.8);
+    put("leg-new.png", 384, cannonY + 104 + 28, 0.8);
+    put("cannon-newtop.png", 384, cannonY + 52, 0.8);
+    put("glass-trim.png", 384, cannonY + 52, 0.68);
+    put("3.png", 384, cannonY + 52, 0.68);
+    put("ballstandtop.png", 124, 1024 - 198, 1);
+    put("ballstandbottom.png", 124, 1024 - 198 + 20, 1);
+    put("5.png", 124, 1024 - 198 - 10, 1);
+    put("switchBubble.png", 284, 1024 - 259, 0.7);
+    for (int i = 0; i < 8; ++i) put("particle.png", 384, cannonY - 40 - i * 50, 1);
+    cairo_surface_flush(scene.surface());
+    writePng(path, scene.surface());
+}
+
 void paintContactSheet(const Output& out, const std::string& path) {
     std::vector<std::string> names;
     for (int c = 0; c < 9; ++c) names.push_back(std::to_string(c) + ".png");
@@ -404,6 +487,7 @@ void paintContactSheet(const Output& out, const std::string& path) {
     }
     cairo_surface_flush(sheet.surface());
     writePng(path, sheet.surface());
+    paintScenePreview(out, path.substr(0, path.size() - 4) + "-scene.png");
 }
 
 }  // namespace art
