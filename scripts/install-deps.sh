@@ -5,9 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  rapidjson-dev libpugixml-dev
+  libpugixml-dev libstb-dev rapidjson-dev
   fonts-dejavu-core libcairo2-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libmp3lame-dev libmpg123-dev libvorbis-dev
 )
 
 missing=()

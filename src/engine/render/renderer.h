@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/affine_transform.h"
+#include "engine/base/color.h"
+#include "engine/base/geometry.h"
+
+namespace eng {
+
+class Texture2D;
+
+enum class BlendMode { Alpha, Additive };
+
+// The one drawing interface of the engine. Nodes draw themselves through it in frame
+// coordinates (design units, y up, origin at the bottom-left of the design area); the backend
+// maps design units to pixels with the director's view scale. Implemented by the window backend
+// and by the software renderer that writes screenshots.
+class Renderer {
+  public:
+    virtual ~Renderer() = default;
+
+    // Starts a frame; `designToFrame` maps design units to frame pixels (y up).
+    virtual void beginFrame(const AffineTransform& designToFrame, Color4B clear) = 0;
+    // A textured quad: the `sourceRect` of `texture` (pixels, y down from the texture's top-left;
+    // `rotated` means stored turned 90 degrees clockwise, as sprite sheets do) mapped onto the
+    // rectangle (0, 0, size) transformed by `transform`. `flipX` mirrors the picture in the quad.
+    // `sourceRect.size` is the picture's upright size: a rotated picture covers
+    // size.height x size.width texture pixels from sourceRect.origin.
+    virtual void drawTexture(const Texture2D& texture, const Rect& sourceRect, bool rotated,
+                             const Size& size, const AffineTransform& transform, Color4B tint,
+                             BlendMode blend, bool flipX) = 0;
+    // A solid rectangle (0, 0, size) transformed by `transform`.
+    virtual void drawRect(const Size& size, const AffineTransform& transform, Color4B color) = 0;
+    virtual void endFrame() = 0;
+    // The global z-order of the node whose draw calls follow. The director draws through a queue
+    // that orders calls by it (stable, so equal orders keep scene-graph order); a backend can
+    // ignore it.
+    virtual void setGlobalZOrder(float z) {}
+};
+
+}  // namespace eng

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <memory>
+#include <random>
+
+#include "engine/base/affine_transform.h"
+#include "engine/base/geometry.h"
+
+namespace eng {
+
+class Scene;
+class Scheduler;
+class ActionManager;
+class EventDispatcher;
+class Renderer;
+
+enum class ResolutionPolicy {
+    // Scale the design uniformly until it covers the whole frame; crop what overflows.
+    NO_BORDER,
+    // Scale the design uniformly until it fits inside the frame; letterbox the rest.
+    SHOW_ALL,
+};
+
+// The one director: owns the running scene, the scheduler, the action manager and the event
+// dispatcher, and runs the main loop one frame at a time. The frame is the window's drawable area
+// in pixels (or the headless frame); the design resolution maps it to design units.
+class Director {
+  public:
+    static Director* getInstance();
+    // The director if it has been made and is not being torn down, else nullptr (for nodes that
+    // die late and must not bring a new director to life).
+    static Director* getInstanceIfExists();
+    // Tears the director down to its freshly-made state (scenes released, tasks cleared).
+    static void reset();
+
+    // -- frame and design resolution
+    void setFrameSize(const Size& pixels);
+    const Size& getFrameSize() const { return frameSize_; }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    const Size& getDesignResolutionSize() const { return designSize_; }
+    // Design units per frame pixel is 1 / getViewScale().
+    float getViewScale() const { return viewScale_; }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Size getWinSize() const { return designSize_; }
+    // Maps design units to frame pixels (both y up): what the backend draws with.
+    AffineTransform getDesignToFrameTransform() const;
+    // A frame pixel position (y up) in design units: how the backends place touches.
+    Vec2 convertFrameToDesign(Vec2 framePoint) const;
+
+    // -- time
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+    // Seconds of game time since start (the simulated clock headless).
+    double getTotalTime() const { return totalTime_; }
+    unsigned long long getTotalFrames() const { return totalFrames_; }
+    // Stop/start: while stopped, mainLoop does nothing (the window losing focus).
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // Pause/resume: scheduler and actions halt but frames are still drawn.
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    bool isPaused() const { return paused_; }
+
+    // -- scenes
+    void runWithScene(Scene* scene);
+    // `scene` may be a transition scene that wraps the incoming scene.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return runningScene_; }
+    // Asks the main loop to end; the backend checks isEnded().
+    void end() { ended_ = true; }
+    bool isEnded() const { return ended_; }
+
+    // -- the services
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
+
+    // One frame: advance the clock, run main-thread functions and the scheduler (actions first,
+    // then per-frame updates, then tasks), switch scenes, draw with `renderer` if given, then
+    // drain the autorelease pool.
+    void mainLoop(float dt, Renderer* renderer = nullptr);
+    // Draws the running scene (used by mainLoop and by screenshots).
+    void drawScene(Renderer& renderer);
+
+    ~Director();
+
+  private:
+    Director();
+    void setNextScene();
+    void updateViewScale();
+
+    Size frameSize_{768, 1024};
+    Size designSize_{768, 1024};
+    ResolutionPolicy policy_ = ResolutionPolicy::NO_BORDER;
+    float viewScale_ = 1;
+    double animationInterval_ = 1.0 / 60;
+    double totalTime_ = 0;
+    unsigned long long totalFrames_ = 0;
+    bool animating_ = true;
+    bool paused_ = false;
+    bool ended_ = false;
+    Scene* runningScene_ = nullptr;
+    Scene* nextScene_ = nullptr;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<EventDispatcher> eventDispatcher_;
+};
+
+// The engine's shared Mersenne-twister. Seeded from the clock unless seedRandom() is called
+// (--seed); game logic draws from it and nothing else.
+std::mt19937& sharedRandom();
+void seedRandom(unsigned seed);
+// Uniform integer in [min, max] from the shared generator (the bounds may come in either order).
+int randomInt(int min, int max);
+// Uniform in [0, 1) and in [-1, 1) from the shared generator.
+float random01();
+float randomMinus1To1();
+
+}  // namespace eng
