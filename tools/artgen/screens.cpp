@@ -559,6 +559,20 @@ Pic planetBackground() {
     Pic p = background(41, rgb255(12, 8, 40), rgb255(70, 30, 120));
     cairo_t* cr = p->cr();
     glow(cr, 384, 470, 300, rgb255(130, 90, 255), 0.35);
+    // The ring: its far half behind the planet, its near half in front.
+    auto ring = [&](double from, double to) {
+        cairo_save(cr);
+        cairo_translate(cr, 384, 470);
+        cairo_rotate(cr, -0.3);
+        cairo_scale(cr, 1, 0.25);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, 270, from, to);
+        cairo_restore(cr);
+        cairo_set_line_width(cr, 14);
+        cairo_set_source_rgba(cr, 1, 0.85, 0.5, 0.7);
+        cairo_stroke(cr);
+    };
+    ring(M_PI, 2 * M_PI);
     cairo_arc(cr, 384, 470, 170, 0, 2 * M_PI);
     cairo_pattern_t* g = cairo_pattern_create_radial(320, 400, 20, 384, 470, 170);
     cairo_pattern_add_color_stop_rgb(g, 0, 0.6, 0.85, 1);
@@ -567,15 +581,7 @@ Pic planetBackground() {
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-    cairo_save(cr);
-    cairo_translate(cr, 384, 470);
-    cairo_rotate(cr, -0.3);
-    cairo_scale(cr, 1, 0.25);
-    cairo_arc(cr, 0, 0, 270, 0, 2 * M_PI);
-    cairo_restore(cr);
-    cairo_set_line_width(cr, 14);
-    cairo_set_source_rgba(cr, 1, 0.85, 0.5, 0.7);
-    cairo_stroke(cr);
+    ring(0, M_PI);
     TextStyle t;
     t.size = 60;
     t.top = {1, 1, 1};
