@@ -80,8 +80,8 @@ std::string faultsAsRead() {
     return "";
 }
 
-// Faults that show once the board is built: a cage that swallows a special bubble, a rotating
-// board with no hub.
+// Faults that show once the board is built: a cage that swallows a special bubble, a board with
+// no empty bottom row, a rotating board with no hub.
 std::string faultsOnBoard(const Level& level, const std::vector<int>& codesAsRead) {
     const int columns = LevelReadFromJson::total_column;
     for (const auto& line : level.bubbleMatrix) {
@@ -101,6 +101,17 @@ std::string faultsOnBoard(const Level& level, const std::vector<int>& codesAsRea
             for (const Bubble* bubble : line)
                 if (bubble && bubble->image_id == BubbleKind::HUB) hub = true;
         if (!hub) return "a rotating board needs a code-12 hub and this one has none";
+    }
+    // A shot lands in the cell under it, and the board only grows after a landing: without an
+    // empty bottom row the first shot that reaches the bubbles from below has nowhere to go.
+    if (!level.bubbleMatrix.empty()) {
+        const auto& bottom = level.bubbleMatrix.back();
+        for (const Bubble* bubble : bottom) {
+            if (bubble)
+                return "the bottom row " + std::to_string(level.bubbleMatrix.size() - 1) +
+                       " holds a bubble at " + cellText(bubble->column, bubble->row) +
+                       ": end the board with an empty row, or no shot can land";
+        }
     }
     return "";
 }
