@@ -13,7 +13,7 @@ namespace {
 constexpr float kDesignWidth = 768;
 constexpr float kDesignHeight = 1024;
 // Folders searched after the asset root: the skeletal animations, then two screens' pictures.
-const char* const kSearchFolders[] = {"skeleton", "Locked", "pause"};
+const char* const kSearchFolders[] = {"skeletons", "Locked", "pause"};
 }  // namespace
 
 void AppVisibleGameFrame::initialize() {

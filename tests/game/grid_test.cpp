@@ -3,6 +3,7 @@
 #include "app/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/level_read_from_json.h"
+#include "engine/assets/file_utils.h"
 #include "game/board_fixture.h"
 #include "play/hello_world.h"
 
@@ -35,6 +36,19 @@ TEST(VisibleFrame, WideFrameNeverScalesUpAndTheLastDesignRectWins) {
     f.setDesignRect(eng::Size(300, 400));
     EXPECT_EQ(f.designRect, eng::Rect(f.center.x - 150, f.center.y - 200, 300, 400));
     EXPECT_EQ(f.designSize, eng::Size(300, 400));
+}
+
+// The launch's search paths find the files the scenes name without their folder: the pandas'
+// skeletons, the level-selection and pause pictures.
+TEST(VisibleFrame, LaunchSearchPathsFindTheSkeletonsAndScreenPictures) {
+    eng::FileUtils::getInstance()->setAssetRoot(MQ_TEST_ASSETS);
+    mqtest::BoardTest board(eng::Size(768, 1024));
+    auto* files = eng::FileUtils::getInstance();
+    for (const char* name :
+         {"Small-panda/small-panda.json", "Big-panda-animations/big-panda-animations.atlas",
+          "pp.png", "locked.png"})
+        EXPECT_NE(files->fullPathForFilename(name), "") << name;
+    eng::FileUtils::destroyInstance();
 }
 
 TEST(GridGeometry, CellsAndPointsMapBothWays) {
