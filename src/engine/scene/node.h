@@ -181,9 +181,13 @@ class Node : public Ref {
                       const Color3B& color) {}
 
     // The order in which nodes are visited for drawing, used by touch priority: higher is
-    // drawn later (on top). Refreshed by every visit and by the event dispatcher.
+    // drawn later (on top). Refreshed by refreshEventPriorities, which the event dispatcher calls
+    // before it hands out an event.
     int getEventPriorityIndex() const { return eventPriorityIndex_; }
     void setEventPriorityIndex(int index) { eventPriorityIndex_ = index; }
+    // Numbers every node under `root` (root included) in drawing order, global z-order first,
+    // starting at 1; a node not under a running scene keeps the index it had.
+    static void refreshEventPriorities(Node* root);
 
   protected:
     Node();
@@ -216,6 +220,7 @@ class Node : public Ref {
     std::vector<Node*> children_;
     bool childrenNeedSort_ = false;
     bool running_ = false;
+    bool transitionFinished_ = false;
     PhysicsBody* physicsBody_ = nullptr;
     int eventPriorityIndex_ = 0;
 
