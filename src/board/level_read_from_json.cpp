@@ -53,12 +53,18 @@ bool LevelReadFromJson::readFromText(const std::string& text, const std::string&
     std::string::size_type lastBrace = text.find_last_of('}');
     std::string body = lastBrace == std::string::npos ? "" : text.substr(0, lastBrace + 1);
 
+    if (lastBrace == std::string::npos) {
+        lastProblem = "does not parse: there is no closing \"}\"";
+        eng::log::error(where + " " + lastProblem + "; keeping the previous level");
+        return false;
+    }
     rapidjson::Document doc;
-    doc.Parse(body.c_str(), body.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
     if (doc.HasParseError()) {
-        lastProblem = std::string("does not parse: ") +
-                      rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
-                      std::to_string(doc.GetErrorOffset());
+        std::string what = rapidjson::GetParseError_En(doc.GetParseError());
+        if (!what.empty() && what.back() == '.') what.pop_back();
+        lastProblem =
+            "does not parse: " + what + " (at byte " + std::to_string(doc.GetErrorOffset()) + ")";
         eng::log::error(where + " " + lastProblem + "; keeping the previous level");
         return false;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -419,6 +420,11 @@ TEST_F(ActionsTest, MissingPiecesAreSkippedNotFatal) {
     Action* a = node_->runAction(DelayTime::create(1));
     node_->runAction(a);
     EXPECT_EQ(running(), 1u);
+    // Steps that are not a time move nothing.
+    node_->runAction(RepeatForever::create(MoveBy::create(0.1f, Vec2(10, 0))));
+    ActionManager* am = Director::getInstance()->getActionManager();
+    for (float dt : {std::nanf(""), -1.0f, INFINITY}) am->update(dt);
+    EXPECT_EQ(node_->getPositionX(), 0);
 }
 
 // Four frames cut from one small texture, shown 0.1 s each.

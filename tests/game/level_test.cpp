@@ -69,6 +69,12 @@ TEST(LevelReader, FaultsInAParsedFileGetDefaultsAndAreNamed) {
     EXPECT_EQ(LevelReadFromJson::levelType, 0);
     EXPECT_EQ(LevelReadFromJson::image_Id_List, (std::vector<int>{1, -1, -1}));
     EXPECT_NE(LevelReadFromJson::lastProblem.find("\"leveltype\""), std::string::npos);
+
+    // Nesting far deeper than any stack is read without recursion.
+    const std::string deep =
+        "{\"leveltype\":1,\"a\":" + std::string(500000, '[') + std::string(500000, ']') + "}";
+    ASSERT_TRUE(LevelReadFromJson::readFromText(deep, "deep"));
+    EXPECT_EQ(LevelReadFromJson::lastProblem, "cell 0 of \"a\" is not a whole number");
 }
 
 TEST(LevelReader, ReadsThroughTheSearchPathsAndAMissingFileChangesNothing) {

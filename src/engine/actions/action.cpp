@@ -40,7 +40,7 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     if (done_) return;
-    elapsed_ += std::max(dt, 0.0f);
+    elapsed_ += usableStep(dt);
     if (elapsed_ >= double(duration_) - double(TIME_EPSILON)) {
         done_ = true;
         update(1.0f);
@@ -60,7 +60,7 @@ void ActionInstant::startWithTarget(Node* target) {
 }
 
 void ActionInstant::step(float dt) {
-    lastStep_ = std::max(dt, 0.0f);
+    lastStep_ = usableStep(dt);
     update(1.0f);
 }
 

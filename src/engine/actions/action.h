@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "engine/base/ref.h"
 
 namespace eng {
@@ -45,6 +47,9 @@ class Action : public Ref {
     void setTag(int tag) { tag_ = tag; }
 
   protected:
+    // The time of a step as actions use it: negative, infinite or not-a-number steps count as 0.
+    static float usableStep(float dt) { return std::isfinite(dt) && dt > 0 ? dt : 0.0f; }
+
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = INVALID_TAG;

@@ -52,7 +52,7 @@ void Sequence::abandon() {
 
 void Sequence::step(float dt) {
     if (done_) return;
-    dt = std::max(dt, 0.0f);
+    dt = usableStep(dt);
     elapsed_ += dt;
     clock_ += dt;
     advance(dt);

@@ -54,7 +54,7 @@ void Spawn::abandon() {
 
 void Spawn::step(float dt) {
     if (done_) return;
-    dt = std::max(dt, 0.0f);
+    dt = usableStep(dt);
     elapsed_ += dt;
     clock_ += dt;
     advance(dt);
