@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libchipmunk-dev libpugixml-dev libstb-dev rapidjson-dev
+  fonts-dejavu-core libcairo2-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmp3lame-dev libmpg123-dev libvorbis-dev
 )
