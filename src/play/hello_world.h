@@ -39,8 +39,12 @@ class HelloWorld : public eng::Layer {
     // Directions of a board scroll by whole rows.
     enum SCROLL : int { SCROLL_UP = 1, SCROLL_DOWN = -1 };
 
-    // How the level has ended so far; headless tools read it.
-    enum class Outcome { Playing, Won, Lost };
+    // How the level has ended so far; headless tools read it. Offer: out of moves, the offer of
+    // extra bubbles for a video is open (back to Playing when the reward comes).
+    enum class Outcome { Playing, Won, Lost, Offer };
+
+    // The key of the periodic win/loss check (checkForWinLoose every 1.5 s).
+    static constexpr const char* kWinLooseCheck = "checkForWinLoose";
 
     // -- state of the level
     int levelNumber = 0;
