@@ -19,7 +19,9 @@ class Event;
 class EventListenerTouchOneByOne;
 class Label;
 class LoadingBar;
+class EventListenerPhysicsContact;
 class PhysicsContact;
+class PhysicsWorld;
 class PhysicsContactPreSolve;
 class PhysicsContactPostSolve;
 class Sprite;
@@ -80,6 +82,7 @@ class HelloWorld : public eng::Layer {
 
     // -- assembly and input (hello_world.cpp)
     void onEnter() override;
+    void onExit() override;
     void update(float dt) override;
     bool init() override;
     virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event);
@@ -150,4 +153,9 @@ class HelloWorld : public eng::Layer {
     // The codes of the bubbles in the cannon's magazine, front to back; empty while the scene
     // has no cannon.
     std::vector<int> cannonMagazineCodes() const;
+
+  private:
+    // The contact listener lives on the physics world of the scene this layer is put on.
+    eng::EventListenerPhysicsContact* contactListener_ = nullptr;  // retained
+    eng::PhysicsWorld* contactWorld_ = nullptr;
 };
