@@ -183,6 +183,11 @@ void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
     // this list, even though the next bubble is made only when the reload ends.
     const std::vector<int> colours = board->getBubbleTypeinMainbubbleMatrix();
     if (magazine.empty()) return;
+    if (isBusy) {
+        // The loaded bubble is still on its way into the glass (or out of it).
+        eng::log::debug("cannon: busy; not fired");
+        return;
+    }
     if (level->movesLeft <= 0) {
         // A bubble may still wait in the holder after the last move; it is not a shot.
         eng::log::debug("cannon: no moves left; not fired");
