@@ -17,6 +17,8 @@
 
 namespace {
 
+const char* const kBoomName = "bombblast";
+
 // How a neighbour of the blast reacts. It is present and not bursting.
 void react(HelloWorld* scene, Bubble* n) {
     const int code = n->image_id;
@@ -76,8 +78,13 @@ void react(HelloWorld* scene, Bubble* n) {
 
 void BombExlodeEffect::createExplosion(Bubble* b) {
     if (!b) return;
+    // A bomb goes off once: one that is going off already (its blast sprite is on it) is left to
+    // that blast, and a bomb going off is bursting, so no other blast or eliminator picks it.
+    if (b->getChildByName(kBoomName)) return;
+    b->isBursting = true;
     const float w = static_cast<float>(Bubble::cellWidth());
     eng::Sprite* boom = EffectKit::frameSprite("boom1.png");
+    boom->setName(kBoomName);
     boom->setScale(3.0f);
     boom->setPosition(w / 2, w / 2);
     b->addChild(boom);
