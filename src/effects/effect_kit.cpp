@@ -60,7 +60,7 @@ float EffectKit::animationLength(const std::string& name) {
 eng::FiniteTimeAction* EffectKit::animation(const std::string& name) {
     if (eng::Animation* a = eng::AnimationCache::getInstance()->getAnimation(name))
         if (eng::Animate* animate = eng::Animate::create(a)) return animate;
-    eng::log::warning("effect: no animation \"" + name + "\", waiting its length instead");
+    eng::log::debug("effect: no animation \"" + name + "\", waiting its length instead");
     return eng::DelayTime::create(animationLength(name));
 }
 
