@@ -112,6 +112,15 @@ std::vector<Bubble*> HelloWorld::find_floatingBubbles(std::vector<eng::Vec2> anc
 void HelloWorld::findAndProcessFloatingBubbles(float) {
     Level* level = levelOf(this);
     if (!level) return;
+    // An effect started here that came straight back would find the bubbles this pass is still
+    // working through; the pass in progress deals with them all.
+    static bool inPass = false;
+    if (inPass) return;
+    struct PassGuard {
+        bool& flag;
+        explicit PassGuard(bool& f) : flag(f) { flag = true; }
+        ~PassGuard() { flag = false; }
+    } guard(inPass);
     std::vector<Bubble*> floating = find_floatingBubbles(level->anchorCells);
     if (floating.empty()) return;
 

@@ -156,10 +156,21 @@ TEST(Outcome, OutOfMovesWithoutAVideoOrAfterAFailedVideoIsLostAtOnce) {
     }
     {
         mqtest::PlayTest play(2, smallBoard());
+        HelloWorld* scene = play.layer();
+        setGoal(play, 5, 0, 0);
         Java_com_talvix_marrowquintel_AppActivity_AdsManager_awardBonusFailed(nullptr, nullptr);
-        EXPECT_NE(play.layer()->getChildByName("layerColor"), nullptr);
+        EXPECT_NE(scene->getChildByName("layerColor"), nullptr);
+        // Late calls from the host do not bring a decided level back nor end it twice.
+        Java_com_talvix_marrowquintel_AdsManager_awardBonus(nullptr, nullptr);
+        Java_com_talvix_marrowquintel_AppActivity_AdsManager_awardBonusFailed(nullptr, nullptr);
+        EXPECT_EQ(play.level()->movesLeft, 0);
+        EXPECT_FALSE(scene->isScheduled(HelloWorld::kWinLooseCheck));
+        const auto& children = scene->getChildren();
+        EXPECT_EQ(std::count_if(children.begin(), children.end(),
+                                [](const eng::Node* n) { return n->getName() == "layerColor"; }),
+                  1);
         play.harness().stepSeconds(2.1);
-        EXPECT_EQ(play.layer()->outcome, Outcome::Lost);
+        EXPECT_EQ(scene->outcome, Outcome::Lost);
     }
 }
 
