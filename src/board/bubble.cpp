@@ -86,11 +86,12 @@ float Bubble::topLine() {
 
 namespace {
 
-// x and y of a cell in the board layer, without the visible origin.
-eng::Vec2 cellPoint(float column, int row) {
+// x and y of a cell in the board layer, without the visible origin. The row's parity comes from
+// its whole part; the row itself is used as given.
+eng::Vec2 cellPoint(float column, float row) {
     const int c = Bubble::cellWidth();
     const float h = Bubble::rowHeight();
-    const float shift = (row % 2 != 0) ? 1.0f : 0.5f;
+    const float shift = (static_cast<int>(row) % 2 != 0) ? 1.0f : 0.5f;
     float x = Bubble::BubbleGrid_OriginX + (column + shift) * c -
               static_cast<float>(Bubble::column_offset * c);
     float y = Bubble::topLine() - row * h - 0.5f * h;
@@ -100,11 +101,11 @@ eng::Vec2 cellPoint(float column, int row) {
 }  // namespace
 
 void Bubble::set_BubblePosition() {
-    setPosition(cellPoint(static_cast<float>(column), row));
+    setPosition(cellPoint(static_cast<float>(column), static_cast<float>(row)));
 }
 
 eng::Vec2 Bubble::calculate_Spritepos(const eng::Vec2& cell) {
-    eng::Vec2 p = cellPoint(cell.x, static_cast<int>(cell.y));
+    eng::Vec2 p = cellPoint(cell.x, cell.y);
     p.y += g_visibleframeRect.visibleOrigin.y;
     return p;
 }

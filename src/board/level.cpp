@@ -29,6 +29,7 @@ void Level::fill_Bubble_Matrix(int) {
     const int columns = LevelReadFromJson::total_column;
     std::size_t next = 0;
     bool reportedShort = false;
+    bool reportedCode = false;
     int kindReapers = 0;
     for (int r = 0; r < rows; ++r) {
         bubbleMatrix.emplace_back();
@@ -55,6 +56,13 @@ void Level::fill_Bubble_Matrix(int) {
                 eng::log::error("could not make a bubble node; the cell is left empty");
                 line.push_back(nullptr);
                 continue;
+            }
+            if (!reportedCode && !BubbleKind::isPlayableCode(code)) {
+                // The bubble still takes its place; the level's author is told once.
+                eng::log::warning("level cell (" + std::to_string(c) + ", " + std::to_string(r) +
+                                  ") has kind code " + std::to_string(code) +
+                                  ", which the game does not play");
+                reportedCode = true;
             }
             bubble->init_Bubble(r, c, code);
             line.push_back(bubble);

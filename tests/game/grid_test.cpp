@@ -44,6 +44,8 @@ TEST(GridGeometry, CellsAndPointsMapBothWays) {
     const float oy = g_visibleframeRect.visibleOrigin.y;
     EXPECT_EQ(Bubble::calculate_Spritepos(Vec2(0, 0)), Vec2(40 + 28.5f, top - 25 + oy));
     EXPECT_EQ(Bubble::calculate_Spritepos(Vec2(0, 1)), Vec2(40 + 57, top - 75 + oy));
+    // A point between cells: the parity is the whole row's, the height the exact row's.
+    EXPECT_EQ(Bubble::calculate_Spritepos(Vec2(0.5f, 1.5f)), Vec2(40 + 85.5f, top - 100 + oy));
     EXPECT_EQ(Bubble::getPosition_InGrid(Vec2(40 + 28.5f, top - 25)), Vec2(0, 0));
     EXPECT_EQ(Bubble::getPosition_InGrid(Vec2(40 + 57, top - 75)), Vec2(0, 1));
     // Just above the top line the truncation still gives row 0.

@@ -162,4 +162,16 @@ TEST(LevelMatrix, AShortListIsReportedNotReadPast) {
     EXPECT_TRUE(log.contains("fewer than", eng::LogLevel::Error));
 }
 
+TEST(LevelMatrix, ACodeTheGameDoesNotPlayIsNamedAndKeptInItsCell) {
+    mqtest::BoardTest board;
+    LevelReadFromJson::readFromText(mqtest::levelText(1, {{1, 75, 3, -4, 0, 0, 0, 0, 0, 0, 0}}),
+                                    "t");
+    mqtest::LogCapture log;
+    Level level(1, Level::CLEAR_THE_TOP);
+    EXPECT_TRUE(log.contains("(1, 0) has kind code 75", eng::LogLevel::Warning));
+    EXPECT_FALSE(log.contains("code -4"));  // named once per level
+    ASSERT_NE(level.bubbleMatrix[0][1], nullptr);
+    EXPECT_EQ(level.bubbleMatrix[0][1]->image_id, 75);
+}
+
 }  // namespace
