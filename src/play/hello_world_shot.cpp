@@ -196,6 +196,10 @@ void HelloWorld::setPosition_InGrid(const eng::Vec2& hitCell, Bubble* shot) {
     else if (cell.x < 0)
         cell.x += 1;
     if (cell.y < 0) cell.y += 1;
+    // A board whose last row is full has no row under it yet (levels start that way): the shot
+    // gets one rather than a cell outside the matrix.
+    const int rows = static_cast<int>(level->bubbleMatrix.size());
+    if (static_cast<int>(cell.y) == rows && cell.x >= 0 && cell.x <= lastColumn) level->addRow(1);
     auto freeCell = [&](const eng::Vec2& c) {
         return check_IsvalidPosition(c) &&
                !level->bubbleAt(static_cast<int>(c.y), static_cast<int>(c.x));
