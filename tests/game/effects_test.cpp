@@ -30,6 +30,7 @@
 #include "effects/wood_bubble_effect.h"
 #include "engine/assets/animation.h"
 #include "engine/assets/animation_cache.h"
+#include "engine/assets/bitmap_font.h"
 #include "engine/assets/file_utils.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/input/event_dispatcher.h"
@@ -96,6 +97,7 @@ class EffectsTest : public ::testing::Test {
     }
     void TearDown() override {
         clear();
+        eng::BitmapFont::purgeCache();
         eng::AnimationCache::destroyInstance();
         eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
         eng::AudioEngine::getInstance().setBackend(nullptr);
