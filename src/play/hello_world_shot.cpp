@@ -143,7 +143,8 @@ eng::Vec2 HelloWorld::chk_Bubblescollision(Bubble* shot, const eng::Vec2&) {
         for (int column = 0; column < static_cast<int>(line.size()); ++column) {
             Bubble* grid = line[column];
             if (!grid || grid == shot) continue;
-            if (grid->getPosition().distance(p) > reach) continue;
+            // A thousandth of a point for the rounding of positions kept in floats.
+            if (grid->getPosition().distance(p) > reach + 1e-3f) continue;
             if (grid->image_id == 16) {
                 // The shot flies on through it; it bursts once.
                 if (!grid->isBursting) {
