@@ -10,7 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
 #include "play/hello_world.h"
-#include "play/scroll_level.h"
+#include "play/level_scene_factory.h"
 
 void loadGameArt() {
     auto* frames = eng::SpriteFrameCache::getInstance();
@@ -47,9 +47,9 @@ eng::Scene* createLevelScene(int levelNumber, const std::string& file, std::stri
         return fail(LevelReadFromJson::lastProblem.empty() ? "the level file cannot be read"
                                                            : LevelReadFromJson::lastProblem);
     const int type = LevelReadFromJson::levelType;
-    if (type != Level::CLEAR_THE_TOP && type != Level::FREE_PANDA_CUBS)
-        return fail("level type " + std::to_string(type) + " cannot be played in this build");
-    eng::Scene* scene = ScrollLevel::createScene(static_cast<Level::GAMETYPE>(type), levelNumber);
+    if (type < Level::CLEAR_THE_TOP || type > Level::ROTATING)
+        return fail("level type " + std::to_string(type) + " is not 1, 2 or 3");
+    eng::Scene* scene = createLoadedLevelScene(levelNumber);
     if (!scene || !dynamic_cast<HelloWorld*>(scene->getChildByName("scrollLayer")))
         return fail("the game-play scene could not be set up");
     return scene;

@@ -16,7 +16,7 @@ std::string levelFileName(int levelNumber);
 int levelNumberOfFile(const std::string& file);
 
 // Reads the level file and makes its game-play scene as the level intro's play button does: the
-// grid statics reset, the file read, then the scrolling variant for level types 1 and 2. Null,
-// with `error` set, for a file that cannot be read or a level type this build cannot play. The
+// grid statics reset, the file read, then the scrolling variant for level types 1 and 2 or the
+// rotating one for type 3. Null, with `error` set, for a file that cannot be read or played. The
 // engine must be set up (frame, search paths, launch settings).
 eng::Scene* createLevelScene(int levelNumber, const std::string& file, std::string* error);
