@@ -122,6 +122,11 @@ std::string shotLine(int shot, double angle, const HelloWorld* scene, bool lande
     w.EndArray();
     w.Key("rowOffset");
     w.Int(Bubble::rowOffset);
+    if (level->gameType == Level::ROTATING && scene->gameScene->bubbleLayer) {
+        // The board's turn about its hub, in degrees (clockwise positive), to a hundredth.
+        w.Key("rotation");
+        w.Double(std::round(scene->gameScene->bubbleLayer->getRotation() * 100.0) / 100.0);
+    }
     w.Key("score");
     w.Int(scene->score);
     w.Key("collectedTargets");
@@ -189,6 +194,18 @@ void fireAt(HelloWorld* scene, double angle) {
 }
 
 }  // namespace
+
+bool simulateLevelOver(const HelloWorld* scene) {
+    return levelOver(scene);
+}
+
+bool simulateMayFire(const HelloWorld* scene) {
+    return mayFire(scene);
+}
+
+bool simulateQuiet(const HelloWorld* scene) {
+    return quiet(scene);
+}
 
 bool parseShotList(const std::string& text, std::vector<double>& out, std::string& error) {
     out.clear();

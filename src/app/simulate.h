@@ -20,6 +20,15 @@ struct SimulateOptions {
 // (with check-level's error line), 2 for a usage problem.
 int runSimulate(const SimulateOptions& options);
 
+// The simulator's view of a level in play, shared with the automatic player: the level is over
+// (decided, out of moves or target met); a touch ending above the cannon strip would fire now;
+// the board is quiet (no shot, no queued burst or release, no effect or falling bubble on its
+// way, no action that will end by itself still running).
+class HelloWorld;
+bool simulateLevelOver(const HelloWorld* scene);
+bool simulateMayFire(const HelloWorld* scene);
+bool simulateQuiet(const HelloWorld* scene);
+
 // Parses "A,B,..." into angles; false (with `error`) for an empty list or an entry that is not a
 // finite number strictly between 0 and 180 degrees.
 bool parseShotList(const std::string& text, std::vector<double>& out, std::string& error);
