@@ -298,16 +298,13 @@ void HelloWorld::chech_matchingBubbles(float) {
     burstQueue.pop_front();
     if (!bubble) return;
 
-    // A queued bubble must still be on the board: one taken off by something else may be gone
-    // already, so look for its pointer in the matrix before touching it.
-    Level* level = levelOf(this);
-    bool onBoard = false;
-    if (level)
-        for (const auto& row : level->bubbleMatrix)
-            if (std::find(row.begin(), row.end(), bubble) != row.end()) {
-                onBoard = true;
-                break;
-            }
+    // A queued bubble must still be on the board layer (in its cell, or out of it like a
+    // released row eliminator): one that something else has removed may be gone already, so
+    // look for the pointer itself before touching the bubble.
+    eng::Layer* board = gameScene ? gameScene->bubbleLayer : nullptr;
+    const bool onBoard =
+        board && std::find(board->getChildren().begin(), board->getChildren().end(),
+                           static_cast<eng::Node*>(bubble)) != board->getChildren().end();
     if (!onBoard) {
         eng::log::warning("a queued bubble had left the board before its burst; skipped");
         return;

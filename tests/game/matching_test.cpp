@@ -144,6 +144,21 @@ TEST(Matching, FloatingBombBlastsInItsCellAndFloatingSpecialsAreSorted) {
     EXPECT_EQ(play.at(5, 3), nullptr);  // the blast has cleared it
 }
 
+TEST(Matching, BurstQueueSkipsABubbleThatLeftTheBoardAndGoesOn) {
+    mqtest::PlayTest play(2, board(3, {{0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {6, 0, 2}}));
+    keepPlaying(play);
+    HelloWorld* scene = play.layer();
+    Bubble* gone = play.at(6, 0);
+    queueGroup(scene, {gone, play.at(0, 0)});
+    // Something else takes the first one away while it waits.
+    play.level()->bubbleMatrix[0][6] = nullptr;
+    gone->removeFromParent();
+    mqtest::LogCapture log;
+    ASSERT_TRUE(play.harness().stepUntil([&] { return quiet(scene); }, 120));
+    EXPECT_TRUE(log.contains("left the board", eng::LogLevel::Warning));
+    EXPECT_EQ(play.at(0, 0), nullptr);  // the next one still burst
+}
+
 TEST(Matching, EmptyRowsAtTheBottomAreRemovedDownToOne) {
     {
         SCOPED_TRACE("an empty board keeps one row");
