@@ -10,6 +10,7 @@
 #include "board/level_read_from_json.h"
 #include "board/my_game_scene.h"
 #include "engine/assets/animation_cache.h"
+#include "engine/assets/bitmap_font.h"
 #include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/platform/java_bridge.h"
@@ -46,6 +47,7 @@ class PlayTest {
     ~PlayTest() {
         eng::JavaBridge::getInstance().unregisterAll();
         eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        eng::BitmapFont::purgeCache();
         Bubble::resetStaticElements();
         eng::UserDefault::destroyInstance();
         std::error_code ignored;
