@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/app_visible_game_frame.h"
+#include "app/autoplay.h"
 #include "app/level_check.h"
 #include "app/level_start.h"
 #include "app/simulate.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const char* const kCommands[] = {"check-level", "simulate"};
+const char* const kCommands[] = {"check-level", "simulate", "autoplay"};
 
 bool parseInt(const std::string& text, long long& out) {
     const char* end = text.data() + text.size();
@@ -45,6 +46,7 @@ std::string usageText() {
     return "usage: marrowquintel [options]\n"
            "       marrowquintel check-level FILE... [--seed S]\n"
            "       marrowquintel simulate FILE --shots A,B,... [--seed S] [--frame WxH] [--video]\n"
+           "       marrowquintel autoplay FILE... [--seed S] [--tries K] [--jobs J]\n"
            "\n"
            "options:\n"
            "  --level N        start straight into level N\n"
@@ -54,6 +56,8 @@ std::string usageText() {
            "  --frame WxH      visible frame in design units for headless runs\n"
            "  --shots A,B,...  simulate: aim angles in degrees (0 right, 90 up)\n"
            "  --video          simulate: a rewarded video is available when moves run out\n"
+           "  --tries K        autoplay: tries per level, seeds S, S+1, ...\n"
+           "  --jobs J         autoplay: levels played side by side\n"
            "  --help           show this text\n"
            "  --version        show the version\n";
 }
@@ -108,6 +112,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             cl.shots = v;
         } else if (a == "--video") {
             cl.video = true;
+        } else if (a == "--tries") {
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 10000)
+                return {std::nullopt, "--tries needs a whole number from 1 to 10000"};
+            cl.tries = static_cast<int>(n);
+        } else if (a == "--jobs") {
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 256)
+                return {std::nullopt, "--jobs needs a whole number from 1 to 256"};
+            cl.jobs = static_cast<int>(n);
         } else if (!a.empty() && a[0] == '-') {
             return {std::nullopt, "unknown option: " + a};
         } else if (!cl.command.empty()) {
@@ -137,6 +149,15 @@ int runCommandLine(const CommandLine& cl) {
     if (cl.command == "check-level") {
         eng::UrlOpener::setLaunchingEnabled(false);
         return runLevelCheck(cl.files, {cl.seed, cl.frame});
+    }
+    if (cl.command == "autoplay") {
+        AutoplayOptions options;
+        options.files = cl.files;
+        options.seed = cl.seed.value_or(1);
+        options.tries = cl.tries.value_or(1);
+        options.jobs = cl.jobs.value_or(1);
+        options.frame = cl.frame;
+        return runAutoplay(options);
     }
     if (cl.command == "simulate") {
         SimulateOptions options;

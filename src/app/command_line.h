@@ -15,6 +15,8 @@ struct CommandLine {
     std::optional<int> level;
     std::optional<std::string> shots;  // simulate: the aim angles, "A,B,..."
     bool video = false;                // simulate: a rewarded video is available
+    std::optional<int> tries;          // autoplay: tries per level
+    std::optional<int> jobs;           // autoplay: levels played side by side
     bool help = false;
     bool version = false;
 };
