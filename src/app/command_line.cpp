@@ -3,13 +3,26 @@
 #include <charconv>
 #include <cstdio>
 
+#include "app/app_visible_game_frame.h"
+#include "app/autoplay.h"
 #include "app/level_check.h"
+#include "app/level_start.h"
+#include "app/simulate.h"
+#include "board/bubble.h"
+#include "bridges/desktop_host.h"
 #include "engine/assets/file_utils.h"
+#include "engine/backend/headless/headless_loop.h"
 #include "engine/base/log.h"
+#include "engine/base/ref.h"
+#include "engine/platform/url_opener.h"
+#include "engine/platform/user_default.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "play/hello_world.h"
 
 namespace {
 
-const char* const kCommands[] = {"check-level", "simulate"};
+const char* const kCommands[] = {"check-level", "simulate", "autoplay"};
 
 bool parseInt(const std::string& text, long long& out) {
     const char* end = text.data() + text.size();
@@ -32,7 +45,8 @@ bool parseFrame(const std::string& text, std::pair<int, int>& out) {
 std::string usageText() {
     return "usage: marrowquintel [options]\n"
            "       marrowquintel check-level FILE... [--seed S]\n"
-           "       marrowquintel simulate FILE --shots A,B,... [--seed S] [--frame WxH]\n"
+           "       marrowquintel simulate FILE --shots A,B,... [--seed S] [--frame WxH] [--video]\n"
+           "       marrowquintel autoplay FILE... [--seed S] [--tries K] [--jobs J]\n"
            "\n"
            "options:\n"
            "  --level N        start straight into level N\n"
@@ -40,6 +54,10 @@ std::string usageText() {
            "  --data-dir DIR   where saved progress lives\n"
            "  --assets DIR     the asset tree to use\n"
            "  --frame WxH      visible frame in design units for headless runs\n"
+           "  --shots A,B,...  simulate: aim angles in degrees (0 right, 90 up)\n"
+           "  --video          simulate: a rewarded video is available when moves run out\n"
+           "  --tries K        autoplay: tries per level, seeds S, S+1, ...\n"
+           "  --jobs J         autoplay: levels played side by side\n"
            "  --help           show this text\n"
            "  --version        show the version\n";
 }
@@ -88,6 +106,20 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(a, v) || !parseFrame(v, f))
                 return {std::nullopt, "--frame needs WIDTHxHEIGHT, for example 768x1024"};
             cl.frame = f;
+        } else if (a == "--shots") {
+            if (!value(a, v) || v.empty())
+                return {std::nullopt, "--shots needs angles, for example 90,60,120"};
+            cl.shots = v;
+        } else if (a == "--video") {
+            cl.video = true;
+        } else if (a == "--tries") {
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 10000)
+                return {std::nullopt, "--tries needs a whole number from 1 to 10000"};
+            cl.tries = static_cast<int>(n);
+        } else if (a == "--jobs") {
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 256)
+                return {std::nullopt, "--jobs needs a whole number from 1 to 256"};
+            cl.jobs = static_cast<int>(n);
         } else if (!a.empty() && a[0] == '-') {
             return {std::nullopt, "unknown option: " + a};
         } else if (!cl.command.empty()) {
@@ -108,17 +140,80 @@ int runCommandLine(const CommandLine& cl) {
         std::printf("marrowquintel %s (version code %d)\n", MQ_VERSION, MQ_VERSION_CODE);
         return 0;
     }
+    if (cl.dataDir) eng::UserDefault::setDataDirectory(*cl.dataDir);
     auto* files = eng::FileUtils::getInstance();
     if (cl.assetsDir)
         files->setAssetRoot(*cl.assetsDir);
     else
         files->setAssetRoot(eng::FileUtils::findAssetRoot(eng::FileUtils::executablePath()));
-    if (cl.command == "check-level") return runLevelCheck(cl.files, {cl.seed, cl.frame});
+    if (cl.command == "check-level") {
+        eng::UrlOpener::setLaunchingEnabled(false);
+        return runLevelCheck(cl.files, {cl.seed, cl.frame});
+    }
+    if (cl.command == "autoplay") {
+        AutoplayOptions options;
+        options.files = cl.files;
+        options.seed = cl.seed.value_or(1);
+        options.tries = cl.tries.value_or(1);
+        options.jobs = cl.jobs.value_or(1);
+        options.frame = cl.frame;
+        return runAutoplay(options);
+    }
+    if (cl.command == "simulate") {
+        SimulateOptions options;
+        if (cl.files.size() != 1) {
+            std::fputs("marrowquintel: simulate needs exactly one level file\n", stderr);
+            return 2;
+        }
+        options.file = cl.files.front();
+        std::string error;
+        if (!cl.shots || !parseShotList(*cl.shots, options.shots, error)) {
+            std::fprintf(stderr, "marrowquintel: %s\n",
+                         cl.shots ? error.c_str() : "simulate needs --shots A,B,...");
+            return 2;
+        }
+        options.seed = cl.seed;
+        options.frame = cl.frame;
+        options.video = cl.video;
+        return runSimulate(options);
+    }
     if (!cl.command.empty()) {
         std::fprintf(stderr, "marrowquintel: %s is not available in this build yet\n",
                      cl.command.c_str());
         return 2;
     }
+    if (cl.level) return runLevelHeadless(cl);
     std::puts("marrowquintel: this build has no game window yet; see --help");
     return 0;
+}
+
+eng::Scene* startLevelScene(int levelNumber) {
+    DesktopHost::install();
+    Bubble::resetStaticElements();
+    applyLaunchSettings();
+    loadGameArt();
+    std::string error;
+    eng::Scene* scene = createLevelScene(levelNumber, levelFileName(levelNumber), &error);
+    if (!scene)
+        std::fprintf(stderr, "marrowquintel: level %d cannot be started: %s\n", levelNumber,
+                     error.c_str());
+    return scene;
+}
+
+int runLevelHeadless(const CommandLine& cl) {
+    eng::UrlOpener::setLaunchingEnabled(false);
+    if (cl.seed) eng::seedRandom(*cl.seed);
+    const auto frame = cl.frame.value_or(std::pair<int, int>{768, 1024});
+    eng::HeadlessLoop loop(
+        eng::Size(static_cast<float>(frame.first), static_cast<float>(frame.second)));
+    eng::Scene* scene = startLevelScene(*cl.level);
+    if (!scene) return 1;
+    eng::Director::getInstance()->runWithScene(scene);
+    loop.step(3 * 60);
+    auto* layer = dynamic_cast<HelloWorld*>(scene->getChildByName("scrollLayer"));
+    std::printf("marrowquintel: level %d is running (no window in this build); %s\n", *cl.level,
+                layer ? "the game-play scene is up" : "no game-play scene");
+    eng::Director::reset();
+    eng::AutoreleasePool::getInstance().clear();
+    return layer ? 0 : 1;
 }

@@ -13,6 +13,10 @@ struct CommandLine {
     std::optional<std::string> assetsDir;
     std::optional<std::pair<int, int>> frame;  // visible frame in design units, headless
     std::optional<int> level;
+    std::optional<std::string> shots;  // simulate: the aim angles, "A,B,..."
+    bool video = false;                // simulate: a rewarded video is available
+    std::optional<int> tries;          // autoplay: tries per level
+    std::optional<int> jobs;           // autoplay: levels played side by side
     bool help = false;
     bool version = false;
 };
@@ -26,3 +30,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args);
 std::string usageText();
 // Runs what the command line asks for and returns the process exit status.
 int runCommandLine(const CommandLine& commandLine);
+
+namespace eng {
+class Scene;
+}
+// The game-play scene of level N as `--level N` starts it (the Java host installed, the launch
+// settings applied, the level file read); null, with a message on stderr, for a level that
+// cannot be played. The window's main loop runs it; without a window runLevelHeadless does.
+eng::Scene* startLevelScene(int levelNumber);
+int runLevelHeadless(const CommandLine& commandLine);

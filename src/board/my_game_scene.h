@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <vector>
 
 #include "board/level.h"
@@ -46,6 +47,11 @@ class MyGameScene {
     void hiddenBubbleToSimpleBubble(Bubble* b);
     void hiddenBubbleToSimpleBubble(Bubble* b, int colour);
     void spelled();
+
+    // -- falling bubbles: a bubble that leaves the board without bursting becomes a physics body
+    // kicked sideways and upwards, falling under the scene's gravity into the buckets.
+    void convert_ToPhysicsBubbles(Bubble* bubble);
+    void convert_ToPhysicsBubbles(std::list<Bubble*> bubbles);
 
   private:
     void decorate(Bubble* bubble);

@@ -1,13 +1,478 @@
+// The game-play scene's assembly, its input handling and the debris task.
 #include "play/hello_world.h"
 
+#include <cstdio>
+#include <string>
+
+#include "app/app_visible_game_frame.h"
+#include "board/bubble.h"
+#include "board/my_body_parser.h"
 #include "board/my_game_scene.h"
+#include "bridges/ads_handler.h"
+#include "effects/falling_effect.h"
+#include "engine/actions/actions.h"
+#include "engine/base/log.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener_keyboard.h"
+#include "engine/input/event_listener_touch_one_by_one.h"
+#include "engine/input/touch.h"
+#include "engine/physics/event_listener_physics_contact.h"
+#include "engine/physics/physics_body.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/director.h"
+#include "engine/scene/label.h"
+#include "engine/scene/layer_color.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "engine/skeleton/skeleton_animation.h"
+#include "engine/ui/button.h"
+#include "engine/ui/loading_bar.h"
+#include "play/bubble_cannon.h"
+#include "screens/main_page.h"
+
+namespace {
+
+const char* const kFont = "Panel/newFont/coloredNum.fnt";
+
+std::string intText(int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%i", value);
+    return text;
+}
+
+// A sprite of a file or a sheet frame; an empty sprite (logged by the engine) when neither
+// exists, so the layout still has a node to place.
+eng::Sprite* picture(const std::string& name) {
+    eng::Sprite* sprite = eng::Sprite::create(name);
+    return sprite ? sprite : eng::Sprite::create();
+}
+
+eng::Node* wallNode(const eng::Vec2& from, const eng::Vec2& to, unsigned mask) {
+    eng::Node* node = eng::Node::create();
+    eng::PhysicsBody* body =
+        eng::PhysicsBody::createEdgeSegment(from, to, eng::PHYSICSBODY_MATERIAL_DEFAULT, 6);
+    body->setDynamic(false);
+    body->setContactTestBitmask(mask);
+    node->setPhysicsBody(body);
+    return node;
+}
+
+}  // namespace
 
 HelloWorld::HelloWorld(int number) : levelNumber(number) {}
 
 HelloWorld::~HelloWorld() {
+    if (contactListener_) {
+        if (contactWorld_) contactWorld_->removeContactListener(contactListener_);
+        contactListener_->release();
+    }
+    if (cannon) cannon->release();
+    delete shotDirection;
     delete gameScene;
 }
 
+float HelloWorld::lowerStripLimit() {
+    return 50.0f * g_visibleframeRect.scaleFactor * static_cast<float>(Bubble::ROW_GAP - 1);
+}
+
+void HelloWorld::onEnter() {
+    eng::Layer::onEnter();
+    // The physics world belongs to the scene this layer was put on.
+    if (contactListener_ && !contactWorld_) {
+        for (eng::Node* n = getParent(); n; n = n->getParent()) {
+            if (auto* scene = dynamic_cast<eng::Scene*>(n); scene && scene->getPhysicsWorld()) {
+                contactWorld_ = scene->getPhysicsWorld();
+                contactWorld_->addContactListener(contactListener_);
+                break;
+            }
+        }
+    }
+    AdsHandler::getInstance()->showBanner();
+}
+
+void HelloWorld::onExit() {
+    if (contactWorld_ && contactListener_) contactWorld_->removeContactListener(contactListener_);
+    contactWorld_ = nullptr;
+    eng::Layer::onExit();
+}
+
+bool HelloWorld::init() {
+    // 1. The periodic win/loss check, the shot direction, the layer itself.
+    schedule([this](float dt) { checkForWinLoose(dt); }, 1.5f, kWinLooseCheck);
+    if (!shotDirection) shotDirection = new eng::Vec2(0, 0);
+    if (!eng::Layer::init()) return false;
+    if (!gameScene || !gameScene->level) {
+        // A scene without a board (the level checker's) has nothing more to build.
+        unschedule(kWinLooseCheck);
+        return true;
+    }
+
+    const AppVisibleGameFrame& f = g_visibleframeRect;
+    const float ox = f.visibleOrigin.x;
+    const float oy = f.visibleOrigin.y;
+    const float W = f.visibleWidth;
+    const float top = f.topCenter.y;
+    const float s = f.scaleFactor;
+    const eng::Rect& dr = f.designRect;
+    Level* level = gameScene->level;
+
+    // 2. Walls.
+    addChild(wallNode(eng::Vec2(dr.getMinX() - 6, dr.getMinY()),
+                      eng::Vec2(dr.getMinX(), dr.getMaxY()), 0x1));
+    eng::Sprite* leftRect = picture("rect.png");
+    leftRect->setPosition(dr.getMinX() - leftRect->getContentSize().width, f.center.y);
+    leftRect->setScale(2);
+    leftRect->setFlippedX(true);
+    leftRect->setOpacity(80);
+    addChild(leftRect);
+    if (level->gameType == Level::ROTATING)
+        addChild(wallNode(eng::Vec2(f.topLeft.x + 6, f.topLeft.y - 100 * s),
+                          eng::Vec2(f.topRight.x + 6, f.topRight.y - 100), 0x2));
+    addChild(wallNode(eng::Vec2(dr.getMaxX() + 6, dr.getMinY()),
+                      eng::Vec2(dr.getMaxX() + 6, dr.getMaxY()), 0x1));
+    eng::Sprite* rightRect = picture("rect.png");
+    rightRect->setPosition(dr.getMaxX() + rightRect->getContentSize().width, f.center.y);
+    rightRect->setScale(2);
+    rightRect->setOpacity(80);
+    addChild(rightRect);
+
+    // 3. Listeners.
+    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    touchListener = eng::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
+        return onTouchBegan(t, e);
+    };
+    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    dispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    contactListener_ = eng::EventListenerPhysicsContact::create();
+    contactListener_->retain();
+    contactListener_->onContactBegin = [this](eng::PhysicsContact& c) { return onContactBegin(c); };
+    contactListener_->onContactPreSolve = [this](eng::PhysicsContact& c,
+                                                 eng::PhysicsContactPreSolve& p) {
+        return onContactPreSolve(c, p);
+    };
+    contactListener_->onContactPostSolve = [this](eng::PhysicsContact& c,
+                                                  const eng::PhysicsContactPostSolve& p) {
+        onContactPostSolve(c, p);
+    };
+    contactListener_->onContactSeparate = [this](eng::PhysicsContact& c) { onContactSeparate(c); };
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](eng::EventKeyboard::KeyCode k, eng::Event* e) {
+        onKeyReleased(k, e);
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+
+    // 4. Background.
+    eng::Sprite* bg = picture("bg.jpg");
+    bg->setAnchorPoint(eng::Vec2(0.5f, 0));
+    bg->setPosition(ox + W / 2, oy);
+    addChild(bg, -5000);
+
+    // 5. Portal.
+    eng::Sprite* portalTop = picture("baseportaltop.png");
+    portalTop->setPosition(f.center.x, oy + portalTop->getContentSize().height / 2 + 50 * s);
+    portalTop->setScale(s);
+    addChild(portalTop, -1);
+    eng::Sprite* portal = picture("baseportal.png");
+    portal->setPosition(portalTop->getPosition());
+    portal->setName("baseportal");
+    addChild(portal, 40);
+    portal->setScale(s);
+
+    // 6. Swap button.
+    eng::Sprite* swap = picture("switchBubble.png");
+    swap->setPosition(f.center.x - 100,
+                      portalTop->getPositionY() + 1.4f * portalTop->getBoundingBox().size.height);
+    swap->setName("swapButton");
+    swap->setScale(0.7f);
+    swap->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::RotateBy::create(3.0f, -360), eng::DelayTime::create(0.5f))));
+    addChild(swap);
+
+    // 7. Moves label.
+    movesLabel = eng::Label::createWithBMFont(kFont, intText(level->movesLeft));
+    if (movesLabel) {
+        movesLabel->setAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+        movesLabel->setName("movesLable");
+        movesLabel->setBMFontSize(30);
+        movesLabel->setPosition(swap->getPositionX(), swap->getPositionY() + 5);
+        addChild(movesLabel);
+    }
+
+    // 8. Bubble stand.
+    const eng::Vec2 standAt(dr.getMinX() + 70,
+                            portal->getPositionY() + 0.85f * portal->getBoundingBox().size.height);
+    eng::Sprite* standTop = picture("ballstandtop.png");
+    standTop->setPosition(standAt);
+    standTop->setScale(s);
+    addChild(standTop, 0);
+    eng::Sprite* standBottom = picture("ballstandbottom.png");
+    standBottom->setPosition(standAt);
+    standBottom->setName("bubbleHolder");
+    standBottom->setScale(s);
+    addChild(standBottom, 1);
+
+    // 9. Portal body: the bouncing floor under the buckets.
+    MyBodyParser* shapes = MyBodyParser::getInstance();
+    if (shapes->parseJsonFile("portal.json")) {
+        if (eng::PhysicsBody* body = shapes->bodyFormJson(portal, "portalbody",
+                                                          eng::PhysicsMaterial(0.6f, 0.8f, 5.0f))) {
+            body->setDynamic(false);
+            portal->setPhysicsBody(body);
+        }
+    } else {
+        eng::log::warning("game scene: no portal.json; the portal has no body");
+    }
+
+    // 10. Cannon.
+    cannon = BubbleCannon::create("cannon-newtop.png", "leg-new.png");
+    if (cannon) {
+        cannon->spawnCannon(
+            eng::Vec2(dr.getMidX(), portalTop->getPositionY() +
+                                        1.7f * portalTop->getContentSize().height + 50 * s),
+            this);
+        cannon->fillCannon_Mag(this);
+    }
+
+    // 11. Aiming guide and the per-frame update.
+    ray.add_AimHelper(this);
+    ray.hideRay();
+    scheduleUpdate();
+
+    // 12. Buckets. The outer buckets give 100, the inner ones 300 and the centre 500.
+    const float w = portal->getBoundingBox().size.width;
+    const float offsets[] = {-2 * w / 5, -w / 5, 0, w / 5, 2 * w / 5};
+    const unsigned masks[] = {0x50, 0x20, 0x30, 0x40, 0x60};
+    for (int i = 0; i < 5; ++i) {
+        eng::Sprite* light = picture("light.png");
+        light->setPosition(f.center.x + offsets[i], oy + 70 + 50 * s);
+        light->setScale(s);
+        addChild(light, 20);
+        eng::Node* bucket = eng::Node::create();
+        bucket->setPosition(light->getPositionX(), light->getPositionY() - 60);
+        eng::PhysicsBody* body =
+            eng::PhysicsBody::createCircle(40, eng::PhysicsMaterial(1.0f, 0.0f, 0.5f));
+        body->setDynamic(false);
+        body->setContactTestBitmask(masks[i]);
+        bucket->setPhysicsBody(body);
+        addChild(bucket);
+    }
+
+    // 13. The burst and debris tasks.
+    schedule([this](float dt) { chech_matchingBubbles(dt); }, 0.03f, "chech_matchingBubbles");
+    schedule([this](float dt) { moveDebris(dt); }, 0.01f, "stonefall");
+
+    // 14. Top band.
+    eng::LayerColor* band = eng::LayerColor::create(eng::Color4B(45, 15, 114, 230), W, 50);
+    band->setPosition(ox, top - 30);
+    addChild(band);
+
+    // 15. Top panel.
+    topPanel = picture("newPanels/top_panel.png");
+    if (topPanel->getContentSize().width > 0)
+        topPanel->setScale(W / topPanel->getContentSize().width);
+    topPanel->setName("toppanel");
+    topPanel->setPosition(f.center.x, top - 30 - topPanel->getBoundingBox().size.height / 2);
+    addChild(topPanel);
+
+    // 16. Pause button.
+    if (eng::Button* pause = eng::Button::create("pauseBtn.png", "pauseBtn.png", "pauseBtn.png")) {
+        pause->setAnchorPoint(eng::Vec2(0.5f, 1));
+        pause->setFlippedX(true);
+        pause->setScale(0.5f);
+        pause->setPosition(ox + pause->getBoundingBox().size.width / 2, top);
+        pause->addClickEventListener([this](eng::Ref*) { pauseButtonPressed(); });
+        addChild(pause);
+    }
+
+    // 17. Bottom band and grass.
+    eng::LayerColor* bottom = eng::LayerColor::create(eng::Color4B(36, 6, 81, 255), W, 70);
+    bottom->setPosition(ox, oy);
+    addChild(bottom, 6);
+    eng::Sprite* grass = picture("grass.png");
+    grass->setPosition(ox + f.center.x, oy + grass->getContentSize().height);
+    addChild(grass, 41);
+
+    // 18. Progress bar with its three stars.
+    const eng::Size panelSize = topPanel->getContentSize();
+    barBase = picture("newPanels/bar_base.png");
+    barBase->setPosition(panelSize.width / 2, 50);
+    topPanel->addChild(barBase);
+    progressBar = eng::LoadingBar::create("newPanels/bar_top.png", 0);
+    if (progressBar) {
+        progressBar->setName("progressbar");
+        progressBar->setPercent(0);
+        progressBar->setPosition(barBase->getPosition() + eng::Vec2(2, 0));
+        topPanel->addChild(progressBar, 1);
+        const float barWidth = progressBar->getContentSize().width;
+        const float at[] = {0.3f, 0.6f, 0.9f};
+        for (int i = 0; i < 3; ++i) {
+            eng::Sprite* star = picture("blankstar1.png");
+            star->setName("star" + std::to_string(i + 1));
+            star->setPosition(at[i] * barWidth, 0);
+            progressBar->addChild(star, 3);
+        }
+    }
+
+    // 19. Target panel. The panels are see-through; their labels stay visible.
+    targetPanel = picture("newPanels/scorepanel.png");
+    targetPanel->setName("targetPanel");
+    targetPanel->setCascadeOpacityEnabled(false);
+    targetPanel->setOpacity(0);
+    targetPanel->setPosition(panelSize.width - targetPanel->getContentSize().width / 2, 65);
+    topPanel->addChild(targetPanel);
+    const eng::Size tp = targetPanel->getContentSize();
+    char targetText[64];
+    std::snprintf(targetText, sizeof targetText, " %i/%i", collectedTargets, level->target);
+    if (eng::Label* label = eng::Label::createWithBMFont(kFont, targetText)) {
+        label->setName("targetLable");
+        label->setPosition(tp.width / 2 + 15, tp.height / 2 + 5);
+        targetPanel->addChild(label, 5);
+    }
+    const int type = static_cast<int>(level->gameType);
+    if (type == 2 || type == 3) {
+        if (auto* icon = eng::SkeletonAnimation::createWithJsonFile(
+                "Small-panda/small-panda.json", "Small-panda/small-panda.atlas")) {
+            icon->setName("targeticon");
+            icon->setPosition(40, 20);
+            icon->setScale(0.2f);
+            targetPanel->addChild(icon);
+        }
+    } else if (type == 1) {
+        eng::Sprite* icon = picture("symbol.png");
+        icon->setName("targeticon");
+        icon->setPosition(40, tp.height / 2);
+        targetPanel->addChild(icon);
+    }
+
+    // 20. Score panel.
+    scorePanel = picture("newPanels/scorepanel.png");
+    scorePanel->setName("scorePanel");
+    scorePanel->setPosition(0.6f * scorePanel->getContentSize().width, 65);
+    topPanel->addChild(scorePanel);
+    const eng::Size sp = scorePanel->getContentSize();
+    if (eng::Label* label = eng::Label::createWithBMFont(kFont, intText(score))) {
+        label->setName("scoreLable");
+        label->setPosition(0.7f * sp.width, sp.height / 2 + 5);
+        scorePanel->addChild(label);
+    }
+    scorePanel->setCascadeOpacityEnabled(false);
+    scorePanel->setOpacity(0);
+
+    // 21. Mascot.
+    if (auto* mascot = eng::SkeletonAnimation::createWithJsonFile(
+            "Big-panda-animations/big-panda-animations.json",
+            "Big-panda-animations/big-panda-animations.atlas")) {
+        mascot->setName("bunnymother");
+        mascot->setScale(0.3f);
+        mascot->setAnimation(0, "idle-animation", true);
+        mascot->addAnimation(0, "small-win", true, 3.3f);
+        mascot->addAnimation(0, "idle-animation", true, 0);
+        mascot->setPosition(
+            220, portalTop->getPositionY() + 1.9f * portalTop->getBoundingBox().size.height);
+        addChild(mascot);
+    }
+    return true;
+}
+
+// -- input
+
+bool HelloWorld::onTouchBegan(eng::Touch* touch, eng::Event*) {
+    if ((cannon && cannon->isBusy) || !shotsInFlight.empty()) return false;
+    const eng::Vec2 at = touch->getLocation();
+    if (at.y < lowerStripLimit()) {
+        ray.hideRay();
+        return true;
+    }
+    if (!cannon) return true;
+    aimAngle = getAngleOfTwoVectors(cannon->getCannonPosition(), at);
+    cannon->setCannonRotation(90 - aimAngle);
+    ray.unhideRay();
+    ray.update(this, aimAngle, shotDirection);
+    return true;
+}
+
+void HelloWorld::onTouchMoved(eng::Touch* touch, eng::Event*) {
+    if ((cannon && cannon->isBusy) || !shotsInFlight.empty()) return;
+    const eng::Vec2 at = touch->getLocation();
+    if (at.y < lowerStripLimit()) {
+        ray.hideRay();
+        return;
+    }
+    if (!cannon) return;
+    aimAngle = getAngleOfTwoVectors(cannon->getCannonPosition(), at);
+    cannon->setCannonRotation(90 - aimAngle);
+    ray.update(this, aimAngle, shotDirection);
+}
+
+void HelloWorld::onTouchEnded(eng::Touch* touch, eng::Event*) {
+    if (!cannon || cannon->isBusy) return;
+    ray.hideRay();
+    const eng::Vec2 at = touch->getLocation();
+    const Level* level = gameScene ? gameScene->level : nullptr;
+    if (level && shotsInFlight.empty() && !cannon->isBusy && burstQueue.empty() &&
+        collectedTargets < level->target) {
+        if (at.y < lowerStripLimit()) {
+            cannon->swap_CannonBubbles(this, touch);
+            return;
+        }
+        eng::Vec2 d = at - cannon->getCannonPosition();
+        const float length = d.length();
+        *shotDirection = length > 0 ? d * (1.0f / length) : eng::Vec2(0, 1);
+        cannon->reload_CannonMagBubbles(this);
+    }
+    if (at.y > lowerStripLimit()) {
+        aimAngle = getAngleOfTwoVectors(cannon->getCannonPosition(), at);
+        cannon->setCannonRotation(90 - aimAngle);
+    }
+}
+
+void HelloWorld::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
+    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    // Level selection is not part of this build yet: the back key only says so.
+    eng::log::info("game scene: back key on level " + std::to_string(levelNumber) +
+                   " (level selection is not available yet)");
+    if (event) event->stopPropagation();
+}
+
+void HelloWorld::pauseButtonPressed() {
+    MainPage::soundManager.playSound(17);
+    if (getChildByName("pauseScreen")) return;
+    // The pause popup is not part of this build yet.
+    eng::log::info("game scene: pause pressed on level " + std::to_string(levelNumber) +
+                   " (the pause popup is not available yet)");
+}
+
+void HelloWorld::moveDebris(float) {
+    for (auto it = debrisEffects.begin(); it != debrisEffects.end();) {
+        FallingEffect* piece = *it;
+        piece->fallingMotion();
+        piece->setRotation(piece->fallAngle);
+        if (piece->getPositionY() < 0) {
+            piece->removeFromParent();
+            it = debrisEffects.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!caughtBubbles.empty()) {
+        Bubble* caught = caughtBubbles.front();
+        caughtBubbles.pop_front();
+        if (caught) caught->removeFromParent();
+    }
+}
+
+std::vector<Bubble*> HelloWorld::neighbour_BubblesList(Bubble* bubble) {
+    if (!bubble) return {};
+    return neighbour_BubblesList(bubble->row, bubble->column);
+}
+
 std::vector<int> HelloWorld::cannonMagazineCodes() const {
-    return {};
+    std::vector<int> codes;
+    if (!cannon) return codes;
+    for (const Bubble* b : cannon->magazine)
+        if (b) codes.push_back(b->image_id);
+    return codes;
 }

@@ -1,30 +1,119 @@
 #pragma once
 
+#include <deque>
+#include <list>
+#include <memory>
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "engine/input/event_keyboard.h"
 #include "engine/scene/layer.h"
+#include "play/my_ray.h"
 
 class Bubble;
+class BubbleCannon;
+class FallingEffect;
 class MyGameScene;
+namespace eng {
+class Event;
+class EventListenerTouchOneByOne;
+class Label;
+class LoadingBar;
+class EventListenerPhysicsContact;
+class PhysicsContact;
+class PhysicsWorld;
+class PhysicsContactPreSolve;
+class PhysicsContactPostSolve;
+class Sprite;
+class Touch;
+}  // namespace eng
 
-// The game-play scene of one level: a layer that holds the board and, as the game grows, the
-// cannon, the aiming guide, the buckets and the head-up display. The two level variants derive
-// from it. Here: the level, the progress counter the board builder raises, the board builder, and
-// the grid queries every game-play step asks.
+// The game-play scene of one level: a layer that holds the board, the cannon, the aiming guide,
+// the buckets, the head-up display, the physics walls and the listeners. The two level variants
+// (ScrollLevel, RotateLevel) derive from it and build the board before initialising it.
+//
+// Member functions live in several files by what they do: hello_world.cpp (assembly, input,
+// debris task), hello_world_grid.cpp (grid queries), hello_world_shot.cpp (flight, contacts,
+// collision, snapping), hello_world_matching.cpp (groups, floating bubbles, row shifting) and
+// hello_world_outcome.cpp (win, loss, progress, bonus phase).
 class HelloWorld : public eng::Layer {
   public:
+    // Directions of a board scroll by whole rows.
+    enum SCROLL : int { SCROLL_UP = 1, SCROLL_DOWN = -1 };
+
+    // How the level has ended so far; headless tools read it. Offer: out of moves, the offer of
+    // extra bubbles for a video is open (back to Playing when the reward comes).
+    enum class Outcome { Playing, Won, Lost, Offer };
+
+    // The key of the periodic win/loss check (checkForWinLoose every 1.5 s).
+    static constexpr const char* kWinLooseCheck = "checkForWinLoose";
+
+    // -- state of the level
     int levelNumber = 0;
     int collectedTargets = 0;
+    int score = 0;
+    int starCount = 0;
+    bool bonusOfferUsed = false;
+    MyRay ray;
+    eng::EventListenerTouchOneByOne* touchListener = nullptr;
+    std::list<Bubble*> shotsInFlight;
+    float aimAngle = 0.0f;
     MyGameScene* gameScene = nullptr;
+    eng::Vec2* shotDirection = nullptr;
+    std::deque<Bubble*> caughtBubbles;
+    bool shotJustPlaced = false;
+    std::deque<Bubble*> burstQueue;
+    std::deque<Bubble*> releasedBubbles;
+    BubbleCannon* cannon = nullptr;
+    eng::Sprite* topPanel = nullptr;
+    eng::Sprite* barBase = nullptr;
+    eng::Sprite* scorePanel = nullptr;
+    eng::Sprite* targetPanel = nullptr;
+    eng::Label* movesLabel = nullptr;
+    eng::LoadingBar* progressBar = nullptr;
+    std::list<FallingEffect*> debrisEffects;
+    std::list<FallingEffect*> bonusBubbles;
+
+    // Set by the win and loss paths when the level is decided (before the result popup opens).
+    Outcome outcome = Outcome::Playing;
 
     explicit HelloWorld(int levelNumber);
     ~HelloWorld() override;
 
-    // -- grid queries on the running level's board (bounds from the level reader's statics)
+    // -- assembly and input (hello_world.cpp)
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+    bool init() override;
+    virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    virtual void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    virtual void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event);
+    // The y below which a touch is in the cannon strip (swap button and bubble stand).
+    static float lowerStripLimit();
+    // The pause button's action.
+    void pauseButtonPressed();
+    // The debris task "stonefall".
+    void moveDebris(float dt);
+
+    // -- flight, contacts, collision and snapping (hello_world_shot.cpp)
+    bool onContactBegin(eng::PhysicsContact& contact);
+    bool onContactPreSolve(eng::PhysicsContact& contact, eng::PhysicsContactPreSolve& solve);
+    void onContactPostSolve(eng::PhysicsContact& contact,
+                            const eng::PhysicsContactPostSolve& solve);
+    void onContactSeparate(eng::PhysicsContact& contact);
+    // The cell (column, row) of the grid bubble the shot touches, or (-1, -1) for none.
+    eng::Vec2 chk_Bubblescollision(Bubble* shot, const eng::Vec2& cell);
+    void setPosition_InGrid(const eng::Vec2& hitCell, Bubble* shot);
+    // A free neighbour cell (column, row) of (row, column) by the side the shot came from, or
+    // (-1, -1).
+    eng::Vec2 find_NearestSlot(int row, int column, bool shotIsLeft, bool shotIsAbove);
+
+    // -- grid queries on the running level's board (hello_world_grid.cpp)
     // The contents of the in-bounds neighbour cells of (row, column), in direction order; empty
     // cells give null entries, cells outside the board are skipped.
     std::vector<Bubble*> neighbour_BubblesList(int row, int column);
+    std::vector<Bubble*> neighbour_BubblesList(Bubble* bubble);
     // The six neighbour cells of (row, column) in direction order, (-1, -1) for those outside.
     std::vector<eng::Vec2> neighbour_BubblesPositionList(int row, int column);
     bool check_IsvalidPosition(const eng::Vec2& cell);
@@ -37,7 +126,36 @@ class HelloWorld : public eng::Layer {
     // Degrees of the vector from `from` to `to`: 0 to the right, 90 straight up.
     static float getAngleOfTwoVectors(const eng::Vec2& from, const eng::Vec2& to);
 
+    // -- matches, floating bubbles and row shifting (hello_world_matching.cpp)
+    void reset_Bubbles();
+    std::vector<Bubble*> findLinked_Bubble(Bubble* start, bool resetMarks, bool sameColour);
+    std::vector<Bubble*> find_floatingBubbles(std::vector<eng::Vec2> anchors);
+    void findAndProcessFloatingBubbles(float dt);
+    void addEffect_NeighbourBubbles(Bubble* placed);
+    int remove_EmptyRows();
+    void shift_Rows(int rows, SCROLL direction, float secondsPerRow);
+    // The burst task "chech_matchingBubbles": bursts at most one queued bubble.
+    void chech_matchingBubbles(float dt);
+    // The colour a bubble matches by: its code, or the code's last digit for categories 4 and 5.
+    static int matchingColour(const Bubble* bubble);
+
+    // -- win, loss, score, progress and bonus bubbles (hello_world_outcome.cpp)
+    void checkForWinLoose(float dt);
+    void updateProgressBar(float dt);
+    void setWinGameOver(bool stopTasks);
+    void setLooseGameOver(bool stopTasks);
+    void callForBousBubbles();
+    void awardBonusBubbles();
+    void checkBubbleCannonMag();
+    // One step of the bonus phase (task "kk").
+    void bonusStep(float dt);
+
     // The codes of the bubbles in the cannon's magazine, front to back; empty while the scene
     // has no cannon.
     std::vector<int> cannonMagazineCodes() const;
+
+  private:
+    // The contact listener lives on the physics world of the scene this layer is put on.
+    eng::EventListenerPhysicsContact* contactListener_ = nullptr;  // retained
+    eng::PhysicsWorld* contactWorld_ = nullptr;
 };

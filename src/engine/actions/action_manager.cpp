@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/action.h"
+#include "engine/actions/repeat.h"
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
 
@@ -156,6 +157,16 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
 std::size_t ActionManager::getNumberOfRunningActions() const {
     std::size_t n = 0;
     for (const Entry* e : entries_) n += getNumberOfRunningActionsInTarget(e->target);
+    return n;
+}
+
+std::size_t ActionManager::getNumberOfEndingActions() const {
+    std::size_t n = 0;
+    for (const Entry* e : entries_) {
+        if (e->paused) continue;
+        for (const Slot& s : e->slots)
+            if (s.action && !dynamic_cast<const RepeatForever*>(s.action)) ++n;
+    }
     return n;
 }
 

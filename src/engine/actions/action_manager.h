@@ -44,6 +44,9 @@ class ActionManager {
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     // Every running action, all targets.
     std::size_t getNumberOfRunningActions() const;
+    // Running actions that will end by themselves (not repeat-forever) on targets that are not
+    // paused: what a headless tool waits for before it calls the scene still.
+    std::size_t getNumberOfEndingActions() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The automatic player: plays each level headless as a player would, through the touch
+// handlers (aim, swap, fire) and looking only at what a player sees, and reports one JSON line
+// per level and try, then a summary (win rate, mean stars, frames simulated per CPU second).
+struct AutoplayOptions {
+    std::vector<std::string> files;
+    unsigned seed = 1;  // try t plays with seed + t
+    int tries = 1;
+    int jobs = 1;  // levels played side by side, each in its own process
+    std::optional<std::pair<int, int>> frame;
+};
+
+// What one try came to.
+struct AutoplayResult {
+    std::string file;
+    unsigned seed = 0;
+    std::string outcome;  // "won", "lost", "offer", "playing", or "error"
+    int shots = 0;
+    int score = 0;
+    int stars = 0;
+    unsigned long long frames = 0;
+    double seconds = 0;  // process CPU
+    std::string error;
+};
+
+// Plays one try in this process (the engine is set up and torn down here).
+AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
+                                      const std::optional<std::pair<int, int>>& frame);
+
+std::string autoplayLine(const AutoplayResult& result);
+
+// Returns 0 when every file could be played (won or not), 1 when one could not, 2 for a usage
+// problem.
+int runAutoplay(const AutoplayOptions& options);

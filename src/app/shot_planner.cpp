@@ -1,0 +1,617 @@
+#include "app/shot_planner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <map>
+#include <tuple>
+
+#include "app/app_visible_game_frame.h"
+#include "board/bubble.h"
+#include "board/grid_cells.h"
+#include "board/level.h"
+#include "board/level_read_from_json.h"
+#include "board/my_game_scene.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
+#include "play/bubble_cannon.h"
+#include "play/hello_world.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+Level* levelOf(const HelloWorld* scene) {
+    return scene && scene->gameScene ? scene->gameScene->level : nullptr;
+}
+
+// The colour a bubble matches by (the game's rule): spelled and freezed bubbles by their last
+// digit, every other kind by its full code.
+int matchingColour(int code, int category) {
+    if (category == 4 || category == 5) return code % (10 * category);
+    return code;
+}
+
+int categoryOf(int code) {
+    if (code >= -9 && code <= 9) return 0;
+    if (code >= 10 && code <= 59) return code / 10;
+    return 0;
+}
+
+float distanceToSegment(const eng::Vec2& p, const eng::Vec2& a, const eng::Vec2& b) {
+    const eng::Vec2 ab = b - a;
+    const float len2 = ab.x * ab.x + ab.y * ab.y;
+    float t = len2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2 : 0;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return p.distance(a + ab * t);
+}
+
+// Steps between two cells of the staggered grid (odd rows sit half a cell to the right).
+int hexDistance(int c1, int r1, int c2, int r2) {
+    const int x1 = c1 - (r1 - (r1 & 1)) / 2;
+    const int x2 = c2 - (r2 - (r2 & 1)) / 2;
+    const int dx = x1 - x2;
+    const int dz = r1 - r2;
+    const int dy = -dx - dz;
+    return std::max({std::abs(dx), std::abs(dy), std::abs(dz)});
+}
+
+}  // namespace
+
+ShotPlanner::ShotPlanner(HelloWorld* scene) : scene_(scene) {
+    if (const Level* level = levelOf(scene)) {
+        type_ = static_cast<int>(level->gameType);
+        rows_ = static_cast<int>(level->bubbleMatrix.size());
+        columns_ = LevelReadFromJson::total_column;
+    }
+}
+
+eng::Vec2 ShotPlanner::toBoard(const eng::Vec2& scenePoint) const {
+    const eng::Vec2 world = scene_->convertToWorldSpace(scenePoint);
+    return scene_->gameScene->bubbleLayer->convertToNodeSpace(world);
+}
+
+bool ShotPlanner::valid(const eng::Vec2& cell, int extraRows) const {
+    return cell.x >= 0 && cell.x <= static_cast<float>(columns_ - 1) && cell.y >= 0 &&
+           cell.y <= static_cast<float>(rows_ + extraRows - 1);
+}
+
+bool ShotPlanner::freeCell(const eng::Vec2& cell, int extraRows) const {
+    if (!valid(cell, extraRows)) return false;
+    const Level* level = levelOf(scene_);
+    return !level->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x));
+}
+
+eng::Vec2 ShotPlanner::nearestSlot(const eng::Vec2& hitCell, bool shotIsLeft, bool shotIsAbove,
+                                   int extraRows) const {
+    static const std::vector<int> kLeftAbove = {3, 2, 1};
+    static const std::vector<int> kRightAbove = {1, 0, 2};
+    static const std::vector<int> kRightBelow = {5, 0, 4};
+    static const std::vector<int> kLeftBelow = {4};
+    const std::vector<int>& order = shotIsAbove ? (shotIsLeft ? kLeftAbove : kRightAbove)
+                                                : (shotIsLeft ? kLeftBelow : kRightBelow);
+    const auto cells = GridCells::neighbourCells(
+        static_cast<int>(hitCell.y), static_cast<int>(hitCell.x), rows_ + extraRows, columns_);
+    for (int i : order) {
+        if (GridCells::isNoCell(cells[i])) continue;
+        if (freeCell(cells[i], extraRows)) return cells[i];
+    }
+    return GridCells::NO_CELL;
+}
+
+bool ShotPlanner::touchPointFor(double angleDegrees, eng::Vec2* point) const {
+    if (!scene_ || !scene_->cannon) return false;
+    const double a = angleDegrees * kPi / 180.0;
+    const float dx = static_cast<float>(std::cos(a));
+    const float dy = static_cast<float>(std::sin(a));
+    if (dy <= 0.01f) return false;
+    const eng::Vec2 from = scene_->cannon->getCannonPosition();
+    const AppVisibleGameFrame& f = g_visibleframeRect;
+    const float lowest = HelloWorld::lowerStripLimit() + 5;
+    float reach = 150;
+    if (from.y + reach * dy < lowest) reach = (lowest - from.y) / dy;
+    const eng::Vec2 at(from.x + reach * dx, from.y + reach * dy);
+    if (at.x < f.visibleOrigin.x + 2 || at.x > f.visibleOrigin.x + f.visibleWidth - 2) return false;
+    if (at.y < lowest - 1 || at.y > f.visibleOrigin.y + f.visibleHeight - 2) return false;
+    if (point) *point = at;
+    return true;
+}
+
+ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch) const {
+    Flight flight;
+    const Level* level = levelOf(scene_);
+    if (!level || !scene_->cannon || scene_->cannon->magazine.empty()) return flight;
+    const Bubble* loaded = scene_->cannon->magazine.front();
+    const AppVisibleGameFrame& f = g_visibleframeRect;
+
+    // The direction as the scene takes it from the touch.
+    eng::Vec2 p = scene_->cannon->getCannonPosition();
+    eng::Vec2 d = touch - p;
+    const float length = d.length();
+    eng::Vec2 dir = length > 0 ? d * (1.0f / length) : eng::Vec2(0, 1);
+    const float step = static_cast<float>(loaded->speed) * 0.014f;
+
+    // The side walls bounce the shot only where the physics world steps (scrolling boards).
+    const bool walls = type_ != Level::ROTATING;
+    const eng::Rect& dr = f.designRect;
+    const eng::Vec2 wallEnds[2][2] = {
+        {eng::Vec2(dr.getMinX() - 6, dr.getMinY()), eng::Vec2(dr.getMinX(), dr.getMaxY())},
+        {eng::Vec2(dr.getMaxX() + 6, dr.getMinY()), eng::Vec2(dr.getMaxX() + 6, dr.getMaxY())}};
+    const float touchDistance = loaded->getContentSize().width / 2 + 6;
+    bool touching[2] = {false, false};
+
+    // The grid bubbles in the collision test's order: last row first, columns left to right.
+    struct Target {
+        eng::Vec2 at;
+        eng::Vec2 cell;
+        bool glass;
+    };
+    std::vector<Target> targets;
+    for (int row = rows_ - 1; row >= 0; --row) {
+        const auto& line = level->bubbleMatrix[row];
+        for (int column = 0; column < static_cast<int>(line.size()); ++column) {
+            const Bubble* b = line[column];
+            if (!b) continue;
+            targets.push_back({b->getPosition(),
+                               eng::Vec2(static_cast<float>(column), static_cast<float>(row)),
+                               b->image_id == 16});
+        }
+    }
+    const float reach = static_cast<float>(Bubble::cellWidth()) * 0.87f;
+    std::vector<bool> broken(targets.size(), false);
+    const float margin = 2.0f * static_cast<float>(Bubble::cellWidth());
+
+    for (int frame = 0; frame < 2000; ++frame) {
+        // The landing pass, on the position before this frame's move.
+        const eng::Vec2 at = toBoard(p);
+        bool landed = false;
+        if (walls) {
+            const eng::Vec2 cell = Bubble::getPosition_InGrid(at);
+            if (cell.y <= 0) {
+                eng::Vec2 top = cell;
+                if (!valid(top, 0)) {
+                    if (top.x > static_cast<float>(columns_ - 1))
+                        top.x -= 1;
+                    else if (top.x < 0)
+                        top.x += 1;
+                    if (top.y < 0) top.y += 1;
+                }
+                flight.hitCell = top;
+                flight.atTop = true;
+                landed = true;
+            } else if (!valid(cell, 0)) {
+                // No landing in this frame.
+            }
+            if (!landed && cell.y > 0 && valid(cell, 0)) {
+                for (std::size_t i = 0; i < targets.size(); ++i) {
+                    if (broken[i] || targets[i].at.distance(at) > reach) continue;
+                    if (targets[i].glass) {
+                        broken[i] = true;
+                        flight.glassCells.push_back(targets[i].cell);
+                        continue;
+                    }
+                    flight.hitCell = targets[i].cell;
+                    landed = true;
+                    break;
+                }
+            }
+        } else {
+            for (std::size_t i = 0; i < targets.size(); ++i) {
+                if (broken[i] || targets[i].at.distance(at) > reach) continue;
+                if (targets[i].glass) {
+                    broken[i] = true;
+                    flight.glassCells.push_back(targets[i].cell);
+                    continue;
+                }
+                flight.hitCell = targets[i].cell;
+                landed = true;
+                break;
+            }
+        }
+        if (landed) {
+            flight.frames = frame;
+            int extra = 0;
+            if (type_ == Level::ROTATING) {
+                bool lastEmpty = true;
+                if (rows_ > 0)
+                    for (const Bubble* b : level->bubbleMatrix[rows_ - 1])
+                        if (b) lastEmpty = false;
+                if (!lastEmpty) extra = 1;
+            }
+            flight.grows = extra > 0;
+            // The snap: the cell under the shot's centre, nudged toward the board; if taken, the
+            // free neighbour of the hit bubble on the side the shot came from, else the nearest.
+            const Bubble* hit = level->bubbleAt(static_cast<int>(flight.hitCell.y),
+                                                static_cast<int>(flight.hitCell.x));
+            const eng::Vec2 hitAt =
+                hit ? hit->getPosition() : Bubble::calculate_Spritepos(flight.hitCell);
+            eng::Vec2 cell = Bubble::getPosition_InGrid(at);
+            if (cell.x > static_cast<float>(columns_ - 1))
+                cell.x -= 1;
+            else if (cell.x < 0)
+                cell.x += 1;
+            if (cell.y < 0) cell.y += 1;
+            if (!freeCell(cell, extra)) {
+                cell = nearestSlot(flight.hitCell, at.x <= hitAt.x, at.y >= hitAt.y, extra);
+                if (!freeCell(cell, extra)) {
+                    cell = GridCells::NO_CELL;
+                    float best = 0;
+                    const auto around = GridCells::neighbourCells(
+                        static_cast<int>(flight.hitCell.y), static_cast<int>(flight.hitCell.x),
+                        rows_ + extra, columns_);
+                    for (const eng::Vec2& c : around) {
+                        if (GridCells::isNoCell(c) || !freeCell(c, extra)) continue;
+                        const float dist = Bubble::calculate_Spritepos(c).distance(at);
+                        if (GridCells::isNoCell(cell) || dist < best) {
+                            cell = c;
+                            best = dist;
+                        }
+                    }
+                }
+            }
+            flight.lands = freeCell(cell, extra);
+            flight.cell = cell;
+            return flight;
+        }
+
+        // The flight step: lost off the screen, else one step along the direction.
+        if (p.y < 0 || p.x < f.visibleOrigin.x - margin ||
+            p.x > f.visibleOrigin.x + f.visibleWidth + margin ||
+            p.y > f.visibleOrigin.y + f.visibleHeight + margin)
+            break;
+        p = eng::Vec2(p.x + step * dir.x, p.y + step * dir.y);
+
+        // The physics step: a wall contact that begins flips the horizontal direction.
+        if (walls) {
+            for (int w = 0; w < 2; ++w) {
+                const bool over =
+                    distanceToSegment(p, wallEnds[w][0], wallEnds[w][1]) < touchDistance;
+                if (over && !touching[w]) dir.x = -dir.x;
+                touching[w] = over;
+            }
+        }
+    }
+    flight.frames = 0;
+    return flight;
+}
+
+ShotPlanner::Grid ShotPlanner::snapshot(int extraRows) const {
+    const Level* level = levelOf(scene_);
+    Grid grid(static_cast<std::size_t>(rows_ + extraRows),
+              std::vector<Cell>(static_cast<std::size_t>(columns_)));
+    for (int r = 0; r < rows_; ++r)
+        for (int c = 0; c < columns_ && c < static_cast<int>(level->bubbleMatrix[r].size()); ++c)
+            if (const Bubble* b = level->bubbleMatrix[r][c])
+                grid[r][c] = {b->image_id, b->category};
+    return grid;
+}
+
+ShotPlanner::Outlook ShotPlanner::evaluate(const Flight& flight, int code) const {
+    Outlook out;
+    const Level* level = levelOf(scene_);
+    if (!level) return out;
+    if (!flight.lands) {
+        out.value = -40;
+        return out;
+    }
+    const int extra = flight.grows ? 1 : 0;
+    Grid g = snapshot(extra);
+    const int rows = static_cast<int>(g.size());
+    auto at = [&](int r, int c) -> Cell& { return g[r][c]; };
+    auto inside = [&](int r, int c) { return r >= 0 && r < rows && c >= 0 && c < columns_; };
+    auto neighbours = [&](int r, int c) { return GridCells::neighbourCells(r, c, rows, columns_); };
+    for (const eng::Vec2& glass : flight.glassCells)
+        at(static_cast<int>(glass.y), static_cast<int>(glass.x)) = Cell{};
+
+    const int sr = static_cast<int>(flight.cell.y);
+    const int sc = static_cast<int>(flight.cell.x);
+    at(sr, sc) = Cell{code, categoryOf(code)};
+
+    // The same-colour group of the shot.
+    std::vector<std::pair<int, int>> group;
+    {
+        std::vector<std::vector<bool>> seen(rows, std::vector<bool>(columns_, false));
+        std::deque<std::pair<int, int>> queue{{sr, sc}};
+        seen[sr][sc] = true;
+        while (!queue.empty()) {
+            auto [r, c] = queue.front();
+            queue.pop_front();
+            group.emplace_back(r, c);
+            for (const eng::Vec2& n : neighbours(r, c)) {
+                if (GridCells::isNoCell(n)) continue;
+                const int nr = static_cast<int>(n.y), nc = static_cast<int>(n.x);
+                const Cell& cell = at(nr, nc);
+                if (seen[nr][nc] || cell.code == -1) continue;
+                if (matchingColour(cell.code, cell.category) != code) continue;
+                seen[nr][nc] = true;
+                queue.emplace_back(nr, nc);
+            }
+        }
+        if (group.size() < 3) group.clear();
+    }
+
+    std::vector<std::pair<int, int>> removed;
+    bool rowZeroBursts = false;
+    int rowZeroCount = 0;
+    double nearTop = 0;
+    for (auto [r, c] : group) {
+        Cell& cell = at(r, c);
+        if (cell.category == 5) {
+            cell = Cell{cell.code % 50, 0};
+            continue;
+        }
+        removed.emplace_back(r, c);
+        if (r == 0) {
+            rowZeroBursts = true;
+            ++rowZeroCount;
+        }
+        nearTop += 1.0 / (1.0 + r);
+    }
+    for (auto [r, c] : removed) at(r, c) = Cell{};
+    out.group = static_cast<int>(removed.size());
+
+    double special = 0;
+    int targets = 0;
+    const bool scrolling = type_ != Level::ROTATING;
+    if (group.empty()) {
+        bool zombie = false;
+        for (const eng::Vec2& n : neighbours(sr, sc)) {
+            if (GridCells::isNoCell(n)) continue;
+            const int nr = static_cast<int>(n.y), nc = static_cast<int>(n.x);
+            Cell& cell = at(nr, nc);
+            if (cell.code == -1) continue;
+            if (cell.code == 13) {
+                // A bomb: it and the bubbles around it go.
+                int blasted = 1;
+                cell = Cell{};
+                removed.emplace_back(nr, nc);
+                for (const eng::Vec2& m : neighbours(nr, nc)) {
+                    if (GridCells::isNoCell(m)) continue;
+                    const int mr = static_cast<int>(m.y), mc = static_cast<int>(m.x);
+                    Cell& victim = at(mr, mc);
+                    if (victim.code == -1 || victim.code == 12 || victim.code == 15 ||
+                        victim.category == 6 || victim.code == 31 || victim.code == 32 ||
+                        victim.code == 33 || victim.code == 20 || victim.code == 24)
+                        continue;
+                    if (victim.code == 30) ++targets;
+                    if (victim.code == 17) {
+                        victim.code = 18;
+                        continue;
+                    }
+                    victim = Cell{};
+                    removed.emplace_back(mr, mc);
+                    ++blasted;
+                }
+                special += 12.0 * blasted;
+            } else if (cell.code == 14) {
+                zombie = true;
+            } else if (cell.code == 17) {
+                special += 2;
+            } else if (cell.code == 18) {
+                cell = Cell{};
+                removed.emplace_back(nr, nc);
+                special += 6;
+            } else if (cell.code == 11) {
+                special += 1;
+            } else if (cell.code == 22) {
+                special += 4;
+            } else if (cell.code == 20) {
+                // The row eliminator clears its row (on scrolling boards every bubble of it).
+                int cleared = 0;
+                for (int c = 0; c < columns_; ++c) {
+                    Cell& victim = at(nr, c);
+                    if (victim.code == -1) continue;
+                    const bool special = victim.category != 0;
+                    if (!scrolling && !special) continue;
+                    if (victim.code == 12 || victim.category == 6 || victim.code == 31 ||
+                        victim.code == 32 || victim.code == 33)
+                        continue;
+                    if (victim.code == 30) ++targets;
+                    victim = Cell{};
+                    removed.emplace_back(nr, c);
+                    ++cleared;
+                    if (nr == 0 && scrolling) {
+                        rowZeroBursts = true;
+                        ++rowZeroCount;
+                    }
+                }
+                special += 10.0 * cleared;
+            } else if (scrolling && cell.code == 24) {
+                special += 3;
+            } else if (scrolling && cell.category == 6 && code == 0) {
+                for (const eng::Vec2& m : neighbours(nr, nc)) {
+                    if (GridCells::isNoCell(m)) continue;
+                    const int mr = static_cast<int>(m.y), mc = static_cast<int>(m.x);
+                    if (at(mr, mc).code != 32) continue;
+                    ++targets;
+                    at(mr, mc) = Cell{};
+                    for (const eng::Vec2& k : neighbours(mr, mc))
+                        if (!GridCells::isNoCell(k))
+                            at(static_cast<int>(k.y), static_cast<int>(k.x)) = Cell{};
+                    special += 50;
+                    break;
+                }
+            }
+        }
+        if (zombie) {
+            special -= 8;
+            if (!scrolling) {
+                // Five zombies together dissolve.
+                std::vector<std::pair<int, int>> zombies;
+                std::vector<std::vector<bool>> seen(rows, std::vector<bool>(columns_, false));
+                std::deque<std::pair<int, int>> queue{{sr, sc}};
+                seen[sr][sc] = true;
+                while (!queue.empty()) {
+                    auto [r, c] = queue.front();
+                    queue.pop_front();
+                    zombies.emplace_back(r, c);
+                    for (const eng::Vec2& n : neighbours(r, c)) {
+                        if (GridCells::isNoCell(n)) continue;
+                        const int nr = static_cast<int>(n.y), nc = static_cast<int>(n.x);
+                        if (seen[nr][nc] || at(nr, nc).code != 14) continue;
+                        seen[nr][nc] = true;
+                        queue.emplace_back(nr, nc);
+                    }
+                }
+                if (zombies.size() >= 5) {
+                    for (auto [r, c] : zombies) {
+                        at(r, c) = Cell{};
+                        removed.emplace_back(r, c);
+                    }
+                    special += 14.0 * static_cast<double>(zombies.size());
+                }
+            }
+        }
+    }
+
+    // What no longer hangs on an anchor floats away.
+    std::vector<std::vector<bool>> held(rows, std::vector<bool>(columns_, false));
+    {
+        std::deque<std::pair<int, int>> queue;
+        auto anchor = [&](int r, int c) {
+            if (!inside(r, c) || held[r][c] || at(r, c).code == -1) return;
+            held[r][c] = true;
+            queue.emplace_back(r, c);
+        };
+        for (const eng::Vec2& a : level->anchorCells)
+            anchor(static_cast<int>(a.y), static_cast<int>(a.x));
+        for (const eng::Vec2& a : level->reaperCells)
+            anchor(static_cast<int>(a.y), static_cast<int>(a.x));
+        while (!queue.empty()) {
+            auto [r, c] = queue.front();
+            queue.pop_front();
+            for (const eng::Vec2& n : neighbours(r, c)) {
+                if (GridCells::isNoCell(n)) continue;
+                anchor(static_cast<int>(n.y), static_cast<int>(n.x));
+            }
+        }
+    }
+    std::vector<std::pair<int, int>> floating;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns_; ++c)
+            if (at(r, c).code != -1 && !held[r][c]) {
+                floating.emplace_back(r, c);
+                const int floatingCode = at(r, c).code;
+                if (floatingCode == 30 || floatingCode == 31 || floatingCode == 33) ++targets;
+            }
+    for (auto [r, c] : floating) at(r, c) = Cell{};
+    out.dropped = static_cast<int>(floating.size());
+
+    // Targets by the level's goal.
+    double value = 0;
+    if (type_ == Level::CLEAR_THE_TOP && level->reaperCells.empty()) {
+        targets += rowZeroCount;
+        if (flight.cell.y == 0 && sc < static_cast<int>(level->topMarkers.size()) &&
+            level->topMarkers[sc] && scene_->collectedTargets >= 1)
+            targets -= 1;
+        value += 25 * nearTop;
+    }
+    if (type_ == Level::ROTATING && !level->anchorCells.empty()) {
+        const int pr = static_cast<int>(level->anchorCells.front().y);
+        const int pc = static_cast<int>(level->anchorCells.front().x);
+        if (inside(pr, pc) && at(pr, pc).code == 12) {
+            int around = 0;
+            int aroundBefore = 0;
+            const Grid before = snapshot(extra);
+            for (const eng::Vec2& n : neighbours(pr, pc)) {
+                if (GridCells::isNoCell(n)) continue;
+                const int nr = static_cast<int>(n.y), nc = static_cast<int>(n.x);
+                if (at(nr, nc).code != -1) ++around;
+                if (before[nr][nc].code != -1) ++aroundBefore;
+            }
+            if (around == 0 && (!removed.empty())) {
+                out.wins = true;
+                targets += 1;
+            }
+            value += 150.0 * (aroundBefore - around);
+            for (auto [r, c] : removed) value += 120.0 / (1.0 + hexDistance(c, r, pc, pr));
+            for (auto [r, c] : floating) value += 60.0 / (1.0 + hexDistance(c, r, pc, pr));
+            if (group.empty() && hexDistance(sc, sr, pc, pr) == 1) value -= 60;
+        }
+    }
+    out.targets = targets;
+    if (scene_->collectedTargets + targets >= level->target && targets > 0) out.wins = true;
+
+    value += 15.0 * out.group + (scrolling ? 25.0 : 15.0) * out.dropped + 400.0 * targets + special;
+    if (out.wins) value += 100000;
+    if (group.empty()) {
+        // A bubble beside one of its colour sets up the next group.
+        int pairs = 0, others = 0;
+        for (const eng::Vec2& n : neighbours(sr, sc)) {
+            if (GridCells::isNoCell(n)) continue;
+            const Cell& cell = at(static_cast<int>(n.y), static_cast<int>(n.x));
+            if (cell.code == -1) continue;
+            if (matchingColour(cell.code, cell.category) == code)
+                ++pairs;
+            else
+                ++others;
+        }
+        value += 6.0 * pairs - 0.5 * others;
+    }
+    if (scrolling) value -= 0.3 * sr;
+    (void)rowZeroBursts;
+    out.value = value;
+    return out;
+}
+
+ShotPlanner::Choice ShotPlanner::plan(double stepDegrees) const {
+    Choice best;
+    const Level* level = levelOf(scene_);
+    if (!level || !scene_->cannon || scene_->cannon->magazine.empty()) return best;
+    const auto& magazine = scene_->cannon->magazine;
+    const int options = magazine.size() == 2 ? 2 : 1;
+    best.outlook.value = -std::numeric_limits<double>::infinity();
+    if (stepDegrees <= 0) stepDegrees = 0.25;
+
+    // Flights do not depend on the bubble's colour: predict once per angle.
+    struct Aim {
+        double angle;
+        eng::Vec2 touch;
+        Flight flight;
+    };
+    std::vector<Aim> aims;
+    for (double angle = 1; angle < 179.0001; angle += stepDegrees) {
+        eng::Vec2 touch;
+        if (!touchPointFor(angle, &touch)) continue;
+        aims.push_back({angle, touch, predict(touch)});
+    }
+    for (int option = 0; option < options; ++option) {
+        const int code = (option == 0 ? magazine.front() : magazine.back())->image_id;
+        std::map<std::tuple<bool, float, float, std::size_t>, Outlook> memo;
+        std::vector<const Outlook*> outlooks;
+        std::vector<const void*> keys;
+        for (const Aim& aim : aims) {
+            const auto key = std::make_tuple(aim.flight.lands, aim.flight.cell.x, aim.flight.cell.y,
+                                             aim.flight.glassCells.size());
+            auto it = memo.find(key);
+            if (it == memo.end()) it = memo.emplace(key, evaluate(aim.flight, code)).first;
+            outlooks.push_back(&it->second);
+            keys.push_back(&it->first);
+        }
+        // The best landing, aimed at the middle of the widest run of angles that reach it, so
+        // that a small error in the flight still lands there.
+        for (std::size_t i = 0; i < aims.size();) {
+            std::size_t j = i;
+            while (j + 1 < aims.size() && keys[j + 1] == keys[i] &&
+                   aims[j + 1].angle - aims[j].angle < 1.5 * stepDegrees)
+                ++j;
+            const std::size_t mid = (i + j) / 2;
+            Outlook outlook = *outlooks[i];
+            // A swap costs a moment, nothing else; prefer the loaded bubble on a tie. A wider
+            // run is a safer aim.
+            outlook.value += 0.001 * static_cast<double>(j - i) - (option == 1 ? 0.01 : 0);
+            if (outlook.value > best.outlook.value) {
+                best.valid = true;
+                best.swap = option == 1;
+                best.angle = aims[mid].angle;
+                best.touch = aims[mid].touch;
+                best.flight = aims[mid].flight;
+                best.outlook = outlook;
+            }
+            i = j + 1;
+        }
+    }
+    return best;
+}

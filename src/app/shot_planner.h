@@ -1,0 +1,77 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/base/geometry.h"
+
+class HelloWorld;
+
+// The automatic player's eye and judgement. It looks only at what a player sees: the board (its
+// bubbles where they are drawn, the board's turn and scroll, the top-row markers), the two
+// bubbles of the magazine, the cannon, the walls and the moves and target on the panel. For an
+// aim angle it flies a copy of the shot's flight (the same step per frame, the same wall bounce,
+// the same collision reach and snapping rules) to the cell where the shot would settle, and
+// scores that landing by what it would set off on a copy of the board.
+class ShotPlanner {
+  public:
+    // Where a shot would end.
+    struct Flight {
+        bool lands = false;  // false: lost off the screen, or no free cell beside the hit
+        bool atTop = false;  // reached the top row of a scrolling board without a touch
+        eng::Vec2 hitCell{-1, -1};
+        eng::Vec2 cell{-1, -1};             // where it settles (column, row)
+        bool grows = false;                 // a rotating board gains a row before the shot settles
+        int frames = 0;                     // frames in flight
+        std::vector<eng::Vec2> glassCells;  // code-16 bubbles it flies through (they burst)
+    };
+
+    // What one shot would bring, in the planner's own units; higher is better.
+    struct Outlook {
+        double value = 0;
+        int group = 0;    // bubbles that burst
+        int dropped = 0;  // bubbles that fall or float away
+        int targets = 0;  // targets gained (less those lost)
+        bool wins = false;
+    };
+
+    struct Choice {
+        bool valid = false;
+        bool swap = false;  // fire the holder's bubble: swap first
+        double angle = 90;
+        eng::Vec2 touch;  // the on-screen point to let go at
+        Flight flight;
+        Outlook outlook;
+    };
+
+    explicit ShotPlanner(HelloWorld* scene);
+
+    // The on-screen point above the cannon strip along `angle` from the cannon, or false when a
+    // finger on the screen cannot aim there.
+    bool touchPointFor(double angleDegrees, eng::Vec2* point) const;
+    // The flight of a shot let go at `touch` (the direction is the cannon-to-touch vector, as
+    // the scene computes it).
+    Flight predict(const eng::Vec2& touch) const;
+    Outlook evaluate(const Flight& flight, int code) const;
+    // The best shot over a fine sweep of angles with the loaded bubble and, when it may be
+    // swapped in, the holder's bubble.
+    Choice plan(double stepDegrees = 0.25) const;
+
+  private:
+    struct Cell {
+        int code = -1;
+        int category = 0;
+    };
+    using Grid = std::vector<std::vector<Cell>>;
+
+    Grid snapshot(int extraRows) const;
+    bool valid(const eng::Vec2& cell, int extraRows) const;
+    bool freeCell(const eng::Vec2& cell, int extraRows) const;
+    eng::Vec2 nearestSlot(const eng::Vec2& hitCell, bool shotIsLeft, bool shotIsAbove,
+                          int extraRows) const;
+    eng::Vec2 toBoard(const eng::Vec2& scenePoint) const;
+
+    HelloWorld* scene_;
+    int type_ = 0;
+    int rows_ = 0;
+    int columns_ = 0;
+};

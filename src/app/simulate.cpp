@@ -1,0 +1,324 @@
+#include "app/simulate.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "app/app_visible_game_frame.h"
+#include "app/level_check.h"
+#include "app/level_start.h"
+#include "board/bubble.h"
+#include "board/level.h"
+#include "board/my_game_scene.h"
+#include "bridges/desktop_host.h"
+#include "engine/actions/action_manager.h"
+#include "engine/backend/headless/headless_loop.h"
+#include "engine/base/log.h"
+#include "engine/base/ref.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener_touch_one_by_one.h"
+#include "engine/input/touch.h"
+#include "engine/physics/physics_body.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/url_opener.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "play/bubble_cannon.h"
+#include "play/hello_world.h"
+
+namespace {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// Longest waits, in frames: for a shot to become possible, for the board to calm down after a
+// shot, and for the end-of-level check to decide.
+constexpr unsigned long long kWaitToFire = 60 * 60;
+constexpr unsigned long long kWaitQuiet = 120 * 60;
+constexpr unsigned long long kWaitOutcome = 300 * 60;
+
+Level* levelOf(const HelloWorld* scene) {
+    return scene->gameScene ? scene->gameScene->level : nullptr;
+}
+
+bool levelOver(const HelloWorld* scene) {
+    const Level* level = levelOf(scene);
+    return !level || scene->outcome != HelloWorld::Outcome::Playing || level->movesLeft <= 0 ||
+           scene->collectedTargets >= level->target;
+}
+
+// The conditions under which a touch that ends above the cannon strip fires.
+bool mayFire(const HelloWorld* scene) {
+    const Level* level = levelOf(scene);
+    return level && scene->cannon && !scene->cannon->isBusy && scene->shotsInFlight.empty() &&
+           scene->burstQueue.empty() && scene->collectedTargets < level->target &&
+           (!scene->touchListener || scene->touchListener->isEnabled()) &&
+           !scene->cannon->magazine.empty();
+}
+
+// Nodes of running effects that the end-of-level check waits for.
+bool effectNodesPresent(const HelloWorld* scene) {
+    const eng::Node* board = scene->gameScene ? scene->gameScene->bubbleLayer : nullptr;
+    if (board && board->getChildByName("popScore")) return true;
+    for (const char* name :
+         {"leveltargetsprite", "finalspark", "bonusbubbles", "pikaachoo", "simplebubble"})
+        if (scene->getChildByName(name)) return true;
+    return false;
+}
+
+// A falling bubble still on its way down to the buckets.
+bool bubblesFalling(const HelloWorld* scene) {
+    // Where the physics world does not step (rotating boards) nothing ever falls.
+    const auto* stage = dynamic_cast<const eng::Scene*>(scene->getParent());
+    const eng::PhysicsWorld* world = stage ? stage->getPhysicsWorld() : nullptr;
+    if (!world || !world->isAutoStep()) return false;
+    for (const eng::Node* child : scene->getChildren()) {
+        const eng::PhysicsBody* body = child->getPhysicsBody();
+        if (body && body->getContactTestBitmask() == 0x100 && child->getPositionY() >= 0)
+            return true;
+    }
+    return false;
+}
+
+bool quiet(const HelloWorld* scene) {
+    return scene->shotsInFlight.empty() && scene->burstQueue.empty() &&
+           scene->releasedBubbles.empty() && scene->caughtBubbles.empty() &&
+           !effectNodesPresent(scene) && !bubblesFalling(scene) &&
+           eng::Director::getInstance()->getActionManager()->getNumberOfEndingActions() == 0;
+}
+
+void writeAngle(Writer& w, double angle) {
+    if (std::floor(angle) == angle && std::fabs(angle) < 1e9)
+        w.Int64(static_cast<long long>(angle));
+    else
+        w.Double(angle);
+}
+
+std::string shotLine(int shot, double angle, const HelloWorld* scene, bool landed,
+                     const eng::Vec2& cell) {
+    const Level* level = levelOf(scene);
+    rapidjson::StringBuffer out;
+    Writer w(out);
+    w.StartObject();
+    w.Key("shot");
+    w.Int(shot);
+    w.Key("angle");
+    writeAngle(w, angle);
+    w.Key("landed");
+    if (landed) {
+        w.StartArray();
+        w.Int(static_cast<int>(cell.x));
+        w.Int(static_cast<int>(cell.y));
+        w.EndArray();
+    } else {
+        w.Null();
+    }
+    w.Key("cells");
+    w.StartArray();
+    for (const auto& line : level->bubbleMatrix) {
+        w.StartArray();
+        for (const Bubble* b : line) w.Int(b ? b->image_id : -1);
+        w.EndArray();
+    }
+    w.EndArray();
+    w.Key("rowOffset");
+    w.Int(Bubble::rowOffset);
+    if (level->gameType == Level::ROTATING && scene->gameScene->bubbleLayer) {
+        // The board's turn about its hub, in degrees (clockwise positive), to a hundredth.
+        w.Key("rotation");
+        w.Double(std::round(scene->gameScene->bubbleLayer->getRotation() * 100.0) / 100.0);
+    }
+    w.Key("score");
+    w.Int(scene->score);
+    w.Key("collectedTargets");
+    w.Int(scene->collectedTargets);
+    w.Key("target");
+    w.Int(level->target);
+    w.Key("movesLeft");
+    w.Int(level->movesLeft);
+    w.Key("stars");
+    w.Int(scene->starCount);
+    w.EndObject();
+    return out.GetString();
+}
+
+std::string outcomeLine(const HelloWorld* scene, unsigned long long frames) {
+    const char* outcome = "playing";
+    switch (scene->outcome) {
+        case HelloWorld::Outcome::Won:
+            outcome = "won";
+            break;
+        case HelloWorld::Outcome::Lost:
+            outcome = "lost";
+            break;
+        case HelloWorld::Outcome::Offer:
+            outcome = "offer";
+            break;
+        case HelloWorld::Outcome::Playing:
+            break;
+    }
+    rapidjson::StringBuffer out;
+    Writer w(out);
+    w.StartObject();
+    w.Key("outcome");
+    w.String(outcome);
+    w.Key("score");
+    w.Int(scene->score);
+    w.Key("stars");
+    w.Int(scene->starCount);
+    w.Key("frames");
+    w.Uint64(frames);
+    w.EndObject();
+    return out.GetString();
+}
+
+void printLine(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// Fires at `angle` degrees the way a player does: a touch from the cannon's direction, far
+// enough along it to end above the cannon strip.
+void fireAt(HelloWorld* scene, double angle) {
+    const eng::Vec2 from = scene->cannon->getCannonPosition();
+    const double radians = angle * 3.14159265358979323846 / 180.0;
+    const float dx = static_cast<float>(std::cos(radians));
+    const float dy = static_cast<float>(std::sin(radians));
+    float reach = 300;
+    const float needed = HelloWorld::lowerStripLimit() + 10 - from.y;
+    if (dy > 0 && needed > reach * dy) reach = needed / dy;
+    const eng::Vec2 at(from.x + reach * dx, from.y + reach * dy);
+    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchTouch(eng::TouchPhase::Began, at);
+    dispatcher->dispatchTouch(eng::TouchPhase::Ended, at);
+}
+
+}  // namespace
+
+bool simulateLevelOver(const HelloWorld* scene) {
+    return levelOver(scene);
+}
+
+bool simulateMayFire(const HelloWorld* scene) {
+    return mayFire(scene);
+}
+
+bool simulateQuiet(const HelloWorld* scene) {
+    return quiet(scene);
+}
+
+bool parseShotList(const std::string& text, std::vector<double>& out, std::string& error) {
+    out.clear();
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        char* end = nullptr;
+        const double angle = std::strtod(item.c_str(), &end);
+        if (item.empty() || end != item.c_str() + item.size() || !std::isfinite(angle) ||
+            angle <= 0 || angle >= 180) {
+            error =
+                "--shots needs angles in degrees between 0 and 180, for example 90,60,120; "
+                "got '" +
+                item + "'";
+            return false;
+        }
+        out.push_back(angle);
+    }
+    if (out.empty() || (!text.empty() && text.back() == ',')) {
+        error = "--shots needs at least one angle, for example 90,60,120";
+        return false;
+    }
+    return true;
+}
+
+int runSimulate(const SimulateOptions& options) {
+    if (options.file.empty()) {
+        std::fputs("marrowquintel: simulate needs a level file\n", stderr);
+        return 2;
+    }
+    if (options.shots.empty()) {
+        std::fputs("marrowquintel: simulate needs --shots A,B,...\n", stderr);
+        return 2;
+    }
+    eng::seedRandom(options.seed.value_or(0));
+    eng::log::setThreshold(eng::LogLevel::Error);
+    eng::UrlOpener::setLaunchingEnabled(false);
+
+    const auto frame = options.frame.value_or(std::pair<int, int>{768, 1024});
+    eng::HeadlessLoop loop(
+        eng::Size(static_cast<float>(frame.first), static_cast<float>(frame.second)));
+    Bubble::resetStaticElements();
+    applyLaunchSettings();
+    loadGameArt();
+    DesktopHost::install();
+    DesktopHost::setRewardVideoLoaded(options.video);
+
+    // A file the game cannot play is told as the checker tells it.
+    bool ok = false;
+    const std::string check = checkLevelFile(options.file, ok);
+    eng::AutoreleasePool::getInstance().clear();
+    if (!ok) {
+        printLine(check);
+        return 1;
+    }
+    eng::seedRandom(options.seed.value_or(0));
+
+    std::error_code ec;
+    const std::string path = std::filesystem::absolute(options.file, ec).string();
+    std::string error;
+    eng::Scene* scene = createLevelScene(levelNumberOfFile(options.file), path, &error);
+    if (!scene) {
+        rapidjson::StringBuffer out;
+        Writer w(out);
+        w.StartObject();
+        w.Key("file");
+        w.String(options.file.c_str());
+        w.Key("error");
+        w.String(error.c_str());
+        w.EndObject();
+        printLine(out.GetString());
+        return 1;
+    }
+    auto* layer = dynamic_cast<HelloWorld*>(scene->getChildByName("scrollLayer"));
+    eng::Director::getInstance()->runWithScene(scene);
+    loop.step();
+
+    int fired = 0;
+    for (double angle : options.shots) {
+        if (levelOver(layer)) continue;
+        loop.runUntil([&] { return mayFire(layer) || levelOver(layer); }, kWaitToFire);
+        if (levelOver(layer) || !mayFire(layer)) continue;
+
+        const int movesBefore = levelOf(layer)->movesLeft;
+        fireAt(layer, angle);
+        if (layer->shotsInFlight.empty() || levelOf(layer)->movesLeft == movesBefore) continue;
+        ++fired;
+        // Kept alive while it flies, so that where it ends up can be read afterwards.
+        Bubble* shot = layer->shotsInFlight.front();
+        shot->retain();
+        loop.runUntil([&] { return layer->shotsInFlight.empty(); }, kWaitQuiet);
+        // On the board layer it was placed; otherwise it was absorbed or lost.
+        const bool landed = shot->getParent() == layer->gameScene->bubbleLayer;
+        const eng::Vec2 cell(static_cast<float>(shot->column), static_cast<float>(shot->row));
+        shot->release();
+        loop.runUntil([&] { return quiet(layer); }, kWaitQuiet);
+        printLine(shotLine(fired, angle, layer, landed, cell));
+    }
+
+    // Once the moves are spent or the target is met, the end-of-level check decides.
+    const Level* level = levelOf(layer);
+    if (level->movesLeft <= 0 || layer->collectedTargets >= level->target)
+        loop.runUntil([&] { return layer->outcome != HelloWorld::Outcome::Playing; }, kWaitOutcome);
+    else
+        loop.runUntil([&] { return quiet(layer); }, kWaitQuiet);
+    printLine(outcomeLine(layer, loop.framesRun()));
+
+    eng::Director::reset();
+    eng::AutoreleasePool::getInstance().clear();
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The level designers' simulator: plays a level with no window, firing at the given angles, and
+// prints one JSON line per shot once the board is quiet, then the outcome. The same file, seed
+// and angles always give the same output.
+struct SimulateOptions {
+    std::string file;
+    std::vector<double> shots;  // aim angles in degrees: 0 right, 90 up
+    std::optional<unsigned> seed;
+    std::optional<std::pair<int, int>> frame;
+    bool video = false;  // a rewarded video is available when the moves run out
+};
+
+// Returns the process exit status: 0 after a played run, 1 for a file the game cannot play
+// (with check-level's error line), 2 for a usage problem.
+int runSimulate(const SimulateOptions& options);
+
+// The simulator's view of a level in play, shared with the automatic player: the level is over
+// (decided, out of moves or target met); a touch ending above the cannon strip would fire now;
+// the board is quiet (no shot, no queued burst or release, no effect or falling bubble on its
+// way, no action that will end by itself still running).
+class HelloWorld;
+bool simulateLevelOver(const HelloWorld* scene);
+bool simulateMayFire(const HelloWorld* scene);
+bool simulateQuiet(const HelloWorld* scene);
+
+// Parses "A,B,..." into angles; false (with `error`) for an empty list or an entry that is not a
+// finite number strictly between 0 and 180 degrees.
+bool parseShotList(const std::string& text, std::vector<double>& out, std::string& error);

@@ -1,0 +1,43 @@
+#include "effects/gear_effect.h"
+
+#include "board/bubble.h"
+#include "board/my_game_scene.h"
+#include "effects/effect_kit.h"
+#include "engine/actions/actions.h"
+#include "play/hello_world.h"
+
+void GearEffect::turnPath(HelloWorld* scene, const std::vector<eng::Vec2>& path) {
+    if (path.empty()) return;
+    const std::size_t last = path.size() - 1;
+    for (std::size_t i = path.size(); i-- > 0;) {
+        Bubble* b = EffectKit::bubbleIn(scene, path[i]);
+        if (!b) continue;
+        const eng::Vec2& target = i == 0 ? path[last] : path[i - 1];
+        if (!b->isBursting) b->stopAllActions();
+        b->runAction(eng::MoveTo::create(0.5f, Bubble::calculate_Spritepos(target)));
+    }
+    Bubble* first = EffectKit::bubbleIn(scene, path[0]);
+    for (std::size_t i = 0; i < last; ++i) {
+        Bubble* next = EffectKit::bubbleIn(scene, path[i + 1]);
+        EffectKit::setCell(scene, path[i], next);
+        if (next) next->reset_gridPosition(path[i]);
+    }
+    EffectKit::setCell(scene, path[last], first);
+    if (first) first->reset_gridPosition(path[last]);
+}
+
+void GearEffect::createRotationEffect(Bubble* g) {
+    HelloWorld* scene = EffectKit::sceneOf(g);
+    if (!g || !EffectKit::levelOf(scene)) return;
+    MyGameScene::Cells toMove;
+    MyGameScene::Cells emptyCells;
+    MyGameScene::Cells gears;
+    scene->gameScene->processBubbleGear(g, &toMove, &emptyCells, &gears);
+    for (const eng::Vec2& cell : gears)
+        if (Bubble* gear = EffectKit::bubbleIn(scene, cell))
+            gear->runAction(eng::RotateBy::create(0.5f, 60.0f));
+    turnPath(scene, toMove);
+    for (const eng::Vec2& cell : toMove)
+        if (Bubble* b = EffectKit::bubbleIn(scene, cell)) b->isGearMoved = false;
+    EffectKit::floatingStep(scene);
+}

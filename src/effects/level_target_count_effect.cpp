@@ -1,0 +1,33 @@
+#include "effects/level_target_count_effect.h"
+
+#include <cstdio>
+
+#include "board/level.h"
+#include "effects/effect_kit.h"
+#include "effects/score_effect.h"
+#include "engine/actions/actions.h"
+#include "engine/scene/label.h"
+#include "engine/scene/sprite.h"
+#include "play/hello_world.h"
+
+void LevelTargetCountEffect::createEffect(HelloWorld* scene) {
+    const Level* level = EffectKit::levelOf(scene);
+    if (!level) return;
+    eng::Label* label = scene->targetPanel
+                            ? scene->targetPanel->getChildByName<eng::Label*>("targetLable")
+                            : nullptr;
+    if (!label) {
+        // No label to pulse: the final-spark check still comes after the pulse's time.
+        scene->runAction(eng::Sequence::create(
+            eng::DelayTime::create(0.06f), eng::CallFuncN::create([](eng::Node* n) {
+                ScoreEffect().finalSpark(dynamic_cast<HelloWorld*>(n));
+            })));
+        return;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%i/%i", scene->collectedTargets, level->target);
+    label->setString(text);
+    label->runAction(eng::Sequence::create(
+        eng::ScaleTo::create(0.03f, 1.5f), eng::ScaleTo::create(0.03f, 1.0f),
+        eng::CallFuncN::create([](eng::Node* n) { ScoreEffect().onEffectEnd(n); })));
+}

@@ -1,0 +1,32 @@
+#include "effects/reaper_cage_explode.h"
+
+#include "board/bubble.h"
+#include "board/level.h"
+#include "effects/effect_kit.h"
+#include "effects/level_target_count_effect.h"
+#include "engine/actions/actions.h"
+#include "play/hello_world.h"
+
+void ReaperCageExplode::createExplosion(Bubble* r) {
+    HelloWorld* scene = EffectKit::sceneOf(r);
+    Level* level = EffectKit::levelOf(scene);
+    if (!r || !level) return;
+    for (Bubble* b : scene->findLinked_Bubble(r, false, false)) {
+        if (!b) continue;
+        const eng::Vec2 d = (r->getPosition() - b->getPosition()).getNormalized();
+        auto* jolt = eng::EaseBackInOut::create(eng::MoveBy::create(0.2f, d * -40.0f));
+        b->runAction(eng::Sequence::create(jolt, jolt->reverse()));
+    }
+    EffectKit::emptyCell(scene, r);
+    for (Bubble* cage : scene->neighbour_BubblesList(r->row, r->column)) {
+        if (!cage) continue;
+        EffectKit::emptyCell(scene, cage);
+        EffectKit::removeBubble(cage);
+    }
+    EffectKit::removeBubble(r);
+    if (!level->reaperCells.empty()) level->reaperCells.pop_back();
+    scene->collectedTargets += 1;
+    EffectKit::stopInputIfTargetReached(scene);
+    LevelTargetCountEffect().createEffect(scene);
+    EffectKit::floatingStep(scene);
+}

@@ -1,0 +1,122 @@
+#include "effects/row_elimanator.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/app_visible_game_frame.h"
+#include "board/bubble.h"
+#include "board/bubble_kinds.h"
+#include "board/level.h"
+#include "board/my_game_scene.h"
+#include "effects/bomb_exlode_effect.h"
+#include "effects/bubble_explode.h"
+#include "effects/cage_bubble_explode.h"
+#include "effects/effect_kit.h"
+#include "effects/lazy_bubble_effect.h"
+#include "effects/wood_bubble_effect.h"
+#include "engine/actions/actions.h"
+#include "play/hello_world.h"
+#include "play/scroll_level.h"
+
+namespace {
+
+// The row rule: deals with one entry of the row and says whether it stays to burst.
+bool keepsToBurst(HelloWorld* scene, Level* level, Bubble* b) {
+    if (!b) return false;
+    // A bubble already on its way out (bursting, blasting, breaking) is left to that effect, so
+    // that nothing goes off twice.
+    if (b->isBursting) return false;
+    const int code = b->image_id;
+    if (b->category == 2) {
+        if (b->isReleased) return false;
+        EffectKit::emptyCell(scene, b);
+        EffectKit::removeBubble(b);
+        return false;
+    }
+    if (code == BubbleKind::HURDLE || code == BubbleKind::WOOD ||
+        code == BubbleKind::WOOD_CRACKED || b->category == 5) {
+        b->isBursting = true;
+        WoodBubbleEffect().createEffect(b, true);
+        return false;
+    }
+    if (code == BubbleKind::HIDDEN || b->category == 4) {
+        EffectKit::emptyCell(scene, b);
+        EffectKit::removeBubble(b);
+        return false;
+    }
+    if (code == BubbleKind::ZOMBIE) {
+        b->isBursting = true;
+        LazyBubbleEffect().createEffect(b);
+        return false;
+    }
+    if (code == BubbleKind::GLASS) {
+        b->isBursting = true;
+        BubbleExplode().createExplosion(b);
+        return false;
+    }
+    if (code == BubbleKind::PANDA) {
+        CageBubbleExplode().createExplosion(b);
+        b->isBursting = true;
+        EffectKit::emptyCell(scene, b);
+        scene->gameScene->convert_ToPhysicsBubbles(b);
+        return false;
+    }
+    if (code == BubbleKind::BOMB) {
+        b->isBursting = true;
+        BombExlodeEffect().createExplosion(b);
+        return false;
+    }
+    if (code == BubbleKind::GEAR) {
+        const eng::Vec2 cell(static_cast<float>(b->column), static_cast<float>(b->row));
+        auto& gears = level->gearCells;
+        gears.erase(std::remove(gears.begin(), gears.end(), cell), gears.end());
+        EffectKit::emptyCell(scene, b);
+        EffectKit::removeBubble(b);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void RowElimanator::createExplosion(Bubble* e) {
+    if (!e) return;
+    e->setBlendMode(eng::BlendMode::Additive);
+    e->setLocalZOrder(200);
+    e->setPositionX(g_visibleframeRect.center.x);
+    EffectKit::playSound(7);
+    e->runAction(eng::Sequence::create(
+        eng::CallFuncN::create([](eng::Node* n) { RowElimanator().onEffectEnd(n); }),
+        eng::CallFuncN::create([](eng::Node* n) { EffectKit::addDimmer(EffectKit::sceneOf(n)); }),
+        EffectKit::animation("newLightining"), eng::CallFuncN::create([](eng::Node* n) {
+            EffectKit::removeDimmer(EffectKit::sceneOf(n));
+        }),
+        eng::RemoveSelf::create()));
+}
+
+void RowElimanator::onEffectEnd(eng::Node* node) {
+    auto* e = dynamic_cast<Bubble*>(node);
+    HelloWorld* scene = EffectKit::sceneOf(node);
+    Level* level = EffectKit::levelOf(scene);
+    if (!e || !level) return;
+    const eng::Vec2 cell(static_cast<float>(e->column), static_cast<float>(e->row));
+    if (scene->check_IsvalidPosition(cell) &&
+        e->row < static_cast<int>(level->bubbleMatrix.size())) {
+        EffectKit::emptyCell(scene, e);
+        const std::vector<Bubble*> row = level->bubbleMatrix[static_cast<std::size_t>(e->row)];
+        std::vector<Bubble*> kept;
+        for (Bubble* b : row)
+            if (keepsToBurst(scene, level, b)) kept.push_back(b);
+        if (level->gameType != Level::ROTATING) {
+            if (auto* scrolling = dynamic_cast<ScrollLevel*>(scene)) {
+                scrolling->eliminate_Row(kept);
+            } else {
+                for (Bubble* b : kept) {
+                    b->isBursting = true;
+                    scene->burstQueue.push_back(b);
+                }
+            }
+        }
+    }
+    EffectKit::floatingStep(scene);
+}

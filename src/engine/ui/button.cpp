@@ -1,0 +1,224 @@
+#include "engine/ui/button.h"
+
+#include "engine/base/log.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener_touch_one_by_one.h"
+#include "engine/input/touch.h"
+#include "engine/scene/director.h"
+#include "engine/scene/sprite.h"
+
+namespace eng {
+
+namespace {
+
+EventDispatcher* dispatcher() {
+    Director* d = Director::getInstanceIfExists();
+    return d ? d->getEventDispatcher() : nullptr;
+}
+
+}  // namespace
+
+Button* Button::create() {
+    return makeAutoreleased<Button>();
+}
+
+Button* Button::create(const std::string& normal, const std::string& pressed,
+                       const std::string& disabled, TextureResType type) {
+    auto* button = new Button();
+    if (!button->init(normal, pressed, disabled, type)) {
+        delete button;
+        log::error("button: could not be made");
+        return nullptr;
+    }
+    button->autorelease();
+    return button;
+}
+
+Button::Button() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
+
+Button::~Button() {
+    if (listener_) {
+        if (EventDispatcher* ed = dispatcher()) ed->removeEventListener(listener_);
+        listener_->release();
+    }
+    if (normal_) normal_->release();
+    if (pressed_) pressed_->release();
+    if (disabled_) disabled_->release();
+}
+
+bool Button::init() {
+    if (!Node::init()) return false;
+    if (!listener_) {
+        listener_ = EventListenerTouchOneByOne::create();
+        listener_->retain();
+        listener_->setSwallowTouches(true);
+        listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+        listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+        listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+        listener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    }
+    registerListener();
+    return true;
+}
+
+bool Button::init(const std::string& normal, const std::string& pressed,
+                  const std::string& disabled, TextureResType type) {
+    if (!init()) return false;
+    loadTextures(normal, pressed, disabled, type);
+    return true;
+}
+
+// ---------------------------------------------------------------- pictures
+
+void Button::loadPicture(Sprite*& slot, std::string& nameSlot, const std::string& name,
+                         TextureResType type) {
+    Sprite* picture = nullptr;
+    if (!name.empty()) {
+        picture = type == TextureResType::PLIST ? Sprite::createWithSpriteFrameName(name)
+                                                : Sprite::create(name);
+        if (!picture) log::warning("button: no picture '" + name + "'");
+    }
+    if (picture) picture->retain();
+    if (slot) slot->release();
+    slot = picture;
+    nameSlot = picture ? name : std::string();
+}
+
+void Button::loadTextures(const std::string& normal, const std::string& pressed,
+                          const std::string& disabled, TextureResType type) {
+    loadTextureNormal(normal, type);
+    loadTexturePressed(pressed, type);
+    loadTextureDisabled(disabled, type);
+}
+
+void Button::loadTextureNormal(const std::string& name, TextureResType type) {
+    loadPicture(normal_, normalName_, name, type);
+    if (normal_ && !customSize_) Node::setContentSize(normal_->getContentSize());
+}
+
+void Button::loadTexturePressed(const std::string& name, TextureResType type) {
+    loadPicture(pressed_, pressedName_, name, type);
+}
+
+void Button::loadTextureDisabled(const std::string& name, TextureResType type) {
+    loadPicture(disabled_, disabledName_, name, type);
+}
+
+Sprite* Button::getShownPicture() const {
+    if (!enabled_ && disabled_) return disabled_;
+    if (enabled_ && highlighted_ && pressed_) return pressed_;
+    return normal_;
+}
+
+void Button::setContentSize(const Size& size) {
+    customSize_ = true;
+    Node::setContentSize(size);
+}
+
+float Button::getPictureScale() const {
+    return enabled_ && highlighted_ && pressedAction_ ? 1 + zoomScale_ : 1;
+}
+
+// ---------------------------------------------------------------- state
+
+void Button::setEnabled(bool on) {
+    enabled_ = on;
+    if (!on) highlighted_ = false;
+}
+
+void Button::setTouchEnabled(bool on) {
+    touchEnabled_ = on;
+    if (!on) highlighted_ = false;
+    if (listener_) listener_->setEnabled(on);
+    if (on) registerListener();
+}
+
+void Button::setSwallowTouches(bool swallow) {
+    if (listener_) listener_->setSwallowTouches(swallow);
+}
+
+bool Button::isSwallowTouches() const {
+    return listener_ && listener_->isSwallowTouches();
+}
+
+bool Button::hitTest(const Vec2& worldPoint) const {
+    Vec2 p = convertToNodeSpace(worldPoint);
+    const Size& s = getContentSize();
+    return Rect(0, 0, s.width, s.height).containsPoint(p);
+}
+
+void Button::registerListener() {
+    if (!listener_ || listener_->isRegistered()) return;
+    if (EventDispatcher* ed = dispatcher())
+        ed->addEventListenerWithSceneGraphPriority(listener_, this);
+}
+
+void Button::onEnter() {
+    Node::onEnter();
+    // A clean-up (removal from the stage) drops the listener; coming back brings it again.
+    if (touchEnabled_) registerListener();
+}
+
+bool Button::isShownOnStage() const {
+    for (const Node* n = this; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- touches
+
+void Button::report(TouchEventType type) {
+    // The callbacks may remove the button; keep it alive until they are done.
+    retain();
+    if (touchCallback_) touchCallback_(this, type);
+    if (type == TouchEventType::ENDED && clickCallback_) clickCallback_(this);
+    release();
+}
+
+bool Button::onTouchBegan(Touch* touch, Event* event) {
+    if (!enabled_ || !touchEnabled_ || !isShownOnStage()) return false;
+    if (!hitTest(touch->getLocation())) return false;
+    highlighted_ = true;
+    report(TouchEventType::BEGAN);
+    return true;
+}
+
+void Button::onTouchMoved(Touch* touch, Event* event) {
+    highlighted_ = hitTest(touch->getLocation());
+    report(TouchEventType::MOVED);
+}
+
+void Button::onTouchEnded(Touch* touch, Event* event) {
+    highlighted_ = false;
+    const bool over = enabled_ && hitTest(touch->getLocation());
+    report(over ? TouchEventType::ENDED : TouchEventType::CANCELED);
+}
+
+void Button::onTouchCancelled(Touch* touch, Event* event) {
+    highlighted_ = false;
+    report(TouchEventType::CANCELED);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Button::draw(Renderer& renderer, const AffineTransform& transform, float opacity,
+                  const Color3B& color) {
+    Sprite* picture = getShownPicture();
+    if (!picture) return;
+    const Size& own = getContentSize();
+    const Size& pic = picture->getContentSize();
+    if (own.width <= 0 || own.height <= 0 || pic.width <= 0 || pic.height <= 0) return;
+    // The picture is stretched over the content rectangle and zoomed about its centre.
+    const float zoom = getPictureScale();
+    AffineTransform fit =
+        AffineTransform::translation(own.width / 2, own.height / 2)
+            .concat(AffineTransform::scale(zoom * own.width / pic.width,
+                                           zoom * own.height / pic.height))
+            .concat(AffineTransform::translation(-pic.width / 2, -pic.height / 2));
+    picture->setFlippedX(isFlippedX());
+    picture->draw(renderer, transform.concat(fit), opacity, color);
+}
+
+}  // namespace eng

@@ -1,0 +1,304 @@
+// The rotating level: scene factory, the per-frame landing pass, the turn of the board about its
+// hub and the wall check.
+#include "play/rotate_level.h"
+
+#include <cmath>
+#include <list>
+#include <string>
+
+#include "app/app_visible_game_frame.h"
+#include "board/bubble.h"
+#include "board/grid_cells.h"
+#include "board/my_game_scene.h"
+#include "effects/bomb_exlode_effect.h"
+#include "effects/gear_effect.h"
+#include "effects/hidden_bubble_explode.h"
+#include "effects/lazy_bubble_effect.h"
+#include "effects/row_elimanator.h"
+#include "effects/wood_bubble_effect.h"
+#include "engine/actions/actions.h"
+#include "engine/base/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/particle_system.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scheduler.h"
+#include "screens/main_page.h"
+
+namespace {
+
+// A node's position in world space.
+eng::Vec2 worldPosition(const eng::Node* node) {
+    const eng::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+}  // namespace
+
+eng::Scene* RotateLevel::createScene(Level::GAMETYPE type, int levelNumber) {
+    eng::Scene* scene = eng::Scene::createWithPhysics();
+    if (!scene) return nullptr;
+    if (eng::PhysicsWorld* world = scene->getPhysicsWorld()) {
+        world->setGravity(eng::Vec2(0, -700));
+        world->setAutoStep(false);
+    }
+    RotateLevel* layer = create(levelNumber, type);
+    if (!layer) {
+        // The intro panel still gets a scene to show; it stays empty.
+        eng::log::error("rotating level " + std::to_string(levelNumber) +
+                        ": the game-play layer could not be set up");
+        return scene;
+    }
+    layer->setName("scrollLayer");
+    scene->addChild(layer);
+    return scene;
+}
+
+RotateLevel* RotateLevel::create(int levelNumber, Level::GAMETYPE type) {
+    auto* layer = new RotateLevel(levelNumber, type);
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+RotateLevel::RotateLevel(int levelNumber, Level::GAMETYPE type) : HelloWorld(levelNumber) {
+    // Three grid columns are cut off at the left and one at the right.
+    Bubble::column_offset = 3;
+    Bubble::column_rightoffset = 1;
+    gameScene = new MyGameScene(this, levelNumber, type);
+    gameScene->set_Rowoffset();
+    gameScene->add_Images_For_Bubbles();
+    const Level* level = gameScene->level;
+    if (level && !level->anchorCells.empty()) {
+        gameScene->setLayer_AnchorPoint(level->anchorCells.front());
+    } else {
+        eng::log::error("rotating level " + std::to_string(levelNumber) +
+                        " has no hub; the board turns about its corner");
+    }
+}
+
+bool RotateLevel::init() {
+    if (!HelloWorld::init()) return false;
+    schedule([this](float dt) { chkWallCollision(dt); }, 0.2f, "chkWallCollision");
+    // Row eliminators released by the floating step go off as on scrolling levels, so that the
+    // win/loss check, which waits for that queue, is never held up.
+    schedule([this](float dt) { releaseFloatingSpecials(dt); }, 0.09f,
+             eng::Scheduler::REPEAT_FOREVER, 0.0f, "special_floatingBubbles");
+    return true;
+}
+
+void RotateLevel::releaseFloatingSpecials(float) {
+    if (releasedBubbles.empty()) return;
+    Bubble* eliminator = releasedBubbles.front();
+    releasedBubbles.pop_front();
+    if (eliminator) RowElimanator().createExplosion(eliminator);
+}
+
+void RotateLevel::update(float dt) {
+    if (gameScene && gameScene->level && gameScene->bubbleLayer) {
+        // Placement empties the list, so walk a copy.
+        const std::list<Bubble*> shots = shotsInFlight;
+        for (Bubble* shot : shots) {
+            if (!shot) continue;
+            // No top-row rule and no validity test here: only a touched bubble lands the shot.
+            const eng::Vec2 touched = chk_Bubblescollision(shot, eng::Vec2());
+            if (GridCells::isNoCell(touched)) continue;
+            landShot(shot, touched);
+        }
+    }
+    // The base update moves the shot and ends one that has left the screen (the walls do not
+    // act on this board, so nothing else would stop it).
+    HelloWorld::update(dt);
+}
+
+void RotateLevel::landShot(Bubble* shot, const eng::Vec2& touchedCell) {
+    Level* level = gameScene->level;
+
+    // 3. Growth: a board occupied down to its last row gets one more row, and the bottom wall
+    // line comes one row lower.
+    if (!islast_RowEmpty()) {
+        Bubble::ROW_GAP -= 1;
+        gameScene->setGrid_Dimensions();
+        level->addRow(1);
+    }
+
+    // 4. The board turns; 5. the shot snaps. A shot with no free cell beside the bubble it
+    // touched is dropped.
+    rotate_Layer(&touchedCell, shot);
+    shotJustPlaced = false;
+    setPosition_InGrid(touchedCell, shot);
+    if (!shotJustPlaced) return;
+
+    // 6. The same-colour group goes to the front of the burst queue; freezed members thaw.
+    std::vector<Bubble*> group = findLinked_Bubble(shot, true, true);
+    std::vector<Bubble*> bursting;
+    for (Bubble* member : group) {
+        if (member->category == 5) {
+            WoodBubbleEffect().createEffect(member, false);
+            member->freezedtoSimple();
+        } else {
+            bursting.push_back(member);
+        }
+    }
+    burstQueue.insert(burstQueue.begin(), bursting.begin(), bursting.end());
+
+    // 7.
+    addEffect_NeighbourBubbles(shot);
+    for (Bubble* b : burstQueue) b->isBursting = true;
+    gameScene->spelled();
+    checkBubbleCannonMag();
+
+    // 8. Neighbour reactions, for a shot that made no group.
+    if (!shot->isBursting) reactToNeighbours(shot);
+
+    // 9. Gears turn once per shot.
+    const std::vector<eng::Vec2> gears = level->gearCells;
+    for (const eng::Vec2& cell : gears) {
+        Bubble* gear = level->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x));
+        if (gear && !gear->isGearMoved) GearEffect().createRotationEffect(gear);
+    }
+    for (const eng::Vec2& cell : level->gearCells)
+        if (Bubble* gear = level->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x)))
+            gear->isGearMoved = false;
+}
+
+void RotateLevel::reactToNeighbours(Bubble* shot) {
+    Level* level = gameScene->level;
+    const std::vector<Bubble*> neighbours = neighbour_BubblesList(shot->row, shot->column);
+    for (Bubble* n : neighbours) {
+        if (!n) continue;
+        // A reaction earlier in the list may have taken this one off the board.
+        if (level->bubbleAt(n->row, n->column) != n) continue;
+        const int code = n->image_id;
+        if (n->category == 1) {
+            if (code == 11) {
+                HiddenBubbleExplode().createExplosion(n);
+                gameScene->hiddenBubbleToSimpleBubble(n);
+            } else if (code == 13) {
+                BombExlodeEffect().createExplosion(n);
+            } else if (code == 14) {
+                // The shot turns into a zombie once, however many zombies it touches.
+                if (shot->category == 1 && shot->image_id == 14) continue;
+                shot->category = 1;
+                shot->image_id = 14;
+                shot->simpleToZombiebubble();
+                MainPage::soundManager.playSound(13);
+                const std::vector<Bubble*> zombies = findLinked_Bubble(shot, true, true);
+                if (zombies.size() >= 5)
+                    for (Bubble* z : zombies) LazyBubbleEffect().createEffect(z);
+            } else if (code == 17) {
+                WoodBubbleEffect().createEffect(n, false);
+                n->image_id = 18;
+                n->breakwoodBubble();
+            } else if (code == 18) {
+                WoodBubbleEffect().createEffect(n, true);
+            }
+        } else if (n->category == 2) {
+            // Cage cells and gabriz bubbles do not react on this board.
+            if (code == 22) {
+                spreadRainbow(shot, n);
+            } else if (code == 20) {
+                burstQueue.push_back(n);
+                n->isReleased = true;
+            }
+        }
+    }
+}
+
+void RotateLevel::spreadRainbow(Bubble* shot, Bubble* rainbow) {
+    Level* level = gameScene->level;
+    for (const eng::Vec2& cell : neighbour_BubblesPositionList(rainbow->row, rainbow->column)) {
+        if (GridCells::isNoCell(cell)) continue;
+        const int row = static_cast<int>(cell.y);
+        const int column = static_cast<int>(cell.x);
+        if (level->bubbleAt(row, column)) continue;
+        Bubble* b = gameScene->createSimpleBubble({shot->image_id});
+        if (!b) continue;
+        b->row = row;
+        b->column = column;
+        gameScene->bubbleLayer->addChild(b);
+        b->set_BubblePosition();
+        level->bubbleMatrix[row][column] = b;
+    }
+    rainbow->image_id = shot->image_id;
+    rainbow->category = shot->category;
+    rainbow->showFrame(Bubble::get_Bubble_ImageName(shot->image_id % 10, shot->category));
+}
+
+void RotateLevel::rotate_Layer(const eng::Vec2* touchedCell, Bubble* shot) {
+    if (!touchedCell || !shot || !shotDirection || !gameScene || !gameScene->bubbleLayer) return;
+    Level* level = gameScene->level;
+    eng::Layer* board = gameScene->bubbleLayer;
+    if (!level || level->anchorCells.empty()) return;
+    const eng::Vec2& pivotCell = level->anchorCells.front();
+    Bubble* pivot = level->bubbleAt(static_cast<int>(pivotCell.y), static_cast<int>(pivotCell.x));
+    // Once the pivot is free there is nothing to turn about.
+    if (!pivot) return;
+    Bubble* touched =
+        level->bubbleAt(static_cast<int>(touchedCell->y), static_cast<int>(touchedCell->x));
+
+    const eng::Vec2 S = worldPosition(shot);
+    const eng::Vec2 C = board->convertToWorldSpace(pivot->getPosition());
+    const eng::Vec2 T = touched ? board->convertToWorldSpace(touched->getPosition()) : S;
+
+    // The horizontal part of the shot's direction, from -1 (left) to 1 (right).
+    const eng::Vec2 d = *shotDirection;
+    const float c = std::cos(std::atan2(d.y, d.x));
+    const float r = S.distance(C);
+    float w = c * r;
+    if (S.y >= C.y && ((S.x <= T.x && c > 0) || (S.x >= T.x && c < 0))) w = -w;
+
+    // A new turn takes over from one still running: it starts from the angle of this moment.
+    board->stopActionByTag(kTurnTag);
+    eng::Action* turn = eng::EaseQuadraticActionOut::create(
+        eng::RotateBy::create(2.0f, eng::Vec3(0, 0, -0.5f * w)));
+    turn->setTag(kTurnTag);
+    board->runAction(turn);
+}
+
+float RotateLevel::leftWallX() {
+    return g_visibleframeRect.visibleOrigin.x;
+}
+
+float RotateLevel::rightWallX() {
+    return g_visibleframeRect.visibleOrigin.x + g_visibleframeRect.designRect.getMaxX();
+}
+
+float RotateLevel::topWallY() {
+    const AppVisibleGameFrame& f = g_visibleframeRect;
+    return f.visibleOrigin.y + f.visibleHeight - 2 * Bubble::rowHeight();
+}
+
+float RotateLevel::bottomWallY() {
+    return g_visibleframeRect.visibleOrigin.y +
+           static_cast<float>(Bubble::ROW_GAP) * Bubble::rowHeight();
+}
+
+bool RotateLevel::isAtWall(const eng::Vec2& p) {
+    return std::fabs(p.x - leftWallX()) <= 30 || std::fabs(p.x - rightWallX()) <= 30 ||
+           std::fabs(p.y - topWallY()) <= 30 || std::fabs(p.y - bottomWallY()) <= 40;
+}
+
+void RotateLevel::chkWallCollision(float) {
+    if (!gameScene || !gameScene->level || !gameScene->bubbleLayer) return;
+    Level* level = gameScene->level;
+    eng::Layer* board = gameScene->bubbleLayer;
+    auto& matrix = level->bubbleMatrix;
+    for (int row = static_cast<int>(matrix.size()) - 1; row >= 0; --row) {
+        for (std::size_t column = 0; column < matrix[row].size(); ++column) {
+            Bubble* b = matrix[row][column];
+            if (!b || b->isBursting) continue;
+            if (!isAtWall(board->convertToWorldSpace(b->getPosition()))) continue;
+            if (auto* particles = eng::ParticleSystemQuad::create("particle_texture.plist")) {
+                particles->setPosition(b->getPosition());
+                board->addChild(particles);
+            }
+            matrix[row][column] = nullptr;
+            b->removeFromParent();
+        }
+    }
+    findAndProcessFloatingBubbles(0);
+}

@@ -1,0 +1,316 @@
+// The scrolling level: scene factory, release tick and the per-frame landing pass with all that a
+// landed shot sets off.
+#include "play/scroll_level.h"
+
+#include <cstdio>
+#include <string>
+
+#include "board/bubble.h"
+#include "board/grid_cells.h"
+#include "board/level_read_from_json.h"
+#include "board/my_game_scene.h"
+#include "effects/bomb_exlode_effect.h"
+#include "effects/gear_effect.h"
+#include "effects/hidden_bubble_explode.h"
+#include "effects/level_target_count_effect.h"
+#include "effects/reaper_cage_explode.h"
+#include "effects/reaper_rotate_effect.h"
+#include "effects/row_elimanator.h"
+#include "effects/wood_bubble_effect.h"
+#include "engine/actions/actions.h"
+#include "engine/base/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/particle_system.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scheduler.h"
+#include "engine/skeleton/skeleton_animation.h"
+#include "screens/main_page.h"
+
+namespace {
+
+eng::Vec2 positionIn(const eng::Node* node, const eng::Node* space) {
+    const eng::Node* parent = node->getParent();
+    const eng::Vec2 world =
+        parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    return space ? space->convertToNodeSpace(world) : world;
+}
+
+std::string gabrizName(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "gabrizchild%d.png", n);
+    return name;
+}
+
+}  // namespace
+
+eng::Scene* ScrollLevel::createScene(Level::GAMETYPE type, int levelNumber) {
+    eng::Scene* scene = eng::Scene::createWithPhysics();
+    if (!scene) return nullptr;
+    if (eng::PhysicsWorld* world = scene->getPhysicsWorld()) world->setGravity(eng::Vec2(0, -700));
+    ScrollLevel* layer = create(levelNumber, type);
+    if (!layer) {
+        // The intro panel still gets a scene to show; it stays empty.
+        eng::log::error("scrolling level " + std::to_string(levelNumber) +
+                        ": the game-play layer could not be set up");
+        return scene;
+    }
+    layer->setName("scrollLayer");
+    scene->addChild(layer);
+    return scene;
+}
+
+ScrollLevel* ScrollLevel::create(int levelNumber, Level::GAMETYPE type) {
+    auto* layer = new ScrollLevel(levelNumber, type);
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+ScrollLevel::ScrollLevel(int levelNumber, Level::GAMETYPE type) : HelloWorld(levelNumber) {
+    Bubble::column_offset = 0;
+    gameScene = new MyGameScene(this, levelNumber, type);
+    gameScene->add_Images_For_Bubbles();
+    gameScene->set_Rowoffset();
+    // Level files end with a full row; the board keeps an empty row under its last one so that
+    // a shot arriving from below finds a free cell (the growth rule of a landed shot, once).
+    if (gameScene->level && !islast_RowEmpty()) {
+        if (static_cast<int>(gameScene->level->bubbleMatrix.size()) >= Bubble::usable_ScreenRows)
+            Bubble::rowOffset += 1;
+        gameScene->level->addRow(1);
+    }
+}
+
+bool ScrollLevel::init() {
+    if (!HelloWorld::init()) return false;
+    schedule([this](float dt) { releaseFloatingSpecials(dt); }, 0.09f,
+             eng::Scheduler::REPEAT_FOREVER, 0.0f, "special_floatingBubbles");
+    shift_Rows(Bubble::rowOffset, SCROLL_UP, 0.1f);
+    return true;
+}
+
+void ScrollLevel::onEnter() {
+    HelloWorld::onEnter();
+    runAction(
+        eng::Sequence::create(eng::DelayTime::create(0.5f),
+                              eng::CallFunc::create([] { MainPage::soundManager.playSound(21); }),
+                              eng::DelayTime::create(1.0f),
+                              eng::CallFunc::create([] { MainPage::soundManager.playSound(22); })));
+}
+
+void ScrollLevel::releaseFloatingSpecials(float) {
+    if (releasedBubbles.empty()) return;
+    Bubble* eliminator = releasedBubbles.front();
+    releasedBubbles.pop_front();
+    if (eliminator) RowElimanator().createExplosion(eliminator);
+}
+
+void ScrollLevel::eliminate_Row(std::vector<Bubble*> row) {
+    for (Bubble* b : row) {
+        if (!b || b->isBursting) continue;
+        burstQueue.push_back(b);
+        b->isBursting = true;
+    }
+}
+
+void ScrollLevel::update(float dt) {
+    if (gameScene && gameScene->level && gameScene->bubbleLayer) {
+        // Placement empties the list, so walk a copy.
+        const std::list<Bubble*> shots = shotsInFlight;
+        for (Bubble* shot : shots) {
+            if (!shot) continue;
+            const eng::Vec2 cell =
+                Bubble::getPosition_InGrid(positionIn(shot, gameScene->bubbleLayer));
+            eng::Vec2 landing;
+            if (cell.y <= 0) {
+                landing = check_IsvalidPosition(cell) ? cell : correct_If_Invalid_Position(cell);
+            } else {
+                if (!check_IsvalidPosition(cell)) continue;
+                landing = chk_Bubblescollision(shot, cell);
+                if (GridCells::isNoCell(landing)) continue;
+            }
+            landShot(shot, landing);
+        }
+    }
+    HelloWorld::update(dt);
+}
+
+void ScrollLevel::landShot(Bubble* shot, const eng::Vec2& landingCell) {
+    Level* level = gameScene->level;
+    // 3. Placement. A shot with no free cell beside the bubble it hit is dropped.
+    shotJustPlaced = false;
+    setPosition_InGrid(landingCell, shot);
+    if (!shotJustPlaced) return;
+
+    // 4. to 7. The same-colour group goes to the front of the burst queue; freezed members thaw.
+    std::vector<Bubble*> group = findLinked_Bubble(shot, true, true);
+    if (group.size() >= 5) {
+        if (auto* mascot = getChildByName<eng::SkeletonAnimation*>("bunnymother")) {
+            mascot->addAnimation(0, "small-win", true, 0);
+            mascot->addAnimation(0, "idle-animation", true, 2.0f);
+        }
+    }
+    std::vector<Bubble*> bursting;
+    for (Bubble* member : group) {
+        if (member->category == 5) {
+            WoodBubbleEffect().createEffect(member, false);
+            member->freezedtoSimple();
+        } else {
+            bursting.push_back(member);
+        }
+    }
+    burstQueue.insert(burstQueue.begin(), bursting.begin(), bursting.end());
+
+    // 8.
+    addEffect_NeighbourBubbles(shot);
+    gameScene->spelled();
+    for (Bubble* b : burstQueue) b->isBursting = true;
+    checkBubbleCannonMag();
+
+    // 9. Neighbour reactions, for a shot that made no group.
+    if (!shot->isBursting) reactToNeighbours(shot);
+
+    // 10. Top-row target of "Clear The Top".
+    const int landingRow = static_cast<int>(landingCell.y);
+    const int landingColumn = static_cast<int>(landingCell.x);
+    if (level->gameType == Level::CLEAR_THE_TOP && landingRow == 0 && landingColumn >= 0 &&
+        landingColumn < static_cast<int>(level->topMarkers.size()) &&
+        level->topMarkers[landingColumn]) {
+        level->topMarkers[landingColumn]->removeFromParent();
+        level->topMarkers[landingColumn] = nullptr;
+        if (collectedTargets >= 1) {
+            --collectedTargets;
+            LevelTargetCountEffect().createEffect(this);
+        }
+    }
+
+    // 11. The reaper turns.
+    if (!level->reaperCells.empty()) {
+        const eng::Vec2& cell = level->reaperCells.back();
+        if (Bubble* reaper = level->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x)))
+            ReaperRotateEffect().createEffect(reaper);
+    }
+
+    // 12. Gears turn once per shot.
+    const std::vector<eng::Vec2> gears = level->gearCells;
+    for (const eng::Vec2& cell : gears) {
+        Bubble* gear = level->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x));
+        if (gear && !gear->isGearMoved) GearEffect().createRotationEffect(gear);
+    }
+    for (const eng::Vec2& cell : level->gearCells)
+        if (Bubble* gear = level->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x)))
+            gear->isGearMoved = false;
+
+    // 13. Growth: the board always keeps an empty bottom row.
+    if (!islast_RowEmpty()) {
+        if (static_cast<int>(level->bubbleMatrix.size()) >= Bubble::usable_ScreenRows) {
+            Bubble::rowOffset += 1;
+            shift_Rows(1, SCROLL_UP, 0.1f);
+        }
+        level->addRow(1);
+    }
+}
+
+void ScrollLevel::reactToNeighbours(Bubble* shot) {
+    Level* level = gameScene->level;
+    const std::vector<Bubble*> neighbours = neighbour_BubblesList(shot->row, shot->column);
+    bool absorbed = false;
+    for (Bubble* n : neighbours) {
+        if (!n) continue;
+        // A reaction earlier in the list may have taken this one off the board.
+        if (level->bubbleAt(n->row, n->column) != n) continue;
+        const int code = n->image_id;
+        if (n->category == 1) {
+            if (code == 11) {
+                HiddenBubbleExplode().createExplosion(n);
+                gameScene->hiddenBubbleToSimpleBubble(n);
+            } else if (code == 13) {
+                BombExlodeEffect().createExplosion(n);
+            } else if (code == 14) {
+                if (absorbed) continue;
+                shot->category = 1;
+                shot->image_id = 14;
+                shot->simpleToZombiebubble();
+                MainPage::soundManager.playSound(13);
+            } else if (code == 17) {
+                WoodBubbleEffect().createEffect(n, false);
+                n->image_id = 18;
+                n->breakwoodBubble();
+            } else if (code == 18) {
+                WoodBubbleEffect().createEffect(n, true);
+            }
+        } else if (n->category == 6) {
+            if (absorbed) continue;
+            if (code - 10 * n->category != shot->image_id) continue;
+            for (Bubble* m : neighbour_BubblesList(n->row, n->column)) {
+                if (m && m->image_id == 32) {
+                    ReaperCageExplode().createExplosion(m);
+                    return;
+                }
+            }
+        } else if (n->category == 2) {
+            if (code == 24) {
+                if (absorbed) continue;
+                absorbByGabriz(shot, n);
+                absorbed = true;
+                shot = nullptr;
+            } else if (code == 22) {
+                if (absorbed) continue;
+                spreadRainbow(shot, n);
+            } else if (code == 20) {
+                burstQueue.push_back(n);
+                n->isReleased = true;
+            }
+        }
+    }
+}
+
+void ScrollLevel::absorbByGabriz(Bubble* shot, Bubble* gabriz) {
+    Level* level = gameScene->level;
+    if (level->bubbleAt(shot->row, shot->column) == shot)
+        level->bubbleMatrix[shot->row][shot->column] = nullptr;
+    shot->removeFromParentAndCleanup(true);
+    shotJustPlaced = true;
+    shotsInFlight.clear();
+
+    eng::Node* child = gabriz->getChildByTag(24);
+    const std::string name = child ? child->getName() : gabrizName(1);
+    const int n = name.size() > 11 && name[11] >= '0' && name[11] <= '9' ? name[11] - '0' : 1;
+    if (n < 3) {
+        const std::string next = gabrizName(n + 1);
+        if (auto* sprite = dynamic_cast<eng::Sprite*>(child)) sprite->setSpriteFrame(next);
+        if (child) child->setName(next);
+        return;
+    }
+    if (auto* particles = eng::ParticleSystemQuad::create("particle_texture.plist")) {
+        particles->setPosition(gabriz->getPosition());
+        gameScene->bubbleLayer->addChild(particles);
+    }
+    if (level->bubbleAt(gabriz->row, gabriz->column) == gabriz)
+        level->bubbleMatrix[gabriz->row][gabriz->column] = nullptr;
+    gabriz->removeFromParent();
+    findAndProcessFloatingBubbles(0);
+    remove_EmptyRows();
+}
+
+void ScrollLevel::spreadRainbow(Bubble* shot, Bubble* rainbow) {
+    Level* level = gameScene->level;
+    for (const eng::Vec2& cell : neighbour_BubblesPositionList(rainbow->row, rainbow->column)) {
+        if (GridCells::isNoCell(cell)) continue;
+        const int row = static_cast<int>(cell.y);
+        const int column = static_cast<int>(cell.x);
+        if (level->bubbleAt(row, column)) continue;
+        Bubble* b = gameScene->createSimpleBubble({shot->image_id});
+        if (!b) continue;
+        b->row = row;
+        b->column = column;
+        gameScene->bubbleLayer->addChild(b);
+        b->set_BubblePosition();
+        level->bubbleMatrix[row][column] = b;
+    }
+    rainbow->image_id = shot->image_id;
+    rainbow->category = shot->category;
+    rainbow->showFrame(Bubble::get_Bubble_ImageName(shot->image_id % 10, shot->category));
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "bridges/sound_manager.h"
+
+// The title screen. For now it only holds the one sound manager every screen and effect plays
+// its sounds through; the title screen itself will grow around it.
+class MainPage {
+  public:
+    static inline SoundManager soundManager;
+};

@@ -1,0 +1,20 @@
+# Runs `simulate` twice with the same arguments (ARGS, a ;-list) and checks that both runs exit
+# with 0, print the same bytes, end with an outcome line and print EXPECT_LINES lines in all.
+foreach(run 1 2)
+  execute_process(COMMAND ${EXE} ${ARGS} RESULT_VARIABLE status${run} OUTPUT_VARIABLE out${run}
+                  ERROR_VARIABLE err${run})
+  if(NOT status${run} EQUAL 0)
+    message(FATAL_ERROR "run ${run}: exit status ${status${run}}\n${out${run}}\n${err${run}}")
+  endif()
+endforeach()
+if(NOT out1 STREQUAL out2)
+  message(FATAL_ERROR "the two runs differ:\n${out1}\n----\n${out2}")
+endif()
+if(NOT out1 MATCHES "\\{\"outcome\":\"(won|lost|offer|playing)\",\"score\":[0-9]+,\"stars\":[0-3],\"frames\":[0-9]+\\}\n$")
+  message(FATAL_ERROR "no outcome line at the end:\n${out1}")
+endif()
+string(REGEX MATCHALL "\n" lines "${out1}")
+list(LENGTH lines count)
+if(DEFINED EXPECT_LINES AND NOT count EQUAL EXPECT_LINES)
+  message(FATAL_ERROR "${count} lines, expected ${EXPECT_LINES}:\n${out1}")
+endif()
