@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  rapidjson-dev libpugixml-dev
+  libpugixml-dev libstb-dev rapidjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmp3lame-dev libmpg123-dev libvorbis-dev
 )

@@ -56,6 +56,18 @@ inline constexpr Vec2 operator*(float s, Vec2 v) {
     return v * s;
 }
 
+// A three-component vector; the 2D engine uses it only for rotations given as (x, y, z) angles,
+// of which only z (the turn in the screen plane) has an effect.
+struct Vec3 {
+    float x = 0;
+    float y = 0;
+    float z = 0;
+
+    constexpr Vec3() = default;
+    constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    constexpr bool operator==(const Vec3&) const = default;
+};
+
 struct Size {
     float width = 0;
     float height = 0;

@@ -31,6 +31,10 @@ class Renderer {
     // A solid rectangle (0, 0, size) transformed by `transform`.
     virtual void drawRect(const Size& size, const AffineTransform& transform, Color4B color) = 0;
     virtual void endFrame() = 0;
+    // The global z-order of the node whose draw calls follow. The director draws through a queue
+    // that orders calls by it (stable, so equal orders keep scene-graph order); a backend can
+    // ignore it.
+    virtual void setGlobalZOrder(float z) {}
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <memory>
 #include <random>
 
+#include "engine/base/affine_transform.h"
 #include "engine/base/geometry.h"
 
 namespace eng {
@@ -26,6 +27,9 @@ enum class ResolutionPolicy {
 class Director {
   public:
     static Director* getInstance();
+    // The director if it has been made and is not being torn down, else nullptr (for nodes that
+    // die late and must not bring a new director to life).
+    static Director* getInstanceIfExists();
     // Tears the director down to its freshly-made state (scenes released, tasks cleared).
     static void reset();
 
@@ -39,6 +43,10 @@ class Director {
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     Size getWinSize() const { return designSize_; }
+    // Maps design units to frame pixels (both y up): what the backend draws with.
+    AffineTransform getDesignToFrameTransform() const;
+    // A frame pixel position (y up) in design units: how the backends place touches.
+    Vec2 convertFrameToDesign(Vec2 framePoint) const;
 
     // -- time
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
@@ -69,8 +77,9 @@ class Director {
     ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
 
-    // One frame: run main-thread functions, scheduler (per-frame updates, tasks, actions), switch
-    // scenes, drain the autorelease pool, then draw with `renderer` if given.
+    // One frame: advance the clock, run main-thread functions and the scheduler (actions first,
+    // then per-frame updates, then tasks), switch scenes, draw with `renderer` if given, then
+    // drain the autorelease pool.
     void mainLoop(float dt, Renderer* renderer = nullptr);
     // Draws the running scene (used by mainLoop and by screenshots).
     void drawScene(Renderer& renderer);
@@ -80,6 +89,7 @@ class Director {
   private:
     Director();
     void setNextScene();
+    void updateViewScale();
 
     Size frameSize_{768, 1024};
     Size designSize_{768, 1024};
@@ -102,7 +112,10 @@ class Director {
 // (--seed); game logic draws from it and nothing else.
 std::mt19937& sharedRandom();
 void seedRandom(unsigned seed);
-// Uniform integer in [min, max] from the shared generator.
+// Uniform integer in [min, max] from the shared generator (the bounds may come in either order).
 int randomInt(int min, int max);
+// Uniform in [0, 1) and in [-1, 1) from the shared generator.
+float random01();
+float randomMinus1To1();
 
 }  // namespace eng

@@ -184,6 +184,9 @@ class Node : public Ref {
     // drawn later (on top). Refreshed by every visit and by the event dispatcher.
     int getEventPriorityIndex() const { return eventPriorityIndex_; }
     void setEventPriorityIndex(int index) { eventPriorityIndex_ = index; }
+    // Numbers every node under `root` (root included) in drawing order, global z-order first,
+    // starting at 1; a node not under a running scene keeps the index it had.
+    static void refreshEventPriorities(Node* root);
 
   protected:
     Node();
@@ -216,6 +219,7 @@ class Node : public Ref {
     std::vector<Node*> children_;
     bool childrenNeedSort_ = false;
     bool running_ = false;
+    bool transitionFinished_ = false;
     PhysicsBody* physicsBody_ = nullptr;
     int eventPriorityIndex_ = 0;
 

@@ -17,6 +17,11 @@ class Scheduler {
     static constexpr unsigned REPEAT_FOREVER = 0xfffffffe;
     using Callback = std::function<void(float)>;
 
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+    ~Scheduler();
+
     // Per-frame update of `target`, lower priority first, then in order of scheduling.
     void scheduleUpdate(void* target, int priority, std::function<void(float)> update);
     void unscheduleUpdate(void* target);
@@ -28,6 +33,8 @@ class Scheduler {
                   bool paused, const std::string& key);
     void unschedule(const std::string& key, void* target);
     void unscheduleAllForTarget(void* target);
+    // Every update and task of every target (the director's reset).
+    void unscheduleAll();
     bool isScheduled(const std::string& key, const void* target) const;
 
     void pauseTarget(void* target);
@@ -36,7 +43,12 @@ class Scheduler {
 
     // Thread-safe: `fn` runs on the main thread at the start of the next update.
     void performFunctionInMainThread(std::function<void()> fn);
+    // Runs what performFunctionInMainThread queued so far (update() starts with this; the
+    // director calls it alone while paused).
+    void runFunctionsInMainThread();
 
+    // Per-frame updates first (by priority), then the named tasks. Updates and tasks added during
+    // a frame start with the next one; removal during a frame takes effect at once.
     void update(float dt);
 
     float getTimeScale() const { return timeScale_; }
@@ -45,9 +57,15 @@ class Scheduler {
   private:
     struct Task;
     struct UpdateEntry;
-    // ...implementation detail, defined in scheduler.cpp
+    Task* findTask(const std::string& key, const void* target) const;
+    void runTask(Task& task, double dt);
+    void purge();
+
     std::vector<UpdateEntry*> updates_;
+    std::vector<UpdateEntry*> pendingUpdates_;
+    bool updatesNeedSort_ = false;
     std::vector<Task*> tasks_;
+    std::vector<Task*> pendingTasks_;
     std::map<void*, bool> pausedTargets_;
     std::mutex mainThreadMutex_;
     std::vector<std::function<void()>> mainThreadFunctions_;

@@ -1,0 +1,17 @@
+#include "engine/actions/delay_time.h"
+
+namespace eng {
+
+DelayTime* DelayTime::create(float duration) {
+    return makeAutoreleased<DelayTime>(duration);
+}
+
+DelayTime* DelayTime::clone() const {
+    return create(duration_);
+}
+
+DelayTime* DelayTime::reverse() const {
+    return create(duration_);
+}
+
+}  // namespace eng

@@ -1,0 +1,111 @@
+#include "engine/actions/sequence.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+
+// Time fed to finish everything when an ease reports the end.
+constexpr float FINISH_TIME = 1e30f;
+
+}  // namespace
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return makeAutoreleased<Sequence>(actions);
+}
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    float total = 0;
+    for (FiniteTimeAction* a : actions) {
+        if (!a) continue;
+        a->retain();
+        actions_.push_back(a);
+        total += a->getDuration();
+    }
+    return initWithDuration(total);
+}
+
+Sequence::~Sequence() {
+    for (FiniteTimeAction* a : actions_) a->release();
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    current_ = 0;
+    currentStarted_ = false;
+    clock_ = 0;
+    overrun_ = 0;
+}
+
+void Sequence::stop() {
+    if (currentStarted_ && current_ < actions_.size()) actions_[current_]->stop();
+    currentStarted_ = false;
+    ActionInterval::stop();
+}
+
+void Sequence::abandon() {
+    if (currentStarted_ && current_ < actions_.size()) actions_[current_]->abandon();
+    currentStarted_ = false;
+    ActionInterval::abandon();
+}
+
+void Sequence::step(float dt) {
+    if (done_) return;
+    dt = std::max(dt, 0.0f);
+    elapsed_ += dt;
+    clock_ += dt;
+    advance(dt);
+}
+
+void Sequence::update(float t) {
+    if (done_ || !target_) return;
+    if (t >= 1.0f) {
+        advance(FINISH_TIME);
+        overrun_ = 0;
+        return;
+    }
+    float to = t * duration_;
+    if (to > clock_) {
+        float dt = to - clock_;
+        clock_ = to;
+        advance(dt);
+    }
+}
+
+void Sequence::advance(float dt) {
+    float remaining = dt;
+    while (current_ < actions_.size()) {
+        FiniteTimeAction* a = actions_[current_];
+        if (!currentStarted_) {
+            a->startWithTarget(target_);
+            currentStarted_ = true;
+        }
+        a->step(remaining);
+        if (!target_) return;  // removed by a call-back inside the step
+        if (!a->isDone()) return;
+        remaining = a->getOverrun();
+        currentStarted_ = false;
+        a->stop();
+        ++current_;
+    }
+    done_ = true;
+    overrun_ = remaining;
+}
+
+Sequence* Sequence::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    copies.reserve(actions_.size());
+    for (const FiniteTimeAction* a : actions_) copies.push_back(a->clone());
+    return create(copies);
+}
+
+Sequence* Sequence::reverse() const {
+    std::vector<FiniteTimeAction*> copies;
+    copies.reserve(actions_.size());
+    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it)
+        copies.push_back((*it)->reverse());
+    return create(copies);
+}
+
+}  // namespace eng

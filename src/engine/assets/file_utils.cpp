@@ -1,0 +1,145 @@
+#include "engine/assets/file_utils.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "engine/base/log.h"
+
+namespace eng {
+
+namespace {
+
+std::unique_ptr<FileUtils>& instanceSlot() {
+    static std::unique_ptr<FileUtils> instance;
+    return instance;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+std::string parentDirectory(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) slot = std::make_unique<FileUtils>();
+    return slot.get();
+}
+
+void FileUtils::destroyInstance() {
+    instanceSlot().reset();
+}
+
+std::string FileUtils::findAssetRoot(const std::string& executablePath) {
+    if (executablePath.empty()) return "";
+    std::string dir = parentDirectory(executablePath);
+    std::string beside = joinPath(dir, "assets");
+    if (isDirectory(beside)) return beside;
+    std::string installed = joinPath(dir, "../share/marrowquintel/assets");
+    if (isDirectory(installed)) return installed;
+    return "";
+}
+
+std::string FileUtils::executablePath() {
+    char buffer[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "";
+    return std::string(buffer, std::size_t(n));
+}
+
+void FileUtils::setAssetRoot(const std::string& dir) {
+    root_ = dir;
+    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+    if (!root_.empty() && !isDirectory(root_)) {
+        log::warning("assets: the asset folder '" + root_ + "' does not exist");
+    }
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    if (front) {
+        searchPaths_.insert(searchPaths_.begin(), path);
+    } else {
+        searchPaths_.push_back(path);
+    }
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+    if (filename.empty()) return "";
+    if (filename.front() == '/') return isRegularFile(filename) ? filename : "";
+    for (const std::string& search : searchPaths_) {
+        std::string base =
+            (!search.empty() && search.front() == '/') ? search : joinPath(root_, search);
+        std::string candidate = joinPath(base, filename);
+        if (isRegularFile(candidate)) return candidate;
+    }
+    std::string candidate = joinPath(root_.empty() ? std::string(".") : root_, filename);
+    if (isRegularFile(candidate)) return candidate;
+    return "";
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const {
+    return !fullPathForFilename(filename).empty();
+}
+
+bool FileUtils::readFile(const std::string& filename, std::string& out) const {
+    std::string path = fullPathForFilename(filename);
+    if (path.empty()) {
+        log::warning("assets: file not found: '" + filename + "'");
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        log::warning("assets: cannot open '" + path + "'");
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        log::warning("assets: cannot read '" + path + "'");
+        return false;
+    }
+    out = buffer.str();
+    return true;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) const {
+    std::string text;
+    if (!readFile(filename, text)) return "";
+    return text;
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const {
+    std::string text;
+    if (!readFile(filename, text)) return {};
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+}  // namespace eng

@@ -1,0 +1,98 @@
+#include "engine/assets/texture2d.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/base/log.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+#include <stb/stb_image.h>
+
+namespace eng {
+
+namespace {
+
+bool readWhole(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace
+
+Texture2D::~Texture2D() {
+    if (backendHandle_ && backendDeleter_) backendDeleter_(backendHandle_);
+}
+
+bool Texture2D::initWithFile(const std::string& fullPath) {
+    std::vector<unsigned char> data;
+    if (!readWhole(fullPath, data) || data.empty()) {
+        log::warning("texture: cannot read '" + fullPath + "'");
+        return false;
+    }
+    int w = 0, h = 0, channels = 0;
+    if (data.size() > 0x7fffffff ||
+        !stbi_info_from_memory(data.data(), int(data.size()), &w, &h, &channels) || w <= 0 ||
+        h <= 0) {
+        log::warning("texture: '" + fullPath + "' is not a PNG or JPEG picture");
+        return false;
+    }
+    path_ = fullPath;
+    width_ = w;
+    height_ = h;
+    pixels_.clear();
+    decoded_ = false;
+    decodeFailed_ = false;
+    return true;
+}
+
+bool Texture2D::initWithRgba(int width, int height, std::vector<std::uint8_t> pixels) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != std::size_t(width) * std::size_t(height) * 4) {
+        log::warning("texture: RGBA data does not match its size");
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(pixels);
+    decoded_ = true;
+    decodeFailed_ = false;
+    return true;
+}
+
+const std::vector<std::uint8_t>& Texture2D::getPixels() const {
+    if (decoded_ || decodeFailed_) return pixels_;
+    std::vector<unsigned char> data;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* rgba = nullptr;
+    if (readWhole(path_, data) && !data.empty() && data.size() <= 0x7fffffff) {
+        rgba = stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &channels, 4);
+    }
+    if (!rgba || w != width_ || h != height_) {
+        log::warning("texture: cannot decode '" + path_ + "'" +
+                     (rgba ? std::string(": its size changed") : ""));
+        if (rgba) stbi_image_free(rgba);
+        decodeFailed_ = true;
+        pixels_.clear();
+        return pixels_;
+    }
+    pixels_.assign(rgba, rgba + std::size_t(w) * std::size_t(h) * 4);
+    stbi_image_free(rgba);
+    decoded_ = true;
+    return pixels_;
+}
+
+void Texture2D::setBackendHandle(void* handle, std::function<void(void*)> deleter) const {
+    if (backendHandle_ && backendHandle_ != handle && backendDeleter_) {
+        backendDeleter_(backendHandle_);
+    }
+    backendHandle_ = handle;
+    backendDeleter_ = std::move(deleter);
+}
+
+}  // namespace eng

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace eng {
+
+class Texture2D;
+
+// Textures by full path, each made once and kept until removed.
+class TextureCache {
+  public:
+    static TextureCache* getInstance();
+    static void destroyInstance();
+    ~TextureCache();
+
+    // The texture of a file (resolved by FileUtils); nullptr (logged) when missing or unreadable.
+    Texture2D* addImage(const std::string& filename);
+    // A texture made elsewhere, kept under `key`.
+    void addTexture(Texture2D* texture, const std::string& key);
+    Texture2D* getTextureForKey(const std::string& filename) const;
+    void removeAllTextures();
+    // Drops the textures nobody else holds.
+    void removeUnusedTextures();
+    std::size_t size() const { return textures_.size(); }
+
+  private:
+    std::map<std::string, Texture2D*> textures_;
+};
+
+}  // namespace eng

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace eng {
+
+// The engine clock, in seconds. Headless it is simulated: it stands still until the director's
+// main loop advances it by each frame's step, so a headless run repeats exactly. In a window it is
+// the real monotonic clock. Game logic asks this clock, never the system's.
+enum class ClockMode { Simulated, Real };
+
+double clockNow();
+ClockMode clockMode();
+// Switching mode restarts the clock at 0.
+void setClockMode(ClockMode mode);
+// Moves the simulated clock on by `seconds` (ignored by the real clock).
+void advanceClock(double seconds);
+// Puts the simulated clock back to 0 (tests).
+void resetClock();
+
+}  // namespace eng

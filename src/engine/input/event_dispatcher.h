@@ -1,0 +1,85 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/input/event_keyboard.h"
+#include "engine/input/event_listener.h"
+#include "engine/input/touch.h"
+
+namespace eng {
+
+class Node;
+class Event;
+class EventTouch;
+class EventListenerTouchOneByOne;
+
+// Hands input to listeners. Order: fixed-priority listeners below 0 (lowest first), then the
+// scene-graph listeners with the node drawn last (on top) first, then fixed-priority listeners
+// above 0. The drawing order is worked out at every dispatch by walking the nodes' trees as they
+// are drawn (global z-order first; among siblings local z-order, then arrival; children with a
+// negative z before their parent), so it is right with no renderer at all.
+//
+// Listeners may be added and removed from inside a callback: a listener added during a dispatch
+// first hears the next event, one removed is not called again.
+class EventDispatcher {
+  public:
+    EventDispatcher();
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    // -- registration (the dispatcher retains the listener; a listener registers once)
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // `priority` must not be 0 (that is the scene graph's place).
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    // Does nothing for a listener that is not registered.
+    void removeEventListener(EventListener* listener);
+    // Removes every listener of one kind (the game stops all touch input this way). Scene-graph
+    // listeners removed like this stay alive, unregistered, until their node is cleaned up or
+    // destroyed, so that a node holding a plain pointer to its own listener can still switch it
+    // on and off harmlessly.
+    void removeEventListenersForType(EventListener::Type type);
+    void removeEventListenersForTarget(Node* node, bool recursive = false);
+    void removeAllEventListeners();
+    // Node::pause/resume: a paused listener hears nothing until resumed.
+    void pauseEventListenersForTarget(Node* node, bool recursive = false);
+    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+
+    // A disabled dispatcher hands out nothing (used while a transition runs).
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    // -- entry points of the backends and the test harness. Points are in design units, y up.
+    // Returns true when a listener claimed (began) or heard (moved/ended/cancelled) the touch.
+    bool dispatchTouch(TouchPhase phase, Vec2 designPoint, int touchId = 0);
+    // Cancels every touch in progress (the window lost focus).
+    void cancelAllTouches();
+    void dispatchKey(EventKeyboard::KeyCode key, bool pressed);
+    // Hands an event built elsewhere to the listeners of its kind (a touch event is replayed
+    // touch by touch through dispatchTouch).
+    void dispatchEvent(Event* event);
+
+    // -- inspection
+    std::size_t getListenerCount() const { return listeners_.size(); }
+    std::size_t getListenerCount(EventListener::Type type) const;
+    bool hasActiveTouch(int touchId = 0) const { return touches_.count(touchId) != 0; }
+    // Scene-graph listeners in the order the next event would reach them (for tests).
+    std::vector<EventListener*> getOrderedListeners(EventListener::Type type);
+
+  private:
+    void unregister(EventListener* listener, bool keepAliveWithNode);
+    void releaseKeptFor(Node* node);
+    std::vector<EventListener*> ordered(EventListener::Type type);
+    bool isLive(EventListener* listener) const;
+    void dispatchKeyboardEvent(EventKeyboard& event);
+
+    bool enabled_ = true;
+    unsigned nextOrder_ = 0;
+    std::vector<EventListener*> listeners_;              // retained, in order of registration
+    std::multimap<Node*, EventListener*> keptWithNode_;  // retained, unregistered
+    std::map<int, Touch*> touches_;                      // touches in progress, retained
+};
+
+}  // namespace eng

@@ -1,0 +1,9 @@
+#include "engine/input/event_listener_keyboard.h"
+
+namespace eng {
+
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    return makeAutoreleased<EventListenerKeyboard>();
+}
+
+}  // namespace eng

@@ -1,0 +1,9 @@
+#include "engine/input/event_listener_touch_one_by_one.h"
+
+namespace eng {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    return makeAutoreleased<EventListenerTouchOneByOne>();
+}
+
+}  // namespace eng

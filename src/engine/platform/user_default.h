@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+// The persistent key-value store: integers, booleans and strings by key, with the caller's
+// default when a key is absent or its value cannot be read as the asked type. It is one small XML
+// file, "store.xml", in the data directory, and every change is written through at once,
+// crash-safely: the new contents go to "store.xml.tmp", are flushed to disk and renamed over the
+// old file, and the directory is flushed too, so after a crash the file is either the old or the
+// new one, whole. A file that cannot be parsed is moved aside to "store.xml.corrupt-<n>" (kept,
+// never deleted) and the store starts empty.
+class UserDefault {
+  public:
+    // The shared store, in dataDirectory(); made on first use.
+    static UserDefault* getInstance();
+    static void destroyInstance();
+    // Chooses the shared store's directory (--data-dir); takes effect for the next instance.
+    static void setDataDirectory(const std::string& directory);
+    // The chosen directory, else $XDG_DATA_HOME/marrowquintel, else
+    // ~/.local/share/marrowquintel.
+    static std::string dataDirectory();
+
+    // A store in `directory` (created if missing), loaded at once.
+    explicit UserDefault(std::string directory);
+    UserDefault(const UserDefault&) = delete;
+    UserDefault& operator=(const UserDefault&) = delete;
+
+    int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+    bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+    std::string getStringForKey(const std::string& key,
+                                const std::string& defaultValue = std::string()) const;
+    void setIntegerForKey(const std::string& key, int value);
+    void setBoolForKey(const std::string& key, bool value);
+    void setStringForKey(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    // Writes any change a failed write left unsaved; true when the file is up to date.
+    bool flush();
+
+    const std::string& getFilePath() const { return path_; }
+    // False when the store can only live in memory (the directory cannot be made, or a bad file
+    // could not be moved aside and must not be overwritten).
+    bool isWritable() const { return writable_; }
+
+    // -- test hook: called after each step of a write, so a test can stop the writer there.
+    enum class WriteStep { TempOpened, HalfWritten, Written, Synced, Renamed, DirectorySynced };
+    static void setWriteStepHook(std::function<void(WriteStep)> hook);
+
+  private:
+    void load();
+    void set(const std::string& key, std::string value);
+    bool save();
+
+    std::string directory_;
+    std::string path_;
+    std::map<std::string, std::string> values_;
+    bool writable_ = true;
+    bool dirty_ = false;
+};
+
+}  // namespace eng

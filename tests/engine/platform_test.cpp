@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/url_opener.h"
+#include "engine/platform/user_default.h"
+
+namespace fs = std::filesystem;
+using eng::UrlOpener;
+using eng::UserDefault;
+
+namespace {
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "mq-store-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+TEST(UserDefault, ValuesSurviveARestartAndAbsentKeysGiveTheDefault) {
+    TempDir dir;
+    const std::string awkward = "3,2,1 <&> \"quoted\" 'single'\ttab\nline  ";
+    {
+        UserDefault store(dir.path());
+        store.setIntegerForKey("unlockedLevels", 12);
+        store.setIntegerForKey("low", INT_MIN);
+        store.setBoolForKey("Sounds", false);
+        store.setBoolForKey("BgMusic", true);
+        store.setStringForKey("StarValues", awkward);
+        store.setStringForKey("empty", "");
+        store.setStringForKey("blank", "   ");
+    }
+    UserDefault store(dir.path());
+    EXPECT_EQ(store.getIntegerForKey("unlockedLevels", 1), 12);
+    EXPECT_EQ(store.getIntegerForKey("low"), INT_MIN);
+    EXPECT_FALSE(store.getBoolForKey("Sounds", true));
+    EXPECT_TRUE(store.getBoolForKey("BgMusic", false));
+    EXPECT_EQ(store.getStringForKey("StarValues"), awkward);
+    EXPECT_EQ(store.getStringForKey("empty", "x"), "");
+    EXPECT_EQ(store.getStringForKey("blank"), "   ");
+    // Absent keys, and values that are not of the asked type, give the caller's default.
+    EXPECT_EQ(store.getIntegerForKey("rateUs", 7), 7);
+    EXPECT_TRUE(store.getBoolForKey("nothing", true));
+    EXPECT_EQ(store.getStringForKey("BestScores", "none"), "none");
+    EXPECT_EQ(store.getIntegerForKey("StarValues", 5), 5);
+    EXPECT_TRUE(store.getBoolForKey("unlockedLevels", true));
+    EXPECT_FALSE(fs::exists(dir.file("store.xml.tmp")));
+}
+
+TEST(UserDefault, HandWrittenValuesOutOfRangeOrNotNumbersGiveTheDefault) {
+    TempDir dir;
+    writeFile(dir.file("store.xml"),
+              "<store><entry key=\"big\">2147483648</entry><entry key=\"word\">12abc</entry>"
+              "<entry>no key</entry><entry key=\"ok\">-5</entry></store>");
+    UserDefault store(dir.path());
+    EXPECT_EQ(store.getIntegerForKey("big", 1), 1);
+    EXPECT_EQ(store.getIntegerForKey("word", 2), 2);
+    EXPECT_EQ(store.getIntegerForKey("ok"), -5);
+    EXPECT_FALSE(fs::exists(dir.file("store.xml.corrupt-1")));
+}
+
+TEST(UserDefault, AFileThatCannotBeParsedIsKeptAsideAndTheStoreStartsEmpty) {
+    TempDir dir;
+    const std::string garbage = "<store><entry key=\"unlockedLevels\">40</entry";
+    writeFile(dir.file("store.xml"), garbage);
+    {
+        UserDefault store(dir.path());
+        EXPECT_EQ(store.getIntegerForKey("unlockedLevels", 1), 1);
+        store.setIntegerForKey("unlockedLevels", 2);
+    }
+    EXPECT_EQ(readFile(dir.file("store.xml.corrupt-1")), garbage);
+    EXPECT_EQ(UserDefault(dir.path()).getIntegerForKey("unlockedLevels"), 2);
+
+    // A second bad file does not overwrite the first one kept aside; a wrong root counts as bad.
+    writeFile(dir.file("store.xml"), "<other/>");
+    UserDefault again(dir.path());
+    EXPECT_FALSE(again.hasKey("unlockedLevels"));
+    EXPECT_EQ(readFile(dir.file("store.xml.corrupt-1")), garbage);
+    EXPECT_EQ(readFile(dir.file("store.xml.corrupt-2")), "<other/>");
+}
+
+TEST(UserDefault, AWriterKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
+    using Step = UserDefault::WriteStep;
+    struct Case {
+        Step step;
+        int expected;
+    };
+    const Case cases[] = {{Step::TempOpened, 1}, {Step::HalfWritten, 1},
+                          {Step::Written, 1},    {Step::Synced, 1},
+                          {Step::Renamed, 2},    {Step::DirectorySynced, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        TempDir dir;
+        UserDefault(dir.path()).setIntegerForKey("unlockedLevels", 1);
+
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            UserDefault::setWriteStepHook([&c](Step s) {
+                if (s == c.step) ::kill(::getpid(), SIGKILL);
+            });
+            UserDefault store(dir.path());
+            store.setStringForKey("StarValues", std::string(5000, '3'));
+            store.setIntegerForKey("unlockedLevels", 2);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        // The first write (StarValues) was killed, so the file is the old or that new one.
+        UserDefault store(dir.path());
+        EXPECT_EQ(store.getIntegerForKey("unlockedLevels"), 1);
+        EXPECT_EQ(store.hasKey("StarValues"), c.expected == 2);
+        if (store.hasKey("StarValues")) {
+            EXPECT_EQ(store.getStringForKey("StarValues"), std::string(5000, '3'));
+        }
+        EXPECT_FALSE(fs::exists(dir.file("store.xml.corrupt-1")));
+    }
+}
+
+TEST(UserDefault, DataDirectoryFollowsTheOverrideThenXdgThenHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+
+    ::setenv("HOME", "/home/player", 1);
+    ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    EXPECT_EQ(UserDefault::dataDirectory(), "/data/xdg/marrowquintel");
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(UserDefault::dataDirectory(), "/home/player/.local/share/marrowquintel");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(UserDefault::dataDirectory(), "/home/player/.local/share/marrowquintel");
+
+    TempDir dir;
+    const std::string nested = dir.path() + "/a/b";
+    UserDefault::setDataDirectory(nested);
+    EXPECT_EQ(UserDefault::dataDirectory(), nested);
+    UserDefault::getInstance()->setBoolForKey("Sounds", true);
+    EXPECT_TRUE(fs::exists(nested + "/store.xml"));
+    UserDefault::destroyInstance();
+    UserDefault::setDataDirectory("");
+
+    if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
+TEST(UserDefault, AnUnusableDirectoryKeepsValuesInMemoryOnly) {
+    TempDir dir;
+    writeFile(dir.file("plain"), "a file, not a directory");
+    UserDefault store(dir.file("plain"));
+    EXPECT_FALSE(store.isWritable());
+    store.setIntegerForKey("unlockedLevels", 3);
+    EXPECT_EQ(store.getIntegerForKey("unlockedLevels"), 3);
+    EXPECT_FALSE(store.flush());
+}
+
+TEST(UrlOpener, OnlyPlainHttpAddressesAreHandedOnAsOneArgument) {
+    std::vector<std::vector<std::string>> launched;
+    UrlOpener::setLauncher([&launched](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return true;
+    });
+    struct Case {
+        const char* url;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"https://play.example.com/store/apps/details?id=com.talvix.marrowquintel", true},
+        {"HTTP://example.com", true},
+        {"https://example.com/$(id)`ls`;x|y&z", true},  // no shell: harmless characters
+        {"ftp://example.com", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"-https://example.com", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/\n--help", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        launched.clear();
+        EXPECT_EQ(UrlOpener::openURL(c.url), c.accepted);
+        if (c.accepted) {
+            ASSERT_EQ(launched.size(), 1u);
+            EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", c.url}));
+        } else {
+            EXPECT_TRUE(launched.empty());
+        }
+    }
+    EXPECT_FALSE(UrlOpener::isAcceptable("https://example.com/" + std::string(3000, 'a')));
+    UrlOpener::setLauncher({});
+}
