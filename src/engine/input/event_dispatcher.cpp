@@ -63,7 +63,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
         return;
     }
     if (!listener->checkAvailable()) {
-        log::warning("EventDispatcher: listener has no callbacks set; it will hear nothing");
+        log::debug("EventDispatcher: listener registered before its callbacks were set");
     }
     // It may be one kept alive after a removal by type: it is registered again.
     for (auto it = keptWithNode_.begin(); it != keptWithNode_.end(); ++it) {
@@ -149,9 +149,14 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
         if (l->node_ && (l->node_ == node || (recursive && isAncestorOrSelf(node, l->node_))))
             doomed.push_back(l);
     for (EventListener* l : doomed) unregister(l, false);
-    releaseKeptFor(node);
-    if (recursive)
-        for (Node* child : node->getChildren()) releaseKeptFor(child);
+    if (!recursive) {
+        releaseKeptFor(node);
+        return;
+    }
+    std::vector<Node*> kept;
+    for (auto& [keptNode, l] : keptWithNode_)
+        if (isAncestorOrSelf(node, keptNode)) kept.push_back(keptNode);
+    for (Node* n : kept) releaseKeptFor(n);
 }
 
 void EventDispatcher::removeAllEventListeners() {
