@@ -1,0 +1,29 @@
+#pragma once
+
+// The one place the game plays sounds through: sound ids to files, the two player switches
+// (effects, music) saved in the store, and the audio engine's effect and music calls.
+class SoundManager {
+  public:
+    SoundManager() = default;
+
+    void PreloadAllSoundEffets();
+    // Plays the sound of `id` once, when effects are on; an unknown id plays nothing.
+    void playSound(int id);
+    bool isPlayingSounds() const { return playSounds; }
+    void setPlaySound(bool on);
+    // The music switch: saved, then the music starts looping or stops.
+    void playBgmusic(bool on);
+    void pauseBgMusic();
+    void resumeBgMusic();
+    bool isBgMusicPlaying() const { return bgMusicPlaying; }
+    // Sets the switches from the store without writing them back (the title screen does this).
+    void loadSwitches(bool sounds, bool music);
+
+    // The file of a sound id, or nullptr for an id that has none.
+    static const char* soundFile(int id);
+    static constexpr const char* kMusicFile = "GameSounds/bgmusic.mp3";
+
+  private:
+    bool playSounds = true;
+    bool bgMusicPlaying = true;
+};
