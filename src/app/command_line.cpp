@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "app/launch.h"
 #include "engine/base/log.h"
 
 namespace {
@@ -38,6 +39,10 @@ std::string usageText() {
            "  --data-dir DIR   where saved progress lives\n"
            "  --assets DIR     the asset tree to use\n"
            "  --frame WxH      visible frame in design units for headless runs\n"
+           "  --window WxH     the window's game frame in pixels (default 540x960)\n"
+           "  --fullscreen     start full screen (F11 switches)\n"
+           "  --screenshot F   no window: write the last frame drawn as the PNG F\n"
+           "  --frames N       frames to run before the screenshot (default 1)\n"
            "  --help           show this text\n"
            "  --version        show the version\n";
 }
@@ -86,6 +91,20 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(a, v) || !parseFrame(v, f))
                 return {std::nullopt, "--frame needs WIDTHxHEIGHT, for example 768x1024"};
             cl.frame = f;
+        } else if (a == "--window") {
+            std::pair<int, int> f;
+            if (!value(a, v) || !parseFrame(v, f))
+                return {std::nullopt, "--window needs WIDTHxHEIGHT, for example 540x960"};
+            cl.window = f;
+        } else if (a == "--fullscreen") {
+            cl.fullscreen = true;
+        } else if (a == "--screenshot") {
+            if (!value(a, v) || v.empty()) return {std::nullopt, "--screenshot needs a file"};
+            cl.screenshot = v;
+        } else if (a == "--frames") {
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 1000000)
+                return {std::nullopt, "--frames needs a number of frames from 1"};
+            cl.frames = static_cast<int>(n);
         } else if (!a.empty() && a[0] == '-') {
             return {std::nullopt, "unknown option: " + a};
         } else if (!cl.command.empty()) {
@@ -111,6 +130,5 @@ int runCommandLine(const CommandLine& cl) {
                      cl.command.c_str());
         return 2;
     }
-    std::puts("marrowquintel: this build has no game window yet; see --help");
-    return 0;
+    return runGame(cl);
 }

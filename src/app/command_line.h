@@ -15,6 +15,12 @@ struct CommandLine {
     std::optional<int> level;
     bool help = false;
     bool version = false;
+    // How a scene is shown: the window's frame in pixels, full screen, or no window at all and
+    // a PNG of the last of `frames` frames.
+    std::optional<std::pair<int, int>> window;
+    bool fullscreen = false;
+    std::optional<std::string> screenshot;
+    int frames = 1;
 };
 
 struct ParseResult {
