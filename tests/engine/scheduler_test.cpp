@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/base/clock.h"
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -182,4 +184,22 @@ TEST(Scheduler, NodeTasksFollowTheNodeOnTheStage) {
     h.step(24);
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(updates, 48);
+}
+
+TEST(Scheduler, TimesThatAreNotNumbersCountAsZero) {
+    mqtest::LogCapture log;
+    Scheduler s;
+    int target = 0;
+    int runs = 0;
+    s.schedule([&](float) { ++runs; }, &target, std::nanf(""), 1, -3, false, "odd");
+    EXPECT_TRUE(log.contains("not a time", eng::LogLevel::Warning));
+    s.update(std::nanf(""));
+    s.update(1.0f / 60);
+    s.update(1.0f / 60);
+    EXPECT_EQ(runs, 2);  // every frame, twice in all
+
+    mqtest::Harness h;
+    double before = eng::clockNow();
+    h.director()->mainLoop(std::nanf(""));
+    EXPECT_EQ(eng::clockNow(), before);
 }

@@ -40,17 +40,17 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     if (done_) return;
-    elapsed_ += std::max(dt, 0.0f);
-    if (elapsed_ >= duration_ - TIME_EPSILON) {
+    elapsed_ += usableStep(dt);
+    if (elapsed_ >= double(duration_) - double(TIME_EPSILON)) {
         done_ = true;
         update(1.0f);
     } else {
-        update(elapsed_ / duration_);
+        update(static_cast<float>(elapsed_ / duration_));
     }
 }
 
 float ActionInterval::getOverrun() const {
-    return std::max(elapsed_ - duration_, 0.0f);
+    return static_cast<float>(std::max(elapsed_ - double(duration_), 0.0));
 }
 
 void ActionInstant::startWithTarget(Node* target) {
@@ -60,7 +60,7 @@ void ActionInstant::startWithTarget(Node* target) {
 }
 
 void ActionInstant::step(float dt) {
-    lastStep_ = std::max(dt, 0.0f);
+    lastStep_ = usableStep(dt);
     update(1.0f);
 }
 

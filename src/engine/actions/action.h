@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "engine/base/ref.h"
 
 namespace eng {
@@ -45,6 +47,9 @@ class Action : public Ref {
     void setTag(int tag) { tag_ = tag; }
 
   protected:
+    // The time of a step as actions use it: negative, infinite or not-a-number steps count as 0.
+    static float usableStep(float dt) { return std::isfinite(dt) && dt > 0 ? dt : 0.0f; }
+
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = INVALID_TAG;
@@ -77,13 +82,13 @@ class ActionInterval : public FiniteTimeAction {
     bool isDone() const override;
     void step(float dt) override;
     void startWithTarget(Node* target) override;
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return static_cast<float>(elapsed_); }
     float getOverrun() const override;
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override = 0;
 
   protected:
-    float elapsed_ = 0;
+    double elapsed_ = 0;  // summed in double so long runs of frames keep exact time
     bool done_ = false;
 };
 

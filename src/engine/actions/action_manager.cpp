@@ -22,13 +22,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         log::warning("ActionManager: ignored an action without an action or a target");
         return;
     }
-    for (const Entry* e : entries_) {
-        for (const Slot& s : e->slots) {
-            if (s.action == action) {
-                log::warning("ActionManager: ignored an action that is already running");
-                return;
-            }
-        }
+    // A running action has a target until it is stopped or removed (also inside a composite).
+    if (action->getTarget()) {
+        log::warning("ActionManager: ignored an action that is already running");
+        return;
     }
     Entry* entry = find(target);
     if (!entry) {

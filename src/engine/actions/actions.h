@@ -4,6 +4,7 @@
 #include "engine/actions/action.h"
 #include "engine/actions/action_ease.h"
 #include "engine/actions/action_manager.h"
+#include "engine/actions/animate.h"
 #include "engine/actions/call_func.h"
 #include "engine/actions/delay_time.h"
 #include "engine/actions/fade_to.h"

@@ -7,6 +7,12 @@
 
 namespace eng {
 
+namespace {
+
+constexpr int MAX_ROUNDS_PER_STEP = 100000;
+
+}  // namespace
+
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) {
         log::warning("Repeat: no action to repeat");
@@ -49,7 +55,7 @@ void Repeat::abandon() {
 
 void Repeat::step(float dt) {
     if (done_) return;
-    dt = std::max(dt, 0.0f);
+    dt = usableStep(dt);
     elapsed_ += dt;
     clock_ += dt;
     advance(dt);
@@ -62,9 +68,9 @@ void Repeat::update(float t) {
         overrun_ = 0;
         return;
     }
-    float to = t * duration_;
+    double to = double(t) * duration_;
     if (to > clock_) {
-        float dt = to - clock_;
+        float dt = static_cast<float>(to - clock_);
         clock_ = to;
         advance(dt);
     }
@@ -134,9 +140,10 @@ void RepeatForever::abandon() {
 }
 
 void RepeatForever::step(float dt) {
-    float remaining = std::max(dt, 0.0f);
+    float remaining = usableStep(dt);
     elapsed_ += remaining;
-    for (;;) {
+    // Rounds per step are bounded so that one very long frame cannot hang the game.
+    for (int round = 0; round < MAX_ROUNDS_PER_STEP; ++round) {
         bool startedHere = false;
         float atStart = remaining;
         if (!innerStarted_) {

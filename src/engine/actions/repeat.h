@@ -32,7 +32,7 @@ class Repeat : public ActionInterval {
     unsigned times_ = 0;
     unsigned count_ = 0;
     bool innerStarted_ = false;
-    float clock_ = 0;
+    double clock_ = 0;
     float overrun_ = 0;
 };
 

@@ -52,7 +52,7 @@ void Sequence::abandon() {
 
 void Sequence::step(float dt) {
     if (done_) return;
-    dt = std::max(dt, 0.0f);
+    dt = usableStep(dt);
     elapsed_ += dt;
     clock_ += dt;
     advance(dt);
@@ -65,9 +65,9 @@ void Sequence::update(float t) {
         overrun_ = 0;
         return;
     }
-    float to = t * duration_;
+    double to = double(t) * duration_;
     if (to > clock_) {
-        float dt = to - clock_;
+        float dt = static_cast<float>(to - clock_);
         clock_ = to;
         advance(dt);
     }

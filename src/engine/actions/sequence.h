@@ -45,7 +45,7 @@ class Sequence : public ActionInterval {
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::size_t current_ = 0;
     bool currentStarted_ = false;
-    float clock_ = 0;  // time fed so far (steps or eased progress)
+    double clock_ = 0;  // time fed so far (steps or eased progress)
     float overrun_ = 0;
 };
 

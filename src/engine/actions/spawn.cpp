@@ -54,7 +54,7 @@ void Spawn::abandon() {
 
 void Spawn::step(float dt) {
     if (done_) return;
-    dt = std::max(dt, 0.0f);
+    dt = usableStep(dt);
     elapsed_ += dt;
     clock_ += dt;
     advance(dt);
@@ -67,9 +67,9 @@ void Spawn::update(float t) {
         overrun_ = 0;
         return;
     }
-    float to = t * duration_;
+    double to = double(t) * duration_;
     if (to > clock_) {
-        float dt = to - clock_;
+        float dt = static_cast<float>(to - clock_);
         clock_ = to;
         advance(dt);
     }

@@ -36,7 +36,7 @@ class Spawn : public ActionInterval {
 
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::vector<bool> finished_;
-    float clock_ = 0;
+    double clock_ = 0;
     float overrun_ = 0;
 };
 

@@ -47,7 +47,7 @@ void TargetedAction::abandon() {
 
 void TargetedAction::step(float dt) {
     if (done_) return;
-    dt = std::max(dt, 0.0f);
+    dt = usableStep(dt);
     elapsed_ += dt;
     inner_->step(dt);
     if (!target_) return;

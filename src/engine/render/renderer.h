@@ -25,6 +25,8 @@ class Renderer {
     // A textured quad: the `sourceRect` of `texture` (pixels, y down from the texture's top-left;
     // `rotated` means stored turned 90 degrees clockwise, as sprite sheets do) mapped onto the
     // rectangle (0, 0, size) transformed by `transform`. `flipX` mirrors the picture in the quad.
+    // `sourceRect.size` is the picture's upright size: a rotated picture covers
+    // size.height x size.width texture pixels from sourceRect.origin.
     virtual void drawTexture(const Texture2D& texture, const Rect& sourceRect, bool rotated,
                              const Size& size, const AffineTransform& transform, Color4B tint,
                              BlendMode blend, bool flipX) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 
 #include "engine/actions/action_manager.h"
 #include "engine/backend/gl_view.h"
@@ -210,7 +211,7 @@ void Director::setNextScene() {
 
 void Director::mainLoop(float dt, Renderer* renderer) {
     if (!animating_ || ended_) return;
-    if (dt < 0) dt = 0;
+    if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
     advanceClock(dt);
     totalTime_ += dt;
     ++totalFrames_;

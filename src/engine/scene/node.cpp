@@ -5,19 +5,12 @@
 #include <numbers>
 
 #include "engine/actions/action.h"
+#include "engine/actions/action_manager.h"
 #include "engine/base/log.h"
+#include "engine/input/event_dispatcher.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
-
-#if __has_include("engine/actions/action_manager.h")
-#include "engine/actions/action_manager.h"
-#define MQ_HAVE_ACTION_MANAGER 1
-#endif
-#if __has_include("engine/input/event_dispatcher.h")
-#include "engine/input/event_dispatcher.h"
-#define MQ_HAVE_EVENT_DISPATCHER 1
-#endif
 
 namespace eng {
 namespace {
@@ -29,19 +22,15 @@ Scheduler* scheduler() {
     return d ? d->getScheduler() : nullptr;
 }
 
-#ifdef MQ_HAVE_ACTION_MANAGER
 ActionManager* actionManager() {
     Director* d = Director::getInstanceIfExists();
     return d ? d->getActionManager() : nullptr;
 }
-#endif
 
-#ifdef MQ_HAVE_EVENT_DISPATCHER
 EventDispatcher* eventDispatcher() {
     Director* d = Director::getInstanceIfExists();
     return d ? d->getEventDispatcher() : nullptr;
 }
-#endif
 
 Color3B multiply(const Color3B& a, const Color3B& b) {
     return {static_cast<std::uint8_t>(a.r * b.r / 255), static_cast<std::uint8_t>(a.g * b.g / 255),
@@ -77,12 +66,8 @@ Node::~Node() {
     }
     children_.clear();
     if (Scheduler* s = scheduler()) s->unscheduleAllForTarget(this);
-#ifdef MQ_HAVE_ACTION_MANAGER
     if (ActionManager* am = actionManager()) am->removeAllActionsFromTarget(this);
-#endif
-#ifdef MQ_HAVE_EVENT_DISPATCHER
     if (EventDispatcher* ed = eventDispatcher()) ed->removeEventListenersForTarget(this);
-#endif
 }
 
 // ---------------------------------------------------------------- ordering
@@ -357,9 +342,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-#ifdef MQ_HAVE_EVENT_DISPATCHER
     if (EventDispatcher* ed = eventDispatcher()) ed->removeEventListenersForTarget(this);
-#endif
     std::vector<Node*> children = retainedCopy(children_);
     for (Node* child : children) child->cleanup();
     releaseAll(children);
@@ -372,51 +355,33 @@ Action* Node::runAction(Action* action) {
         log::error("Node::runAction: null action ignored");
         return nullptr;
     }
-#ifdef MQ_HAVE_ACTION_MANAGER
-    if (ActionManager* am = actionManager()) {
-        am->addAction(action, this, !running_);
-        return action;
-    }
-#endif
-    log::error("Node::runAction: no action manager");
+    if (ActionManager* am = actionManager()) am->addAction(action, this, !running_);
     return action;
 }
 
 void Node::stopAllActions() {
-#ifdef MQ_HAVE_ACTION_MANAGER
     if (ActionManager* am = actionManager()) am->removeAllActionsFromTarget(this);
-#endif
 }
 
 void Node::stopAction(Action* action) {
-#ifdef MQ_HAVE_ACTION_MANAGER
     if (ActionManager* am = actionManager(); am && action) am->removeAction(action);
-#endif
 }
 
 void Node::stopActionByTag(int tag) {
-#ifdef MQ_HAVE_ACTION_MANAGER
     if (ActionManager* am = actionManager()) am->removeActionByTag(tag, this);
-#endif
 }
 
 void Node::stopAllActionsByTag(int tag) {
-#ifdef MQ_HAVE_ACTION_MANAGER
     if (ActionManager* am = actionManager()) am->removeAllActionsByTag(tag, this);
-#endif
 }
 
 Action* Node::getActionByTag(int tag) {
-#ifdef MQ_HAVE_ACTION_MANAGER
     if (ActionManager* am = actionManager()) return am->getActionByTag(tag, this);
-#endif
     return nullptr;
 }
 
 std::size_t Node::getNumberOfRunningActions() const {
-#ifdef MQ_HAVE_ACTION_MANAGER
     if (ActionManager* am = actionManager()) return am->getNumberOfRunningActionsInTarget(this);
-#endif
     return 0;
 }
 
@@ -472,22 +437,14 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::pause() {
     if (Scheduler* s = scheduler()) s->pauseTarget(this);
-#ifdef MQ_HAVE_ACTION_MANAGER
     if (ActionManager* am = actionManager()) am->pauseTarget(this);
-#endif
-#ifdef MQ_HAVE_EVENT_DISPATCHER
     if (EventDispatcher* ed = eventDispatcher()) ed->pauseEventListenersForTarget(this);
-#endif
 }
 
 void Node::resume() {
     if (Scheduler* s = scheduler()) s->resumeTarget(this);
-#ifdef MQ_HAVE_ACTION_MANAGER
     if (ActionManager* am = actionManager()) am->resumeTarget(this);
-#endif
-#ifdef MQ_HAVE_EVENT_DISPATCHER
     if (EventDispatcher* ed = eventDispatcher()) ed->resumeEventListenersForTarget(this);
-#endif
 }
 
 // ---------------------------------------------------------------- physics

@@ -181,7 +181,8 @@ class Node : public Ref {
                       const Color3B& color) {}
 
     // The order in which nodes are visited for drawing, used by touch priority: higher is
-    // drawn later (on top). Refreshed by every visit and by the event dispatcher.
+    // drawn later (on top). Refreshed by refreshEventPriorities, which the event dispatcher calls
+    // before it hands out an event.
     int getEventPriorityIndex() const { return eventPriorityIndex_; }
     void setEventPriorityIndex(int index) { eventPriorityIndex_ = index; }
     // Numbers every node under `root` (root included) in drawing order, global z-order first,

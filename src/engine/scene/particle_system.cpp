@@ -162,7 +162,8 @@ void ParticleSystemQuad::update(float dt) {
             emitCounter_ -= interval;
         }
         elapsed_ += dt;
-        if (config_.duration >= 0 && elapsed_ > config_.duration) stopSystem();
+        // Ends on the frame where its duration has passed, within a microsecond.
+        if (config_.duration >= 0 && elapsed_ >= config_.duration - 1e-6f) stopSystem();
     }
 
     for (Particle& p : particles_) {

@@ -1,6 +1,7 @@
 #include "engine/scene/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/log.h"
 
@@ -105,8 +106,14 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
         log::error("Scheduler::schedule: a task needs a key");
         return;
     }
-    if (interval < 0) interval = 0;
-    if (delay < 0) delay = 0;
+    if (!std::isfinite(interval) || interval < 0) {
+        log::warning("Scheduler::schedule: interval of \"" + key + "\" is not a time; using 0");
+        interval = 0;
+    }
+    if (!std::isfinite(delay) || delay < 0) {
+        log::warning("Scheduler::schedule: delay of \"" + key + "\" is not a time; using 0");
+        delay = 0;
+    }
     if (Task* existing = findTask(key, target)) {
         existing->interval = interval;
         return;
@@ -245,7 +252,7 @@ void Scheduler::runTask(Task& t, double dt) {
 void Scheduler::update(float rawDt) {
     runFunctionsInMainThread();
     double dt = static_cast<double>(rawDt) * timeScale_;
-    if (dt < 0) dt = 0;
+    if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
 
     updating_ = true;
     if (updatesNeedSort_) {
