@@ -37,7 +37,7 @@ eng::Scene* createPlaceholderTitleScene() {
         scene->addChild(title);
     }
     if (eng::Label* note =
-            eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt", "PLACEHOLDER")) {
+            eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt", "PLACEHOLDER TITLE CARD")) {
         note->setPosition(center.x, origin.y + size.height * 0.2f);
         scene->addChild(note);
     }
