@@ -23,8 +23,7 @@ class MixerAudioBackend : public AudioBackend {
     ~MixerAudioBackend() override;
 
     void preloadEffect(const std::string& path) override;
-    int playEffect(const std::string& path, bool loop, float pitch, float pan,
-                   float gain) override;
+    int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(int id) override;
     void stopAllEffects() override;
     void playMusic(const std::string& path, bool loop) override;

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/assets/texture2d.h"
@@ -17,13 +19,14 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight
 SdlRenderer::~SdlRenderer() {
     // Emptying a slot runs its deleter, which forgets the upload.
     std::vector<const Texture2D*> textures;
-    for (const auto& [texture, sdl] : uploaded_) textures.push_back(texture);
+    for (const auto& [texture, upload] : uploaded_) textures.push_back(texture);
     for (const Texture2D* texture : textures) texture->setBackendHandle(nullptr, {});
     uploaded_.clear();
 }
 
 SDL_Texture* SdlRenderer::textureFor(const Texture2D& texture) {
     if (void* handle = texture.getBackendHandle()) return static_cast<SDL_Texture*>(handle);
+    // A renderer that went (a test's, an earlier window's) left no handle behind.
     const std::vector<std::uint8_t>& pixels = texture.getPixels();
     int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
     if (pixels.empty() || w <= 0 || h <= 0) return nullptr;
@@ -35,7 +38,9 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D& texture) {
     }
     SDL_UpdateTexture(sdl, nullptr, pixels.data(), w * 4);
     SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
-    uploaded_[&texture] = sdl;
+    bool opaque = true;
+    for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
+    uploaded_[&texture] = {sdl, opaque};
     const Texture2D* key = &texture;
     texture.setBackendHandle(sdl, [this, key](void* h) {
         uploaded_.erase(key);
@@ -45,8 +50,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D& texture) {
 }
 
 void SdlRenderer::beginFrame(const AffineTransform& designToFrame, Color4B clear) {
-    toTarget_ =
-        AffineTransform{1, 0, 0, -1, 0, float(frameHeight_)}.concat(designToFrame);
+    toTarget_ = AffineTransform{1, 0, 0, -1, 0, float(frameHeight_)}.concat(designToFrame);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
 }
@@ -57,9 +61,30 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
     if (tint.a == 0 || size.width <= 0 || size.height <= 0) return;
     SDL_Texture* sdl = textureFor(texture);
     if (!sdl) return;
+    // A fully opaque picture drawn at full opacity over what is there is a plain copy.
+    bool copy = blend == BlendMode::Alpha && tint.a == 255 && uploaded_[&texture].opaque;
     SDL_SetTextureBlendMode(sdl, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
-                                                               : SDL_BLENDMODE_BLEND);
+                                 : copy                       ? SDL_BLENDMODE_NONE
+                                                              : SDL_BLENDMODE_BLEND);
     AffineTransform t = toTarget_.concat(transform);
+    if (t.b == 0 && t.c == 0 && !rotated) {
+        // Not turned: a scaled copy, mirrored where a scale is negative, which is much cheaper
+        // than triangles on a software renderer and the same picture.
+        SDL_SetTextureColorMod(sdl, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(sdl, tint.a);
+        float x0 = t.tx, x1 = t.tx + t.a * size.width;
+        float y0 = t.ty, y1 = t.ty + t.d * size.height;  // y1 is the quad's top on screen
+        int flip = SDL_FLIP_NONE;
+        if ((x1 < x0) != flipX) flip |= SDL_FLIP_HORIZONTAL;
+        if (y1 > y0) flip |= SDL_FLIP_VERTICAL;
+        SDL_Rect src{int(std::lround(sourceRect.origin.x)), int(std::lround(sourceRect.origin.y)),
+                     int(std::lround(sourceRect.size.width)),
+                     int(std::lround(sourceRect.size.height))};
+        SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        SDL_RenderCopyExF(renderer_, sdl, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        ++quads_;
+        return;
+    }
     float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
     const Rect& r = sourceRect;
     // Quad corners (u, v) in content units, y up, and their upright picture coordinates.
@@ -78,6 +103,9 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
         vertices[i].tex_coord = {tx / tw, ty / th};
     }
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    // The tint is in the vertices; the texture's own modulation (from a copy) must not add to it.
+    SDL_SetTextureColorMod(sdl, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdl, 255);
     SDL_RenderGeometry(renderer_, sdl, vertices, 4, indices, 6);
     ++quads_;
 }

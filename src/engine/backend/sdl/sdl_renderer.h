@@ -37,7 +37,11 @@ class SdlRenderer : public Renderer {
     SDL_Renderer* renderer_;
     int frameHeight_;
     AffineTransform toTarget_;  // design units -> SDL logical pixels (y down)
-    std::unordered_map<const Texture2D*, SDL_Texture*> uploaded_;
+    struct Upload {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;  // every pixel fully opaque
+    };
+    std::unordered_map<const Texture2D*, Upload> uploaded_;
     unsigned long long quads_ = 0;
 };
 

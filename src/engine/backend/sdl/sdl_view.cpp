@@ -182,6 +182,8 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer shows its picture straight on the window, not through a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     int frameW = std::max(1, int(std::lround(options.frame.width)));
     int frameH = std::max(1, int(std::lround(options.frame.height)));
