@@ -112,10 +112,17 @@ TEST_F(RenderTest, SpritesFollowScaleRotationFlipAndSheetRotation) {
 TEST_F(RenderTest, TintOpacityCascadeAndAdditiveBlending) {
     eng::Scene* scene = sceneWithBackdrop();
     quadrants(scene, Vec2(100, 100))->setColor(Color3B(255, 0, 0));
-    // Half opacity on the parent fades the child.
+    // Half opacity on a parent that cascades it fades the child.
     eng::Node* fading = eng::Node::create();
     fading->setOpacity(128);
+    fading->setCascadeOpacityEnabled(true);
     scene->addChild(fading);
+    // A parent that does not (the default) leaves its child as it is.
+    eng::Node* hidden = eng::Node::create();
+    hidden->setOpacity(0);
+    hidden->setPosition(0, 200);
+    scene->addChild(hidden);
+    quadrants(hidden, Vec2(100, 100));
     quadrants(fading, Vec2(250, 100));
     quadrants(scene, Vec2(400, 100))->setBlendMode(eng::BlendMode::Additive);
     eng::Sprite* faintAdd = quadrants(scene, Vec2(550, 100));
@@ -133,6 +140,7 @@ TEST_F(RenderTest, TintOpacityCascadeAndAdditiveBlending) {
                        std::uint8_t(std::lround(c.b * k + kBackdrop.b * (1 - k))), 255);
     };
     expectQuadrants(Vec2(250, 100), mix(kRed), mix(kGreen), mix(kBlue), mix(kWhite));
+    expectQuadrants(Vec2(100, 300), kRed, kGreen, kBlue, kWhite);
     // Additive: the backdrop shows through and adds up (clamped at 255).
     expectQuadrants(Vec2(400, 100), Color4B(255, 40, 60, 255), Color4B(20, 255, 60, 255),
                     Color4B(20, 40, 255, 255), kWhite);
