@@ -230,6 +230,10 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
     return view;
 }
 
+unsigned SdlView::windowId() const {
+    return impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+}
+
 int SdlView::run() {
     Director* director = Director::getInstance();
     Impl& impl = *impl_;

@@ -24,6 +24,8 @@ class SdlView : public GLView {
     // The main loop, paced at the director's animation interval (1/60 s), until the director
     // ends. Logs the frames per second and the CPU time per second of play at the end.
     int run() override;
+    // SDL's id of the window (for tests that post input to it).
+    unsigned windowId() const;
 
   private:
     struct Impl;
