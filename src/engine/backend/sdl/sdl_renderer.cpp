@@ -67,9 +67,10 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
                                  : copy                       ? SDL_BLENDMODE_NONE
                                                               : SDL_BLENDMODE_BLEND);
     AffineTransform t = toTarget_.concat(transform);
-    if (t.b == 0 && t.c == 0 && !rotated) {
-        // Not turned: a scaled copy, mirrored where a scale is negative, which is much cheaper
-        // than triangles on a software renderer and the same picture.
+    if (t.b == 0 && t.c == 0 && !rotated && copy) {
+        // An opaque picture not turned: a scaled copy, mirrored where a scale is negative, the
+        // same picture and much cheaper than triangles on a software renderer (for blended
+        // pictures SDL's blended scaled copy is the slower of the two).
         SDL_SetTextureColorMod(sdl, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(sdl, tint.a);
         float x0 = t.tx, x1 = t.tx + t.a * size.width;
@@ -113,6 +114,18 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
 void SdlRenderer::drawRect(const Size& size, const AffineTransform& transform, Color4B color) {
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
     AffineTransform t = toTarget_.concat(transform);
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (t.b == 0 && t.c == 0) {
+        // Not turned: a plain filled rectangle.
+        float x0 = t.tx, x1 = t.tx + t.a * size.width;
+        float y0 = t.ty, y1 = t.ty + t.d * size.height;
+        SDL_FRect rect{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer_, &rect);
+        ++quads_;
+        return;
+    }
     const Vec2 corners[4] = {{0, size.height}, {size.width, size.height}, {size.width, 0}, {0, 0}};
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) {
@@ -122,7 +135,6 @@ void SdlRenderer::drawRect(const Size& size, const AffineTransform& transform, C
         vertices[i].tex_coord = {0, 0};
     }
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, nullptr, vertices, 4, indices, 6);
     ++quads_;
 }
