@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libpugixml-dev libstb-dev rapidjson-dev
+  libchipmunk-dev libpugixml-dev libstb-dev rapidjson-dev
   fonts-dejavu-core libcairo2-dev libjpeg62-turbo-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev

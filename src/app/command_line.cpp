@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "app/launch.h"
+#include "app/level_check.h"
+#include "engine/assets/file_utils.h"
 #include "engine/base/log.h"
 
 namespace {
@@ -125,6 +127,12 @@ int runCommandLine(const CommandLine& cl) {
         std::printf("marrowquintel %s (version code %d)\n", MQ_VERSION, MQ_VERSION_CODE);
         return 0;
     }
+    auto* files = eng::FileUtils::getInstance();
+    if (cl.assetsDir)
+        files->setAssetRoot(*cl.assetsDir);
+    else
+        files->setAssetRoot(eng::FileUtils::findAssetRoot(eng::FileUtils::executablePath()));
+    if (cl.command == "check-level") return runLevelCheck(cl.files, {cl.seed, cl.frame});
     if (!cl.command.empty()) {
         std::fprintf(stderr, "marrowquintel: %s is not available in this build yet\n",
                      cl.command.c_str());

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "engine/assets/file_utils.h"
 #include "engine/backend/gl_view.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
@@ -47,12 +46,7 @@ eng::Scene* createPlaceholderTitleScene() {
 }  // namespace
 
 int runGame(const CommandLine& cl) {
-    auto* files = eng::FileUtils::getInstance();
-    if (cl.assetsDir) {
-        files->setAssetRoot(*cl.assetsDir);
-    } else if (files->getAssetRoot().empty()) {
-        files->setAssetRoot(eng::FileUtils::findAssetRoot(eng::FileUtils::executablePath()));
-    }
+    // The asset root is set by the command line before this.
     if (cl.seed) eng::seedRandom(*cl.seed);
 
     eng::ViewOptions options;

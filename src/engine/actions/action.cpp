@@ -70,4 +70,34 @@ void ActionInstant::update(float t) {
     execute();
 }
 
+void CompositeInterval::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    clock_ = 0;
+    overrun_ = 0;
+}
+
+void CompositeInterval::step(float dt) {
+    if (done_) return;
+    dt = usableStep(dt);
+    elapsed_ += dt;
+    clock_ += dt;
+    advance(dt);
+}
+
+void CompositeInterval::update(float t) {
+    if (done_ || !target_) return;
+    if (t >= 1.0f) {
+        // Enough time to finish every part, whatever its length.
+        advance(1e30f);
+        overrun_ = 0;
+        return;
+    }
+    double to = double(t) * duration_;
+    if (to > clock_) {
+        float dt = static_cast<float>(to - clock_);
+        clock_ = to;
+        advance(dt);
+    }
+}
+
 }  // namespace eng

@@ -92,6 +92,24 @@ class ActionInterval : public FiniteTimeAction {
     bool done_ = false;
 };
 
+// An interval made of other actions (sequence, spawn, repeat). Steps and eased progress both feed
+// time forward to advance(); a composite only moves forward (an ease that swings back holds it),
+// and progress 1 finishes everything that is left.
+class CompositeInterval : public ActionInterval {
+  public:
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void update(float t) override;
+    float getOverrun() const override { return overrun_; }
+
+  protected:
+    // Runs the parts for `dt` more seconds; sets done_ and overrun_ when they are all done.
+    virtual void advance(float dt) = 0;
+
+    double clock_ = 0;  // time fed so far (steps or eased progress)
+    float overrun_ = 0;
+};
+
 // An action done at once. Its effect is in execute(), run once per start, by the first step or
 // by update(t).
 class ActionInstant : public FiniteTimeAction {

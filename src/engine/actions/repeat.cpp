@@ -34,11 +34,9 @@ Repeat::~Repeat() {
 }
 
 void Repeat::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    CompositeInterval::startWithTarget(target);
     count_ = 0;
     innerStarted_ = false;
-    clock_ = 0;
-    overrun_ = 0;
 }
 
 void Repeat::stop() {
@@ -51,29 +49,6 @@ void Repeat::abandon() {
     if (innerStarted_) inner_->abandon();
     innerStarted_ = false;
     ActionInterval::abandon();
-}
-
-void Repeat::step(float dt) {
-    if (done_) return;
-    dt = usableStep(dt);
-    elapsed_ += dt;
-    clock_ += dt;
-    advance(dt);
-}
-
-void Repeat::update(float t) {
-    if (done_ || !target_) return;
-    if (t >= 1.0f) {
-        advance(std::numeric_limits<float>::max() / 4);
-        overrun_ = 0;
-        return;
-    }
-    double to = double(t) * duration_;
-    if (to > clock_) {
-        float dt = static_cast<float>(to - clock_);
-        clock_ = to;
-        advance(dt);
-    }
 }
 
 void Repeat::advance(float dt) {

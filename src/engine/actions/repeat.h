@@ -7,7 +7,7 @@ namespace eng {
 // Runs `action` `times` times in a row (0 times: done at once). Each round starts in the frame
 // the last one ended, with the time it did not need, so short rounds may run several times in
 // one frame. Under an ease, a repeat only moves forward.
-class Repeat : public ActionInterval {
+class Repeat : public CompositeInterval {
   public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
@@ -16,9 +16,6 @@ class Repeat : public ActionInterval {
     void startWithTarget(Node* target) override;
     void stop() override;
     void abandon() override;
-    void step(float dt) override;
-    void update(float t) override;
-    float getOverrun() const override { return overrun_; }
     Repeat* clone() const override;
     Repeat* reverse() const override;
 
@@ -26,14 +23,12 @@ class Repeat : public ActionInterval {
     unsigned getTimes() const { return times_; }
 
   private:
-    void advance(float dt);
+    void advance(float dt) override;
 
     FiniteTimeAction* inner_ = nullptr;  // retained
     unsigned times_ = 0;
     unsigned count_ = 0;
     bool innerStarted_ = false;
-    double clock_ = 0;
-    float overrun_ = 0;
 };
 
 // Runs `action` over and over until it is stopped; never done. A round that takes no time (only

@@ -4,13 +4,6 @@
 
 namespace eng {
 
-namespace {
-
-// Time fed to finish everything when an ease reports the end.
-constexpr float FINISH_TIME = 1e30f;
-
-}  // namespace
-
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     return makeAutoreleased<Sequence>(actions);
 }
@@ -31,11 +24,9 @@ Sequence::~Sequence() {
 }
 
 void Sequence::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    CompositeInterval::startWithTarget(target);
     current_ = 0;
     currentStarted_ = false;
-    clock_ = 0;
-    overrun_ = 0;
 }
 
 void Sequence::stop() {
@@ -48,29 +39,6 @@ void Sequence::abandon() {
     if (currentStarted_ && current_ < actions_.size()) actions_[current_]->abandon();
     currentStarted_ = false;
     ActionInterval::abandon();
-}
-
-void Sequence::step(float dt) {
-    if (done_) return;
-    dt = usableStep(dt);
-    elapsed_ += dt;
-    clock_ += dt;
-    advance(dt);
-}
-
-void Sequence::update(float t) {
-    if (done_ || !target_) return;
-    if (t >= 1.0f) {
-        advance(FINISH_TIME);
-        overrun_ = 0;
-        return;
-    }
-    double to = double(t) * duration_;
-    if (to > clock_) {
-        float dt = static_cast<float>(to - clock_);
-        clock_ = to;
-        advance(dt);
-    }
 }
 
 void Sequence::advance(float dt) {

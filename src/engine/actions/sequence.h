@@ -17,7 +17,7 @@ namespace eng {
 // Null entries are skipped (a factory that failed leaves out its step and the rest still runs);
 // a trailing nullptr is allowed as a terminator but not needed. An empty sequence is done at once.
 // Under an ease, a sequence only moves forward (an ease that swings back holds it).
-class Sequence : public ActionInterval {
+class Sequence : public CompositeInterval {
   public:
     template <typename... Actions>
     requires(std::is_convertible_v<Actions, FiniteTimeAction*>&&...) static Sequence* create(
@@ -31,22 +31,17 @@ class Sequence : public ActionInterval {
     void startWithTarget(Node* target) override;
     void stop() override;
     void abandon() override;
-    void step(float dt) override;
-    void update(float t) override;
-    float getOverrun() const override { return overrun_; }
     Sequence* clone() const override;
     Sequence* reverse() const override;
 
     const std::vector<FiniteTimeAction*>& getActions() const { return actions_; }
 
   private:
-    void advance(float dt);
+    void advance(float dt) override;
 
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::size_t current_ = 0;
     bool currentStarted_ = false;
-    double clock_ = 0;  // time fed so far (steps or eased progress)
-    float overrun_ = 0;
 };
 
 }  // namespace eng

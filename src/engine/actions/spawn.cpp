@@ -29,9 +29,7 @@ Spawn::~Spawn() {
 }
 
 void Spawn::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    clock_ = 0;
-    overrun_ = 0;
+    CompositeInterval::startWithTarget(target);
     finished_.assign(actions_.size(), false);
     for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
 }
@@ -50,29 +48,6 @@ void Spawn::abandon() {
         finished_[i] = true;
     }
     ActionInterval::abandon();
-}
-
-void Spawn::step(float dt) {
-    if (done_) return;
-    dt = usableStep(dt);
-    elapsed_ += dt;
-    clock_ += dt;
-    advance(dt);
-}
-
-void Spawn::update(float t) {
-    if (done_ || !target_) return;
-    if (t >= 1.0f) {
-        advance(std::numeric_limits<float>::max() / 4);
-        overrun_ = 0;
-        return;
-    }
-    double to = double(t) * duration_;
-    if (to > clock_) {
-        float dt = static_cast<float>(to - clock_);
-        clock_ = to;
-        advance(dt);
-    }
 }
 
 void Spawn::advance(float dt) {

@@ -10,7 +10,7 @@ namespace eng {
 // Runs actions at the same time on one target; done when the longest is done. Created like
 // Sequence: Spawn::create(a, b, nullptr) or Spawn::create(std::vector<FiniteTimeAction*>{a, b});
 // null entries are skipped. Under an ease, a spawn only moves forward.
-class Spawn : public ActionInterval {
+class Spawn : public CompositeInterval {
   public:
     template <typename... Actions>
     requires(std::is_convertible_v<Actions, FiniteTimeAction*>&&...) static Spawn* create(
@@ -24,20 +24,15 @@ class Spawn : public ActionInterval {
     void startWithTarget(Node* target) override;
     void stop() override;
     void abandon() override;
-    void step(float dt) override;
-    void update(float t) override;
-    float getOverrun() const override { return overrun_; }
     Spawn* clone() const override;
     // Each action reversed; shorter ones are delayed so that all end together.
     Spawn* reverse() const override;
 
   private:
-    void advance(float dt);
+    void advance(float dt) override;
 
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::vector<bool> finished_;
-    double clock_ = 0;
-    float overrun_ = 0;
 };
 
 }  // namespace eng

@@ -217,6 +217,7 @@ void Director::mainLoop(float dt, Renderer* renderer) {
     ++totalFrames_;
     if (!paused_) {
         scheduler_->update(dt);
+        if (runningScene_) runningScene_->updatePhysics(dt);
     } else {
         scheduler_->runFunctionsInMainThread();
     }

@@ -8,6 +8,7 @@
 #include "engine/actions/action_manager.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/physics/physics_body.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
@@ -60,6 +61,7 @@ Node* Node::create() {
 Node::Node() : orderOfArrival_(g_nextOrderOfArrival++) {}
 
 Node::~Node() {
+    if (physicsBody_) setPhysicsBody(nullptr);
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
@@ -449,8 +451,12 @@ void Node::resume() {
 
 // ---------------------------------------------------------------- physics
 
+// The node retains its body; the body learns its node (and leaves any node it was on).
 void Node::setPhysicsBody(PhysicsBody* body) {
+    if (body == physicsBody_) return;
+    PhysicsBody* previous = physicsBody_;
     physicsBody_ = body;
+    PhysicsBody::nodeBodyChanged(this, previous, body);
 }
 
 // ---------------------------------------------------------------- drawing

@@ -11,12 +11,18 @@ class PhysicsWorld;
 class Scene : public Node {
   public:
     static Scene* create();
+    // A scene with its own physics world (owned by the scene, gone with it).
+    static Scene* createWithPhysics();
+    ~Scene() override;
     bool init() override;
+    bool initWithPhysics();
 
-    // The physics world of a scene made with physics (set by the physics module, which owns it);
+    // The physics world of a scene made with physics (the scene owns it and deletes it);
     // nullptr for a plain scene.
     PhysicsWorld* getPhysicsWorld() const { return physicsWorld_; }
     void setPhysicsWorld(PhysicsWorld* world) { physicsWorld_ = world; }
+    // Once per frame, by the director after the scheduler: steps the physics world, if any.
+    void updatePhysics(float dt);
 
   protected:
     Scene() = default;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/base/geometry.h"
+
+// The part of the design area that is really visible, and the measures every scene and effect
+// places its nodes by. All in design units.
+class AppVisibleGameFrame {
+  public:
+    eng::Size designSize;
+    float visibleWidth = 0;
+    float visibleHeight = 0;
+    eng::Vec2 visibleOrigin;
+    eng::Vec2 leftCenter;
+    eng::Vec2 rightCenter;
+    eng::Vec2 topCenter;
+    eng::Vec2 bottomCenter;
+    eng::Vec2 center;
+    eng::Vec2 topLeft;
+    eng::Vec2 topRight;
+    eng::Vec2 bottomLeft;
+    eng::Vec2 bottomRight;
+    eng::Rect designRect;
+    eng::Size visibleSize;
+    float scaleFactor = 0;
+
+    // Reads the visible size and origin from the director and fills the corners, midpoints and
+    // centre.
+    void initialize();
+    // Fills the same fields from a given visible size and origin.
+    void initialize(const eng::Size& visible, const eng::Vec2& origin);
+    // The design rectangle becomes `size`, centred on `center`.
+    void setDesignRect(const eng::Size& size);
+};
+
+extern AppVisibleGameFrame g_visibleframeRect;
+
+// The launch steps that size the game: search paths, design resolution 768 x 1024 with no
+// borders, the visible frame, the scale factor (never above 1), the design rectangle of the
+// 11-column board and the 1/60 s frame interval. The window and the first scene are the
+// caller's.
+void applyLaunchSettings();
+
+// The width of the board the scale factor is measured against: 11 columns of 57 less the column
+// offsets, plus half a column rounded down (655 with no offsets).
+int baseBoardWidth();
+// The cell width for a scale factor: int(57 x s).
+int cellWidthFor(float scaleFactor);

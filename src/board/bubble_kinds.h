@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+// The kind codes of grid cells and bubbles, their categories and their picture tables. A kind
+// code's category is its tens digit; -1 is an empty cell. This is the engine-free half of the
+// bubble: the node itself is `Bubble`.
+struct BubbleKind {
+    static constexpr int EMPTY = -1;
+    static constexpr int HURDLE = 10;
+    static constexpr int HIDDEN = 11;
+    static constexpr int HUB = 12;
+    static constexpr int BOMB = 13;
+    static constexpr int ZOMBIE = 14;
+    static constexpr int GEAR = 15;
+    static constexpr int GLASS = 16;
+    static constexpr int WOOD = 17;
+    static constexpr int WOOD_CRACKED = 18;
+    static constexpr int ROW_ELIMINATOR = 20;
+    static constexpr int CANNON_BOMB = 21;
+    static constexpr int RAINBOW = 22;
+    static constexpr int QUESTION = 23;
+    static constexpr int GABRIZ = 24;
+    static constexpr int PANDA = 30;
+    static constexpr int HEXAGON_CAGE = 31;
+    static constexpr int REAPER = 32;
+    static constexpr int BASE_CAGE = 33;
+    static constexpr int CAGE_CELL = 60;
+    static constexpr int CAGE_CATEGORY = 6;
+
+    // The picture tables, one per category that has its own (categories 4 and 5 have one
+    // picture for every index).
+    static const std::array<const char*, 9> simpleBubbleImages;
+    static const std::array<const char*, 9> specialBubbleImages;
+    static const std::array<const char*, 5> powerBubbleImages;
+    static const std::array<const char*, 4> cageBubbleImages;
+
+    // The category of `code` (-9..59 by tens digit); any other code keeps `previous`.
+    static int categoryOf(int code, int previous);
+    // The picture index of a code: the code modulo 10, truncating.
+    static int pictureIndexOf(int code) { return code % 10; }
+    // Whether a (category, picture index) pair names an entry of the tables. Category 0 reads
+    // index 9 as 0.
+    static bool hasPicture(int pictureIndex, int category);
+    // The frame name of a category-1..5 picture, or "" for a pair outside the tables. Category 0
+    // goes through the colour map and is served by Bubble::get_Bubble_ImageName.
+    static std::string tablePicture(int pictureIndex, int category);
+
+    // The colour of a bubble as the colour list and the cages compare it: the code itself below
+    // 9, code - 10 x category from 40 up, and -1 (no colour) for codes 9..39 and empty cells.
+    static int colourOf(int code, int category);
+
+    // Whether a kind code is one the game draws and plays in a level (after the reader's
+    // translation): -1, 0-8, 10-18, 20-24, 30-33, 40-59.
+    static bool isPlayableCode(int code);
+    // 31, 32, 33: the kinds that own cage cells around them.
+    static bool isBigCage(int code) {
+        return code == HEXAGON_CAGE || code == REAPER || code == BASE_CAGE;
+    }
+};

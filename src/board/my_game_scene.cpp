@@ -1,0 +1,213 @@
+#include "board/my_game_scene.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+
+#include "app/app_visible_game_frame.h"
+#include "board/bubble.h"
+#include "board/bubble_kinds.h"
+#include "board/frame_animation.h"
+#include "board/level_read_from_json.h"
+#include "engine/actions/actions.h"
+#include "engine/base/clock.h"
+#include "engine/base/log.h"
+#include "engine/scene/director.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
+#include "play/hello_world.h"
+
+namespace {
+
+constexpr int kBubbleLayerTag = 10;
+
+// A sprite showing a cached frame; when the cache lacks the frame the sprite stays empty.
+eng::Sprite* frameSprite(const std::string& frameName) {
+    eng::Sprite* sprite = eng::Sprite::create();
+    if (sprite) sprite->setSpriteFrame(frameName);
+    return sprite;
+}
+
+eng::Vec2 centreOf(eng::Node* node) {
+    const eng::Rect box = node->getBoundingBox();
+    return {box.size.width / 2, box.size.height / 2};
+}
+
+}  // namespace
+
+MyGameScene::MyGameScene(HelloWorld* scene, int levelNumber, Level::GAMETYPE type) : scene_(scene) {
+    bubbleLayer = eng::Layer::create();
+    bubbleLayer->setName("bubbleLayer");
+    bubbleLayer->setTag(kBubbleLayerTag);
+    if (scene_) scene_->addChild(bubbleLayer);
+    level = new Level(levelNumber, type);
+    setGrid_Dimensions();
+}
+
+MyGameScene::~MyGameScene() {
+    delete level;
+}
+
+void MyGameScene::setGrid_Dimensions() {
+    Bubble::usable_ScreenRows = 11;
+    const int c = Bubble::cellWidth();
+    const int columns = LevelReadFromJson::total_column;
+    Bubble::BubbleGrid_OriginX = g_visibleframeRect.center.x -
+                                 static_cast<float>(((columns - Bubble::column_offset) * c) / 2) -
+                                 0.25f * c;
+    const int width = (columns - Bubble::column_offset - Bubble::column_rightoffset) * c + c / 2;
+    g_visibleframeRect.setDesignRect(
+        eng::Size(static_cast<float>(width), g_visibleframeRect.visibleHeight));
+}
+
+void MyGameScene::add_Images_For_Bubbles() {
+    editNeighboursofBigCageBubble();
+    for (auto& line : level->bubbleMatrix) {
+        for (Bubble* bubble : line) {
+            if (!bubble) continue;
+            bubble->set_BubblePosition();
+            if (bubble->category != BubbleKind::CAGE_CATEGORY) {
+                bubble->showOwnPicture();
+                decorate(bubble);
+            }
+            bubbleLayer->addChild(bubble);
+        }
+    }
+    if (level->gameType == Level::CLEAR_THE_TOP) placeTopMarkers();
+}
+
+void MyGameScene::decorate(Bubble* bubble) {
+    const eng::Vec2 centre = centreOf(bubble);
+    switch (bubble->image_id) {
+        case BubbleKind::GABRIZ: {
+            eng::Sprite* child = frameSprite("gabrizchild1.png");
+            child->setPosition(centre);
+            child->runAction(eng::RepeatForever::create(eng::RotateBy::create(0.01f, 2)));
+            child->setName("gabrizchild1.png");
+            child->setTag(BubbleKind::GABRIZ);
+            bubble->addChild(child);
+            eng::Sprite* cover = frameSprite("emptybubble.png");
+            cover->setPosition(centre);
+            bubble->addChild(cover);
+            break;
+        }
+        case BubbleKind::ROW_ELIMINATOR: {
+            eng::Sprite* elec = frameSprite("elec0.png");
+            elec->setScale(1.3f);
+            elec->setPosition(centre);
+            bubble->addChild(elec, 1);
+            runFrameAnimationForever(elec, "electriccloth");
+            break;
+        }
+        case BubbleKind::ZOMBIE:
+            bubble->simpleToZombiebubble();
+            break;
+        case BubbleKind::BOMB:
+            runFrameAnimationForever(bubble, "bomb");
+            break;
+        case BubbleKind::HIDDEN: {
+            eng::Sprite* back = frameSprite("back.png");
+            back->setPosition(centre);
+            // Each hidden bubble turns at its own pace.
+            const double u = static_cast<double>(eng::sharedRandom()()) / 4294967296.0;
+            const float stepTime = static_cast<float>(0.2 + 0.8 * u);
+            const int degrees = eng::randomInt(5, 20);
+            back->runAction(eng::RepeatForever::create(
+                eng::RotateBy::create(stepTime, static_cast<float>(degrees))));
+            bubble->addChild(back, bubble->getLocalZOrder() - 1);
+            break;
+        }
+        case BubbleKind::PANDA: {
+            // The crying cub ("pikaachoo") is a skeletal animation; it joins when the engine
+            // has a skeleton node. The glass over it is a plain sprite.
+            eng::Sprite* glass = frameSprite("emptybubble.png");
+            glass->setName("emptyBubble");
+            glass->setPosition(centre);
+            bubble->addChild(glass);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void MyGameScene::placeTopMarkers() {
+    if (level->bubbleMatrix.empty()) return;
+    const auto& top = level->bubbleMatrix[0];
+    for (std::size_t c = 0; c < top.size(); ++c) {
+        if (top[c]) {
+            level->topMarkers.push_back(nullptr);
+            continue;
+        }
+        eng::Sprite* marker = frameSprite("atomic0.png");
+        marker->setScale(0.6f);
+        marker->setPosition(Bubble::calculate_Spritepos(eng::Vec2(static_cast<float>(c), 0)));
+        bubbleLayer->addChild(marker);
+        runFrameAnimationForever(marker, "atomic");
+        level->topMarkers.push_back(marker);
+        if (scene_) scene_->collectedTargets += 1;
+    }
+}
+
+void MyGameScene::set_Rowoffset() {
+    const int rows = static_cast<int>(level->bubbleMatrix.size());
+    if (rows > Bubble::usable_ScreenRows) Bubble::rowOffset = rows - Bubble::usable_ScreenRows;
+}
+
+void MyGameScene::setLayer_AnchorPoint(const eng::Vec2& cell) {
+    const int column = static_cast<int>(cell.x);
+    const int row = static_cast<int>(cell.y);
+    eng::Vec2 at;
+    if (Bubble* pivot = level->bubbleAt(row, column)) {
+        at = pivot->getPosition();
+    } else {
+        eng::log::warning("no bubble in the pivot cell (" + std::to_string(column) + ", " +
+                          std::to_string(row) + "); turning about the cell's point");
+        at = Bubble::calculate_Spritepos(
+            eng::Vec2(static_cast<float>(column), static_cast<float>(row)));
+        at.y -= g_visibleframeRect.visibleOrigin.y;
+    }
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    if (win.width <= 0 || win.height <= 0) return;
+    bubbleLayer->setAnchorPoint(eng::Vec2(at.x / win.width, at.y / win.height));
+}
+
+Bubble* MyGameScene::createSimpleBubble(std::vector<int> colours) {
+    if (colours.empty()) {
+        eng::log::error("a cannon bubble was asked for with no colours; using colour 0");
+        colours.push_back(0);
+    }
+    // The cannon's pick is shuffled apart from the game's shared generator, seeded from the
+    // engine clock's count of microseconds (simulated headless, so a headless run repeats).
+    const auto now = static_cast<std::uint32_t>(static_cast<std::uint64_t>(eng::clockNow() * 1e6));
+    std::minstd_rand pick(now % 2147483647u == 0 ? 1u : now % 2147483647u);
+    for (std::size_t i = 0; i + 1 < colours.size(); ++i) {
+        std::uniform_int_distribution<std::size_t> at(i, colours.size() - 1);
+        std::swap(colours[i], colours[at(pick)]);
+    }
+    Bubble* bubble = Bubble::create();
+    if (!bubble) return nullptr;
+    bubble->init_Bubble(-1, -1, colours.front());
+    bubble->showOwnPicture();
+    return bubble;
+}
+
+std::vector<int> MyGameScene::getBubbleTypeinMainbubbleMatrix() {
+    std::vector<int> colours;
+    const auto& matrix = level->bubbleMatrix;
+    for (int r = static_cast<int>(matrix.size()) - 1; r >= Bubble::rowOffset && r >= 0; --r) {
+        for (Bubble* bubble : matrix[r]) {
+            if (!bubble || bubble->isBursting) continue;
+            int colour = -1;
+            if (bubble->image_id >= 0 && bubble->image_id < 9)
+                colour = bubble->image_id;
+            else if (bubble->image_id >= 40)
+                colour = bubble->image_id - 10 * bubble->category;
+            if (colour < 0) continue;
+            if (std::find(colours.begin(), colours.end(), colour) == colours.end())
+                colours.push_back(colour);
+        }
+    }
+    if (colours.empty() && scene_) colours = scene_->cannonMagazineCodes();
+    return colours;
+}
