@@ -3,6 +3,10 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "engine/assets/animation_cache.h"
+#include "engine/assets/bitmap_font.h"
+#include "engine/assets/sprite_frame_cache.h"
+#include "engine/assets/texture_cache.h"
 #include "engine/backend/gl_view.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
@@ -10,6 +14,7 @@
 #include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "engine/skeleton/skeleton_animation.h"
 
 namespace {
 
@@ -76,6 +81,13 @@ int runGame(const CommandLine& cl) {
     director->runWithScene(createPlaceholderTitleScene());
 
     int status = director->getOpenGLView()->run();
+    // Scenes and the view go first (the window drops its uploads), then the caches.
     eng::Director::reset();
+    eng::AutoreleasePool::getInstance().clear();
+    eng::SkeletonAnimation::purgeCache();
+    eng::AnimationCache::destroyInstance();
+    eng::SpriteFrameCache::destroyInstance();
+    eng::BitmapFont::purgeCache();
+    eng::TextureCache::destroyInstance();
     return status;
 }

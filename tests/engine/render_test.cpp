@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/assets/bitmap_font.h"
 #include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame.h"
 #include "engine/assets/texture2d.h"
@@ -191,6 +192,7 @@ TEST_F(RenderTest, LabelGlyphsTakeTheLabelColour) {
     EXPECT_TRUE(near(at(300 + 16, 300), Color4B(255, 255, 0, 255)));
     EXPECT_TRUE(near(at(300 + 40, 300), kBackdrop));
     EXPECT_TRUE(near(at(300, 300 + 24), kBackdrop));
+    eng::BitmapFont::purgeCache();
 }
 
 TEST_F(RenderTest, ScreenshotWritesThePictureOfTheFrame) {
