@@ -21,7 +21,8 @@ namespace {
 // Until the loading and title screens exist: the generated background and title picture on a
 // card that says what it is.
 eng::Scene* createPlaceholderTitleScene() {
-    eng::log::info("launch: the game's screens are not built yet; showing a placeholder title card");
+    eng::log::info(
+        "launch: the game's screens are not built yet; showing a placeholder title card");
     eng::Director* director = eng::Director::getInstance();
     eng::Size size = director->getVisibleSize();
     eng::Vec2 origin = director->getVisibleOrigin();
@@ -40,8 +41,8 @@ eng::Scene* createPlaceholderTitleScene() {
         title->setPosition(center.x, center.y + 300);
         scene->addChild(title);
     }
-    if (eng::Label* note =
-            eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt", "PLACEHOLDER TITLE CARD")) {
+    if (eng::Label* note = eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt",
+                                                        "PLACEHOLDER TITLE CARD")) {
         note->setPosition(center.x, origin.y + size.height * 0.2f);
         scene->addChild(note);
     }
@@ -70,8 +71,9 @@ int runGame(const CommandLine& cl) {
     if (!director->getOpenGLView()) {
         eng::GLView* view = eng::GLView::create("Marrowquintel");
         if (!view) {
-            eng::log::error("launch: no window could be opened; --screenshot FILE draws a frame "
-                            "without one");
+            eng::log::error(
+                "launch: no window could be opened; --screenshot FILE draws a frame "
+                "without one");
             return 1;
         }
         director->setOpenGLView(view);
