@@ -7,6 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libchipmunk-dev libpugixml-dev libstb-dev rapidjson-dev
   fonts-dejavu-core libcairo2-dev libjpeg62-turbo-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmp3lame-dev libmpg123-dev libvorbis-dev
 )

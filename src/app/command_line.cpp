@@ -5,6 +5,7 @@
 
 #include "app/app_visible_game_frame.h"
 #include "app/autoplay.h"
+#include "app/launch.h"
 #include "app/level_check.h"
 #include "app/level_start.h"
 #include "app/simulate.h"
@@ -58,6 +59,10 @@ std::string usageText() {
            "  --video          simulate: a rewarded video is available when moves run out\n"
            "  --tries K        autoplay: tries per level, seeds S, S+1, ...\n"
            "  --jobs J         autoplay: levels played side by side\n"
+           "  --window WxH     the window's game frame in pixels (default 540x960)\n"
+           "  --fullscreen     start full screen (F11 switches)\n"
+           "  --screenshot F   no window: write the last frame drawn as the PNG F\n"
+           "  --frames N       frames to run before the screenshot (default 1)\n"
            "  --help           show this text\n"
            "  --version        show the version\n";
 }
@@ -120,6 +125,20 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 256)
                 return {std::nullopt, "--jobs needs a whole number from 1 to 256"};
             cl.jobs = static_cast<int>(n);
+        } else if (a == "--window") {
+            std::pair<int, int> f;
+            if (!value(a, v) || !parseFrame(v, f))
+                return {std::nullopt, "--window needs WIDTHxHEIGHT, for example 540x960"};
+            cl.window = f;
+        } else if (a == "--fullscreen") {
+            cl.fullscreen = true;
+        } else if (a == "--screenshot") {
+            if (!value(a, v) || v.empty()) return {std::nullopt, "--screenshot needs a file"};
+            cl.screenshot = v;
+        } else if (a == "--frames") {
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 1000000)
+                return {std::nullopt, "--frames needs a number of frames from 1"};
+            cl.frames = static_cast<int>(n);
         } else if (!a.empty() && a[0] == '-') {
             return {std::nullopt, "unknown option: " + a};
         } else if (!cl.command.empty()) {
@@ -182,15 +201,12 @@ int runCommandLine(const CommandLine& cl) {
                      cl.command.c_str());
         return 2;
     }
-    if (cl.level) return runLevelHeadless(cl);
-    std::puts("marrowquintel: this build has no game window yet; see --help");
-    return 0;
+    return runGame(cl);
 }
 
 eng::Scene* startLevelScene(int levelNumber) {
     DesktopHost::install();
     Bubble::resetStaticElements();
-    applyLaunchSettings();
     loadGameArt();
     std::string error;
     eng::Scene* scene = createLevelScene(levelNumber, levelFileName(levelNumber), &error);
@@ -198,22 +214,4 @@ eng::Scene* startLevelScene(int levelNumber) {
         std::fprintf(stderr, "marrowquintel: level %d cannot be started: %s\n", levelNumber,
                      error.c_str());
     return scene;
-}
-
-int runLevelHeadless(const CommandLine& cl) {
-    eng::UrlOpener::setLaunchingEnabled(false);
-    if (cl.seed) eng::seedRandom(*cl.seed);
-    const auto frame = cl.frame.value_or(std::pair<int, int>{768, 1024});
-    eng::HeadlessLoop loop(
-        eng::Size(static_cast<float>(frame.first), static_cast<float>(frame.second)));
-    eng::Scene* scene = startLevelScene(*cl.level);
-    if (!scene) return 1;
-    eng::Director::getInstance()->runWithScene(scene);
-    loop.step(3 * 60);
-    auto* layer = dynamic_cast<HelloWorld*>(scene->getChildByName("scrollLayer"));
-    std::printf("marrowquintel: level %d is running (no window in this build); %s\n", *cl.level,
-                layer ? "the game-play scene is up" : "no game-play scene");
-    eng::Director::reset();
-    eng::AutoreleasePool::getInstance().clear();
-    return layer ? 0 : 1;
 }

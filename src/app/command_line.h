@@ -19,6 +19,12 @@ struct CommandLine {
     std::optional<int> jobs;           // autoplay: levels played side by side
     bool help = false;
     bool version = false;
+    // How a scene is shown: the window's frame in pixels, full screen, or no window at all and
+    // a PNG of the last of `frames` frames.
+    std::optional<std::pair<int, int>> window;
+    bool fullscreen = false;
+    std::optional<std::string> screenshot;
+    int frames = 1;
 };
 
 struct ParseResult {
@@ -34,8 +40,7 @@ int runCommandLine(const CommandLine& commandLine);
 namespace eng {
 class Scene;
 }
-// The game-play scene of level N as `--level N` starts it (the Java host installed, the launch
-// settings applied, the level file read); null, with a message on stderr, for a level that
-// cannot be played. The window's main loop runs it; without a window runLevelHeadless does.
+// The game-play scene of level N as `--level N` starts it, after the launch settings (the Java
+// host installed, the grid statics reset, the art loaded, the level file read); null, with a
+// message on stderr, for a level that cannot be played.
 eng::Scene* startLevelScene(int levelNumber);
-int runLevelHeadless(const CommandLine& commandLine);

@@ -242,9 +242,14 @@ TEST(NodeDrawing, OpacityAndColourCascadeToChildren) {
     Probe* child = Probe::create("child", nullptr);
     child->setOpacity(128);
     parent->addChild(child);
+    // Neither cascades by default: a panel at opacity 0 keeps its label visible.
+    parent->visit(r, eng::AffineTransform::identity(), 1.0f, eng::Color3B::WHITE);
+    EXPECT_NEAR(child->drawnOpacity, 128 / 255.0f, 1e-4f);
+    EXPECT_EQ(child->drawnColor, eng::Color3B::WHITE);
+
+    parent->setCascadeOpacityEnabled(true);
     parent->visit(r, eng::AffineTransform::identity(), 1.0f, eng::Color3B::WHITE);
     EXPECT_NEAR(child->drawnOpacity, (128 / 255.0f) * (128 / 255.0f), 1e-4f);
-    EXPECT_EQ(child->drawnColor, eng::Color3B::WHITE);  // colour does not cascade by default
 
     parent->setCascadeColorEnabled(true);
     parent->setCascadeOpacityEnabled(false);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/actions/action_manager.h"
+#include "engine/backend/gl_view.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
@@ -66,7 +67,18 @@ Director::~Director() {
     actionManager_->removeAllActions();
     eventDispatcher_->removeAllEventListeners();
     scheduler_->unscheduleAll();
+    if (view_) view_->release();
     g_director = nullptr;
+}
+
+// ---------------------------------------------------------------- the view
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == view_) return;
+    if (view) view->retain();
+    if (view_) view_->release();
+    view_ = view;
+    if (view_) setFrameSize(view_->getFrameSize());
 }
 
 // ---------------------------------------------------------------- frame and design resolution

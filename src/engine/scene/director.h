@@ -13,6 +13,7 @@ class Scheduler;
 class ActionManager;
 class EventDispatcher;
 class Renderer;
+class GLView;
 
 enum class ResolutionPolicy {
     // Scale the design uniformly until it covers the whole frame; crop what overflows.
@@ -32,6 +33,11 @@ class Director {
     static Director* getInstanceIfExists();
     // Tears the director down to its freshly-made state (scenes released, tasks cleared).
     static void reset();
+
+    // -- the view (window or headless picture). The director keeps it; the frame size becomes
+    // the view's frame.
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return view_; }
 
     // -- frame and design resolution
     void setFrameSize(const Size& pixels);
@@ -101,6 +107,7 @@ class Director {
     bool animating_ = true;
     bool paused_ = false;
     bool ended_ = false;
+    GLView* view_ = nullptr;
     Scene* runningScene_ = nullptr;
     Scene* nextScene_ = nullptr;
     std::unique_ptr<Scheduler> scheduler_;

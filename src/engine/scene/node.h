@@ -75,8 +75,10 @@ class Node : public Ref {
     bool isFlippedX() const { return flippedX_; }
     void setFlippedX(bool flipped) { flippedX_ = flipped; }
 
-    // -- appearance. Opacity and colour cascade: a child is drawn with the product of its own
-    // opacity (0-255) and every ancestor's.
+    // -- appearance. Opacity and colour are a node's own unless its parent cascades them: then a
+    // child is drawn with the product of its own opacity (0-255) and the parent's (cascaded
+    // further up in turn). Neither cascades by default, so a panel made invisible keeps its
+    // label visible.
     std::uint8_t getOpacity() const { return opacity_; }
     virtual void setOpacity(std::uint8_t o) { opacity_ = o; }
     const Color3B& getColor() const { return color_; }
@@ -214,7 +216,7 @@ class Node : public Ref {
     std::uint8_t opacity_ = 255;
     Color3B color_ = Color3B::WHITE;
     bool visible_ = true;
-    bool cascadeOpacity_ = true;
+    bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;

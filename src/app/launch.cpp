@@ -1,0 +1,104 @@
+#include "app/launch.h"
+
+#include <string>
+
+#include "app/app_visible_game_frame.h"
+#include "app/command_line.h"
+#include "engine/assets/animation_cache.h"
+#include "engine/assets/bitmap_font.h"
+#include "engine/assets/sprite_frame_cache.h"
+#include "engine/assets/texture_cache.h"
+#include "engine/backend/gl_view.h"
+#include "engine/base/log.h"
+#include "engine/scene/director.h"
+#include "engine/scene/label.h"
+#include "engine/scene/layer_color.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "engine/skeleton/skeleton_animation.h"
+
+namespace {
+
+// Until the loading and title screens exist: the generated background and title picture on a
+// card that says what it is.
+eng::Scene* createPlaceholderTitleScene() {
+    eng::log::info(
+        "launch: the game's screens are not built yet; showing a placeholder title card");
+    eng::Director* director = eng::Director::getInstance();
+    eng::Size size = director->getVisibleSize();
+    eng::Vec2 origin = director->getVisibleOrigin();
+    eng::Vec2 center(origin.x + size.width / 2, origin.y + size.height / 2);
+
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(eng::LayerColor::create(eng::Color4B(24, 18, 40, 255)));
+    if (eng::Sprite* bg = eng::Sprite::create("bg.jpg")) {
+        bg->setPosition(center);
+        bg->setOpacity(150);
+        scene->addChild(bg);
+    }
+    if (eng::Sprite* title = eng::Sprite::create("titlename.png")) {
+        float scale = std::min(size.width / 655.0f, 1.0f);
+        title->setScale(scale);
+        title->setPosition(center.x, center.y + 300);
+        scene->addChild(title);
+    }
+    if (eng::Label* note = eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt",
+                                                        "PLACEHOLDER TITLE CARD")) {
+        note->setPosition(center.x, origin.y + size.height * 0.2f);
+        scene->addChild(note);
+    }
+    return scene;
+}
+
+}  // namespace
+
+int runGame(const CommandLine& cl) {
+    // The asset root is set by the command line before this.
+    if (cl.seed) eng::seedRandom(*cl.seed);
+
+    eng::ViewOptions options;
+    if (cl.window) options.frame = eng::Size(float(cl.window->first), float(cl.window->second));
+    options.fullscreen = cl.fullscreen;
+    if (cl.screenshot) {
+        options.headless = true;
+        options.screenshotPath = *cl.screenshot;
+        options.screenshotFrames = cl.frames;
+    }
+    eng::GLView::setViewOptions(options);
+
+    // Launch: the drawing context, the view, the design resolution, 60 frames per second.
+    eng::GLView::setGLContextAttrs({8, 8, 8, 8, 24, 8});
+    eng::Director* director = eng::Director::getInstance();
+    if (!director->getOpenGLView()) {
+        eng::GLView* view = eng::GLView::create("Marrowquintel");
+        if (!view) {
+            eng::log::error(
+                "launch: no window could be opened; --screenshot FILE draws a frame "
+                "without one");
+            return 1;
+        }
+        director->setOpenGLView(view);
+    }
+    // Search paths, design resolution, the visible frame and scale factor, 60 frames per second.
+    applyLaunchSettings();
+
+    eng::Scene* first = nullptr;
+    if (cl.level) {
+        first = startLevelScene(*cl.level);
+        if (!first) return 1;
+    } else {
+        first = createPlaceholderTitleScene();
+    }
+    director->runWithScene(first);
+
+    int status = director->getOpenGLView()->run();
+    // Scenes and the view go first (the window drops its uploads), then the caches.
+    eng::Director::reset();
+    eng::AutoreleasePool::getInstance().clear();
+    eng::SkeletonAnimation::purgeCache();
+    eng::AnimationCache::destroyInstance();
+    eng::SpriteFrameCache::destroyInstance();
+    eng::BitmapFont::purgeCache();
+    eng::TextureCache::destroyInstance();
+    return status;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+struct CommandLine;
+
+// The game itself: the view chosen on the command line (a window, or a screenshot with no
+// window), the launch steps, the first scene, and the main loop. Returns the exit status.
+int runGame(const CommandLine& commandLine);

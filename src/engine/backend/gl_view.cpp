@@ -1,0 +1,35 @@
+#include "engine/backend/gl_view.h"
+
+#include "engine/backend/headless/headless_view.h"
+#include "engine/backend/sdl/sdl_view.h"
+
+namespace eng {
+namespace {
+
+GLContextAttrs g_attrs;
+ViewOptions g_options;
+
+}  // namespace
+
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
+    g_attrs = attrs;
+}
+
+const GLContextAttrs& GLView::getGLContextAttrs() {
+    return g_attrs;
+}
+
+void GLView::setViewOptions(const ViewOptions& options) {
+    g_options = options;
+}
+
+const ViewOptions& GLView::getViewOptions() {
+    return g_options;
+}
+
+GLView* GLView::create(const std::string& title) {
+    if (g_options.headless) return HeadlessView::create(g_options);
+    return SdlView::create(title, g_options, g_attrs);
+}
+
+}  // namespace eng

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/geometry.h"
+#include "engine/base/ref.h"
+
+namespace eng {
+
+// The colour, depth and stencil bits asked of the drawing context before the view is made.
+struct GLContextAttrs {
+    int redBits = 8;
+    int greenBits = 8;
+    int blueBits = 8;
+    int alphaBits = 8;
+    int depthBits = 24;
+    int stencilBits = 8;
+};
+
+// How the game is shown, chosen at launch (the command line) before the view is made.
+struct ViewOptions {
+    // The game's frame in pixels. A window of another size (fitted to the screen, resized, full
+    // screen) shows this frame scaled, with black borders, and the game's frame never changes.
+    Size frame{540, 960};
+    bool fullscreen = false;
+    // No window at all: frames run on the simulated clock and the last of `screenshotFrames`
+    // is drawn by the software renderer into the PNG `screenshotPath`.
+    bool headless = false;
+    std::string screenshotPath;
+    int screenshotFrames = 1;
+};
+
+// The director's view of the screen: a desktop window or, headless, a picture in memory. The
+// director keeps one (Director::setOpenGLView); the launcher then hands over with run().
+class GLView : public Ref {
+  public:
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static const GLContextAttrs& getGLContextAttrs();
+    static void setViewOptions(const ViewOptions& options);
+    static const ViewOptions& getViewOptions();
+
+    // The view the options ask for, autoreleased: a window titled `title`, or the headless view.
+    // nullptr (logged) when no window can be opened.
+    static GLView* create(const std::string& title);
+
+    const Size& getFrameSize() const { return frameSize_; }
+    virtual bool isHeadless() const = 0;
+    // Runs the director's main loop until the director ends (headless: for the screenshot's
+    // frames, then writes it). Returns the process exit status.
+    virtual int run() = 0;
+
+  protected:
+    explicit GLView(const Size& frame) : frameSize_(frame) {}
+
+  private:
+    Size frameSize_;
+};
+
+}  // namespace eng

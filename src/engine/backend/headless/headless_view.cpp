@@ -1,0 +1,28 @@
+#include "engine/backend/headless/headless_view.h"
+
+#include "engine/base/clock.h"
+#include "engine/base/log.h"
+#include "engine/render/screenshot.h"
+#include "engine/scene/director.h"
+
+namespace eng {
+
+HeadlessView* HeadlessView::create(const ViewOptions& options) {
+    auto* view = new HeadlessView(options);
+    view->autorelease();
+    return view;
+}
+
+HeadlessView::HeadlessView(const ViewOptions& options) : GLView(options.frame), options_(options) {
+    setClockMode(ClockMode::Simulated);
+}
+
+int HeadlessView::run() {
+    if (options_.screenshotPath.empty()) {
+        log::info("headless view: nothing to draw (no screenshot asked for)");
+        return 0;
+    }
+    return takeScreenshot(options_.screenshotPath, options_.screenshotFrames) ? 0 : 1;
+}
+
+}  // namespace eng

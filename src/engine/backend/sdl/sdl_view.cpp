@@ -1,0 +1,299 @@
+#include "engine/backend/sdl/sdl_view.h"
+
+#include <SDL2/SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/backend/sdl/mixer_audio_backend.h"
+#include "engine/backend/sdl/sdl_renderer.h"
+#include "engine/base/clock.h"
+#include "engine/base/log.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/scene/director.h"
+
+namespace eng {
+namespace {
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::string fixed(double v, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+    return buffer;
+}
+
+}  // namespace
+
+struct SdlView::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    int frameW = 0, frameH = 0;
+    bool touching = false;
+
+    ~Impl() {
+        // Audio goes first (it belongs to SDL too), then the uploads, then the window.
+        AudioEngine::getInstance().setBackend(nullptr);
+        renderer.reset();
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    Vec2 toDesign(int x, int y) const {
+        return Director::getInstance()->convertFrameToDesign(
+            Vec2(float(x) + 0.5f, float(frameH) - (float(y) + 0.5f)));
+    }
+
+    void touch(TouchPhase phase, int x, int y) {
+        Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, toDesign(x, y), 0);
+    }
+
+    void toggleFullscreen() {
+        bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    // Returns false when the loop should restart its frame timing (focus regained).
+    bool handle(const SDL_Event& e) {
+        Director* director = Director::getInstance();
+        EventDispatcher* events = director->getEventDispatcher();
+        switch (e.type) {
+            case SDL_QUIT:
+                director->end();
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                bool down = e.type == SDL_KEYDOWN;
+                SDL_Keycode key = e.key.keysym.sym;
+                if (down && key == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) {
+                    director->end();
+                    break;
+                }
+                if (down && key == SDLK_F11 && !e.key.repeat) {
+                    toggleFullscreen();
+                    break;
+                }
+                if (e.key.repeat) break;
+                using K = EventKeyboard::KeyCode;
+                K code = K::KEY_NONE;
+                switch (key) {
+                    case SDLK_ESCAPE:
+                    case SDLK_BACKSPACE:
+                    case SDLK_AC_BACK:
+                        code = K::KEY_BACK;
+                        break;
+                    case SDLK_RETURN:
+                        code = K::KEY_ENTER;
+                        break;
+                    case SDLK_SPACE:
+                        code = K::KEY_SPACE;
+                        break;
+                    case SDLK_TAB:
+                        code = K::KEY_TAB;
+                        break;
+                    case SDLK_LEFT:
+                        code = K::KEY_LEFT_ARROW;
+                        break;
+                    case SDLK_RIGHT:
+                        code = K::KEY_RIGHT_ARROW;
+                        break;
+                    case SDLK_UP:
+                        code = K::KEY_UP_ARROW;
+                        break;
+                    case SDLK_DOWN:
+                        code = K::KEY_DOWN_ARROW;
+                        break;
+                    case SDLK_MENU:
+                        code = K::KEY_MENU;
+                        break;
+                    default:
+                        break;
+                }
+                if (code != K::KEY_NONE) events->dispatchKey(code, down);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !touching) {
+                    touching = true;
+                    touch(TouchPhase::Began, e.button.x, e.button.y);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (touching) touch(TouchPhase::Moved, e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && touching) {
+                    touching = false;
+                    touch(TouchPhase::Ended, e.button.x, e.button.y);
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    if (touching) {
+                        touching = false;
+                        int x = 0, y = 0;
+                        SDL_GetMouseState(&x, &y);
+                        touch(TouchPhase::Cancelled, x, y);
+                    }
+                    if (director->isAnimating()) {
+                        log::info("window: focus lost; animation stopped");
+                        director->stopAnimation();
+                    }
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    if (!director->isAnimating()) {
+                        log::info("window: focus regained; animation started");
+                        director->startAnimation();
+                        return false;
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+};
+
+SdlView::SdlView(const Size& frame) : GLView(frame), impl_(std::make_unique<Impl>()) {}
+
+SdlView::~SdlView() = default;
+
+SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
+                         const GLContextAttrs& attrs) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log::error(std::string("window: cannot start the video system: ") + SDL_GetError());
+        return nullptr;
+    }
+    // The drawing context the game asked for, where the renderer uses one.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer shows its picture straight on the window, not through a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
+    int frameW = std::max(1, int(std::lround(options.frame.width)));
+    int frameH = std::max(1, int(std::lround(options.frame.height)));
+    // A window that fits the screen: scaled down (never up) to the usable area.
+    int winW = frameW, winH = frameH;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        double fit = std::min({1.0, 0.95 * usable.w / frameW, 0.95 * usable.h / frameH});
+        winW = std::max(1, int(frameW * fit));
+        winH = std::max(1, int(frameH * fit));
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    auto* view = new SdlView(Size(float(frameW), float(frameH)));
+    Impl& impl = *view->impl_;
+    impl.frameW = frameW;
+    impl.frameH = frameH;
+    impl.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   winW, winH, flags);
+    if (!impl.window) {
+        log::error(std::string("window: cannot open a window: ") + SDL_GetError());
+        delete view;
+        return nullptr;
+    }
+    impl.sdlRenderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!impl.sdlRenderer) impl.sdlRenderer = SDL_CreateRenderer(impl.window, -1, 0);
+    if (!impl.sdlRenderer) {
+        log::error(std::string("window: no renderer: ") + SDL_GetError());
+        delete view;
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(impl.sdlRenderer, frameW, frameH);
+    impl.renderer = std::make_unique<SdlRenderer>(impl.sdlRenderer, frameW, frameH);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(impl.sdlRenderer, &info);
+    log::info("window: " + std::to_string(winW) + "x" + std::to_string(winH) + " showing a " +
+              std::to_string(frameW) + "x" + std::to_string(frameH) + " frame, renderer '" +
+              (info.name ? info.name : "?") + "'");
+
+    setClockMode(ClockMode::Real);
+    AudioEngine::getInstance().setBackend(MixerAudioBackend::open());
+    view->autorelease();
+    return view;
+}
+
+unsigned SdlView::windowId() const {
+    return impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+}
+
+int SdlView::run() {
+    Director* director = Director::getInstance();
+    Impl& impl = *impl_;
+    const double freq = double(SDL_GetPerformanceFrequency());
+    auto now = [freq] { return double(SDL_GetPerformanceCounter()) / freq; };
+
+    double start = now(), cpuStart = cpuSeconds();
+    double last = start, next = start;
+    unsigned long long frames = 0, slowFrames = 0;
+    double playSeconds = 0;
+    while (!director->isEnded()) {
+        SDL_Event e;
+        bool resync = false;
+        while (SDL_PollEvent(&e)) {
+            if (!impl.handle(e)) resync = true;
+        }
+        if (director->isEnded()) break;
+        if (!director->isAnimating()) {
+            // In the background: keep the last picture up and wait for the focus.
+            director->drawScene(*impl.renderer);
+            SDL_RenderPresent(impl.sdlRenderer);
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = next = now();
+            continue;
+        }
+        double interval = std::max(0.001, director->getAnimationInterval());
+        double t = now();
+        if (resync) last = next = t;
+        float dt = float(std::clamp(t - last, 0.0, 0.25));
+        last = t;
+        director->mainLoop(dt, impl.renderer.get());
+        SDL_RenderPresent(impl.sdlRenderer);
+        ++frames;
+        playSeconds += dt;
+
+        // Pacing: sleep to the next frame's deadline; when far behind, start afresh.
+        next += interval;
+        double after = now();
+        if (after > next + interval) {
+            ++slowFrames;
+            if (after > next + 4 * interval) next = after;
+        }
+        while (after < next) {
+            double wait = next - after;
+            if (wait > 0.002) SDL_Delay(Uint32((wait - 0.001) * 1000));
+            after = now();
+            if (wait <= 0.002) break;
+        }
+    }
+    double wall = now() - start;
+    double cpu = cpuSeconds() - cpuStart;
+    if (wall > 0 && frames > 0) {
+        log::info("window: " + std::to_string(frames) + " frames in " + fixed(wall, 1) +
+                  " s: " + fixed(double(frames) / wall, 1) + " frames per second, " +
+                  std::to_string(slowFrames) + " late; CPU " + fixed(cpu / wall * 1000, 0) +
+                  " ms per second of play; " + std::to_string(impl.renderer->uploadedTextures()) +
+                  " textures uploaded");
+    }
+    (void)playSeconds;
+    return 0;
+}
+
+}  // namespace eng

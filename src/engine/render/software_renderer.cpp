@@ -1,0 +1,190 @@
+#include "engine/render/software_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/texture2d.h"
+#include "engine/base/log.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace eng {
+namespace {
+
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+}
+
+}  // namespace
+
+SoftwareRenderer::SoftwareRenderer(int width, int height)
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      pixels_(std::size_t(width_) * std::size_t(height_) * 4, 0) {
+    if (width <= 0 || height <= 0)
+        log::error("SoftwareRenderer: picture " + std::to_string(width) + "x" +
+                   std::to_string(height) + " is empty; drawing into 1x1 instead");
+}
+
+void SoftwareRenderer::beginFrame(const AffineTransform& designToFrame, Color4B clear) {
+    ++frames_;
+    designToFrame_ = designToFrame;
+    // Kept premultiplied.
+    float a = clear.a / 255.0f;
+    std::uint8_t px[4] = {toByte(clear.r * a), toByte(clear.g * a), toByte(clear.b * a), clear.a};
+    for (std::size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, &pixels_[i]);
+}
+
+template <typename Shade>
+void SoftwareRenderer::rasterize(const Size& size, const AffineTransform& transform,
+                                 Shade&& shade) {
+    if (!(size.width > 0) || !(size.height > 0)) return;
+    // Quad coordinates -> frame pixels (y up) -> picture pixels (y down).
+    AffineTransform toPicture =
+        AffineTransform{1, 0, 0, -1, 0, float(height_)}.concat(designToFrame_.concat(transform));
+    if (std::fabs(toPicture.determinant()) < 1e-12f) return;
+    Rect box = toPicture.apply(Rect(0, 0, size.width, size.height));
+    if (!std::isfinite(box.origin.x) || !std::isfinite(box.origin.y) ||
+        !std::isfinite(box.size.width) || !std::isfinite(box.size.height))
+        return;
+    int x0 = std::max(0, int(std::floor(box.getMinX())));
+    int x1 = std::min(width_ - 1, int(std::ceil(box.getMaxX())));
+    int y0 = std::max(0, int(std::floor(box.getMinY())));
+    int y1 = std::min(height_ - 1, int(std::ceil(box.getMaxY())));
+    if (x0 > x1 || y0 > y1) return;
+    AffineTransform inv = toPicture.inverse();
+    for (int y = y0; y <= y1; ++y) {
+        float py = float(y) + 0.5f;
+        float px = float(x0) + 0.5f;
+        float u = inv.a * px + inv.c * py + inv.tx;
+        float v = inv.b * px + inv.d * py + inv.ty;
+        for (int x = x0; x <= x1; ++x, u += inv.a, v += inv.b) {
+            if (u < 0 || v < 0 || u >= size.width || v >= size.height) continue;
+            shade(x, y, u, v);
+        }
+    }
+}
+
+void SoftwareRenderer::blendPixel(std::size_t i, float r, float g, float b, float a,
+                                  BlendMode blend) {
+    // Source colour premultiplied, 0..255.
+    std::uint8_t* d = &pixels_[i];
+    if (blend == BlendMode::Additive) {
+        d[0] = toByte(d[0] + r);
+        d[1] = toByte(d[1] + g);
+        d[2] = toByte(d[2] + b);
+        d[3] = toByte(d[3] + a * (255.0f - d[3]) / 255.0f);
+        return;
+    }
+    float k = 1.0f - a / 255.0f;
+    d[0] = toByte(r + d[0] * k);
+    d[1] = toByte(g + d[1] * k);
+    d[2] = toByte(b + d[2] * k);
+    d[3] = toByte(a + d[3] * k);
+}
+
+void SoftwareRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, bool rotated,
+                                   const Size& size, const AffineTransform& transform, Color4B tint,
+                                   BlendMode blend, bool flipX) {
+    if (tint.a == 0) return;
+    const std::vector<std::uint8_t>& texels = texture.getPixels();
+    int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
+    if (texels.empty() || tw <= 0 || th <= 0) return;
+    // The stored region in the texture, for clamping samples to the frame's own pixels.
+    float storedW = rotated ? sourceRect.size.height : sourceRect.size.width;
+    float storedH = rotated ? sourceRect.size.width : sourceRect.size.height;
+    int sx0 = std::clamp(int(std::floor(sourceRect.origin.x)), 0, tw - 1);
+    int sy0 = std::clamp(int(std::floor(sourceRect.origin.y)), 0, th - 1);
+    int sx1 = std::clamp(int(std::ceil(sourceRect.origin.x + storedW)) - 1, sx0, tw - 1);
+    int sy1 = std::clamp(int(std::ceil(sourceRect.origin.y + storedH)) - 1, sy0, th - 1);
+    // Quad coordinates -> upright picture coordinates (0..rect size, y down) -> texture.
+    float pw = sourceRect.size.width, ph = sourceRect.size.height;
+    float qx = size.width > 0 ? pw / size.width : 0, qy = size.height > 0 ? ph / size.height : 0;
+    float tr = tint.r / 255.0f, tg = tint.g / 255.0f, tb = tint.b / 255.0f, ta = tint.a / 255.0f;
+
+    rasterize(size, transform, [&](int x, int y, float u, float v) {
+        float col = u * qx;
+        if (flipX) col = pw - col;
+        float row = (size.height - v) * qy;
+        float tx, ty;
+        if (rotated) {
+            // Stored turned 90 degrees clockwise: the picture's column runs down the texture,
+            // its row runs from the region's right edge to the left.
+            tx = sourceRect.origin.x + (ph - row);
+            ty = sourceRect.origin.y + col;
+        } else {
+            tx = sourceRect.origin.x + col;
+            ty = sourceRect.origin.y + row;
+        }
+        // Bilinear between the four nearest texel centres, premultiplied to keep edges clean.
+        float fx = tx - 0.5f, fy = ty - 0.5f;
+        int ix = int(std::floor(fx)), iy = int(std::floor(fy));
+        float wx = fx - float(ix), wy = fy - float(iy);
+        float acc[4] = {0, 0, 0, 0};
+        for (int k = 0; k < 4; ++k) {
+            int cx = std::clamp(ix + (k & 1), sx0, sx1);
+            int cy = std::clamp(iy + (k >> 1), sy0, sy1);
+            float w = ((k & 1) ? wx : 1 - wx) * ((k >> 1) ? wy : 1 - wy);
+            const std::uint8_t* t =
+                &texels[(std::size_t(cy) * std::size_t(tw) + std::size_t(cx)) * 4];
+            float wa = w * t[3] / 255.0f;
+            acc[0] += t[0] * wa;
+            acc[1] += t[1] * wa;
+            acc[2] += t[2] * wa;
+            acc[3] += t[3] * w;
+        }
+        float a = acc[3] * ta;
+        if (a <= 0) return;
+        blendPixel((std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4, acc[0] * tr * ta,
+                   acc[1] * tg * ta, acc[2] * tb * ta, a, blend);
+    });
+}
+
+void SoftwareRenderer::drawRect(const Size& size, const AffineTransform& transform, Color4B color) {
+    if (color.a == 0) return;
+    float a = color.a / 255.0f;
+    float r = color.r * a, g = color.g * a, b = color.b * a, alpha = float(color.a);
+    rasterize(size, transform, [&](int x, int y, float, float) {
+        blendPixel((std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4, r, g, b, alpha,
+                   BlendMode::Alpha);
+    });
+}
+
+Color4B SoftwareRenderer::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
+    const std::uint8_t* p = &pixels_[(std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4];
+    if (p[3] == 0) return Color4B(0, 0, 0, 0);
+    float k = 255.0f / p[3];
+    return Color4B(toByte(p[0] * k), toByte(p[1] * k), toByte(p[2] * k), p[3]);
+}
+
+Color4B SoftwareRenderer::pixelAtFramePoint(float x, float y) const {
+    return pixel(int(std::floor(x)), height_ - 1 - int(std::floor(y)));
+}
+
+std::vector<std::uint8_t> SoftwareRenderer::rgba() const {
+    std::vector<std::uint8_t> out(pixels_.size());
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            Color4B c = pixel(x, y);
+            std::size_t i = (std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4;
+            out[i] = c.r;
+            out[i + 1] = c.g;
+            out[i + 2] = c.b;
+            out[i + 3] = c.a;
+        }
+    }
+    return out;
+}
+
+bool SoftwareRenderer::writePng(const std::string& path) const {
+    std::vector<std::uint8_t> out = rgba();
+    if (!stbi_write_png(path.c_str(), width_, height_, 4, out.data(), width_ * 4)) {
+        log::error("screenshot: cannot write '" + path + "'");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+// Draws frames into an RGBA picture in memory, with no display: full affine textured quads with
+// bilinear sampling, alpha and additive blending, tint and solid rectangles. Used for
+// screenshots and by tests that look at what was drawn. The picture is `width` x `height` frame
+// pixels, row 0 at the top.
+class SoftwareRenderer : public Renderer {
+  public:
+    SoftwareRenderer(int width, int height);
+
+    void beginFrame(const AffineTransform& designToFrame, Color4B clear) override;
+    void drawTexture(const Texture2D& texture, const Rect& sourceRect, bool rotated,
+                     const Size& size, const AffineTransform& transform, Color4B tint,
+                     BlendMode blend, bool flipX) override;
+    void drawRect(const Size& size, const AffineTransform& transform, Color4B color) override;
+    void endFrame() override {}
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Frames begun since the renderer was made.
+    unsigned framesBegun() const { return frames_; }
+    // The pixel at column x, row y (row 0 at the top); transparent black outside the picture.
+    Color4B pixel(int x, int y) const;
+    // The pixel under a frame point (pixels, y up from the bottom-left).
+    Color4B pixelAtFramePoint(float x, float y) const;
+    // RGBA bytes, row by row from the top.
+    std::vector<std::uint8_t> rgba() const;
+    // Writes the picture as a PNG; false (logged) when the file cannot be written.
+    bool writePng(const std::string& path) const;
+
+  private:
+    // Calls `shade(x, y, u, v)` for every pixel whose centre falls in the quad (0, 0, size)
+    // under `transform` (quad coordinates u, v, y up).
+    template <typename Shade>
+    void rasterize(const Size& size, const AffineTransform& transform, Shade&& shade);
+    void blendPixel(std::size_t index, float r, float g, float b, float a, BlendMode blend);
+
+    int width_;
+    int height_;
+    unsigned frames_ = 0;
+    AffineTransform designToFrame_;
+    // Premultiplied RGBA bytes, row 0 at the top.
+    std::vector<std::uint8_t> pixels_;
+};
+
+}  // namespace eng
