@@ -167,7 +167,7 @@ int runCommandLine(const CommandLine& cl) {
         files->setAssetRoot(eng::FileUtils::findAssetRoot(eng::FileUtils::executablePath()));
     if (cl.command == "check-level") {
         eng::UrlOpener::setLaunchingEnabled(false);
-        return runLevelCheck(cl.files, {cl.seed, cl.frame});
+        return runLevelCheck(cl.files, {cl.seed, cl.frame, cl.screenshot, cl.frames});
     }
     if (cl.command == "autoplay") {
         AutoplayOptions options;

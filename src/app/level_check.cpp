@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "app/app_visible_game_frame.h"
+#include "app/level_start.h"
 #include "board/bubble.h"
 #include "board/bubble_kinds.h"
 #include "board/level.h"
@@ -16,7 +17,10 @@
 #include "engine/assets/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
+#include "engine/render/screenshot.h"
 #include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
 #include "play/hello_world.h"
 
 namespace {
@@ -116,9 +120,33 @@ std::string faultsOnBoard(const Level& level, const std::vector<int>& codesAsRea
     return "";
 }
 
+// The board on a scene of the visible frame, over the game's background, as the level's scene
+// shows it before the first shot; false (logged) when the picture cannot be written.
+bool drawBoard(HelloWorld* board, const std::string& path, int frames) {
+    const AppVisibleGameFrame& f = g_visibleframeRect;
+    eng::Scene* stage = eng::Scene::create();
+    if (eng::Sprite* bg = eng::Sprite::create("bg.jpg")) {
+        bg->setAnchorPoint(eng::Vec2(0.5f, 0));
+        bg->setPosition(f.visibleOrigin.x + f.visibleWidth / 2, f.visibleOrigin.y);
+        stage->addChild(bg, -5000);
+    }
+    stage->addChild(board);
+    auto* director = eng::Director::getInstance();
+    if (director->getRunningScene())
+        director->replaceScene(stage);  // switched before the next frame is drawn
+    else
+        director->runWithScene(stage);
+    const bool written = eng::takeScreenshot(path, frames);
+    // The board goes with its file; the stage stays until the next file's replaces it.
+    stage->removeChild(board, false);
+    if (!written) eng::log::error("check-level: cannot write the screenshot " + path);
+    return written;
+}
+
 }  // namespace
 
-std::string checkLevelFile(const std::string& file, bool& ok) {
+std::string checkLevelFile(const std::string& file, bool& ok, const std::string& screenshot,
+                           int frames) {
     ok = false;
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(file, ec);
@@ -202,8 +230,9 @@ std::string checkLevelFile(const std::string& file, bool& ok) {
     w.EndArray();
     w.EndObject();
 
-    scene->release();
     ok = true;
+    if (!screenshot.empty() && !drawBoard(scene, screenshot, frames)) ok = false;
+    scene->release();
     return out.GetString();
 }
 
@@ -223,10 +252,24 @@ int runLevelCheck(const std::vector<std::string>& files, const LevelCheckOptions
     Bubble::resetStaticElements();
     applyLaunchSettings();
 
+    // Pictures only when a board is to be drawn.
+    if (options.screenshot) loadGameArt();
+
     int status = 0;
     for (const std::string& file : files) {
         bool ok = false;
-        std::string line = checkLevelFile(file, ok);
+        std::string picture;
+        if (options.screenshot) {
+            picture = *options.screenshot;
+            if (files.size() > 1) {
+                std::filesystem::path p(picture);
+                picture = (p.parent_path() /
+                           (p.stem().string() + "-" + std::filesystem::path(file).stem().string() +
+                            p.extension().string()))
+                              .string();
+            }
+        }
+        std::string line = checkLevelFile(file, ok, picture, options.frames);
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
         if (!ok) status = 1;

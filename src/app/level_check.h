@@ -11,10 +11,16 @@
 struct LevelCheckOptions {
     std::optional<unsigned> seed;
     std::optional<std::pair<int, int>> frame;
+    // Draws each playable board on a scene of the visible frame into this PNG (with several
+    // files, "-<level file name>" goes before the extension), after `frames` frames.
+    std::optional<std::string> screenshot;
+    int frames = 1;
 };
 
 int runLevelCheck(const std::vector<std::string>& files, const LevelCheckOptions& options);
 
 // One file's line (without the newline); `ok` tells whether the file is playable. The engine
-// must already be set up (frame, search paths).
-std::string checkLevelFile(const std::string& file, bool& ok);
+// must already be set up (frame, search paths). With a `screenshot` path, a playable board is
+// also drawn into that PNG (the game's art must be loaded for it to show).
+std::string checkLevelFile(const std::string& file, bool& ok, const std::string& screenshot = "",
+                           int frames = 1);

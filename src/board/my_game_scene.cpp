@@ -15,6 +15,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "play/hello_world.h"
 
 namespace {
@@ -118,8 +119,15 @@ void MyGameScene::decorate(Bubble* bubble) {
             break;
         }
         case BubbleKind::PANDA: {
-            // The crying cub ("pikaachoo") is a skeletal animation; it joins when the engine
-            // has a skeleton node. The glass over it is a plain sprite.
+            // The crying cub under its glass.
+            if (auto* cub = eng::SkeletonAnimation::createWithJsonFile(
+                    "Small-panda/small-panda.json", "Small-panda/small-panda.atlas", 1.0f)) {
+                cub->setName("pikaachoo");
+                cub->setAnimation(0, "baby-panda-cry", true);
+                cub->setPosition(bubble->getContentSize().width / 2, 0);
+                bubble->addChild(cub);
+                cub->setScale(0.2f);
+            }
             eng::Sprite* glass = frameSprite("emptybubble.png");
             glass->setName("emptyBubble");
             glass->setPosition(centre);

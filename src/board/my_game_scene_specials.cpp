@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
+#include "screens/main_page.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ void MyGameScene::hiddenBubbleToSimpleBubble(Bubble* b) {
 
 void MyGameScene::hiddenBubbleToSimpleBubble(Bubble* b, int colour) {
     if (!b) return;
-    // Sound 12 of the reveal is played by the sound bridge once it is part of the game.
+    MainPage::soundManager.playSound(12);
     b->category = 0;
     b->image_id = colour;
     b->showOwnPicture();

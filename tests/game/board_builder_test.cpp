@@ -5,11 +5,13 @@
 #include "board/bubble.h"
 #include "board/bubble_kinds.h"
 #include "board/my_game_scene.h"
+#include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame.h"
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/base/clock.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "game/board_fixture.h"
 
 namespace {
@@ -77,6 +79,7 @@ TEST(BoardBuilder, ClearTheTopMarksEveryEmptyTopCell) {
 }
 
 TEST(BoardBuilder, DecorationsOfHiddenGabrizRowEliminatorAndPanda) {
+    eng::FileUtils::getInstance()->setAssetRoot(MQ_TEST_ASSETS);  // the cub's skeleton
     mqtest::BoardTest board;
     Rows rows = emptyRows(2);
     rows[0] = {11, 11, 24, 20, 30, 1, 1, 1, 1, 1, 1};
@@ -108,7 +111,18 @@ TEST(BoardBuilder, DecorationsOfHiddenGabrizRowEliminatorAndPanda) {
     EXPECT_EQ(eliminator->getChildren()[0]->getLocalZOrder(), 1);
     EXPECT_FLOAT_EQ(eliminator->getChildren()[0]->getScale(), 1.3f);
 
-    EXPECT_NE(board.at(4, 0)->getChildByName("emptyBubble"), nullptr);
+    // The caged cub cries under its glass, drawn before it.
+    Bubble* panda = board.at(4, 0);
+    auto* cub = panda->getChildByName<eng::SkeletonAnimation*>("pikaachoo");
+    ASSERT_NE(cub, nullptr);
+    EXPECT_FLOAT_EQ(cub->getScale(), 0.2f);
+    EXPECT_EQ(cub->getPosition(), eng::Vec2(panda->getContentSize().width / 2, 0));
+    ASSERT_NE(cub->getCurrent(0), nullptr);
+    EXPECT_EQ(cub->getCurrent(0)->animation, "baby-panda-cry");
+    EXPECT_TRUE(cub->getCurrent(0)->loop);
+    ASSERT_EQ(panda->getChildrenCount(), 2u);
+    EXPECT_EQ(panda->getChildren()[1]->getName(), "emptyBubble");
+    eng::FileUtils::destroyInstance();
 }
 
 TEST(BoardBuilder, ColourListWalksTheVisibleRowsFromTheBottom) {
