@@ -1,5 +1,5 @@
 # Runs EXE with ARGS (a ;-list) and checks its exit status and, optionally, that stdout or stderr
-# holds a given text.
+# holds a given text and that a file was written.
 execute_process(COMMAND ${EXE} ${ARGS} RESULT_VARIABLE status OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
 if(NOT status EQUAL EXPECT_STATUS)
