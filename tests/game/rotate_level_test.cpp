@@ -368,3 +368,23 @@ TEST(RotateLevel, GabrizDoesNotSwallowShotsOnThisBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hub's last two neighbours, a plain 5 and a spelled 45, and a shot of colour 5 between them:
+// the three burst (the spelled one too), the hub is cut free and the level is won.
+TEST(RotateLevel, CuttingTheHubFreeWinsEvenWithASpelledNeighbour) {
+    RotatePlay play(hubBoard({{8, 6, 5}, {9, 6, 45}}), 3);
+    RotateLevel* layer = play.layer();
+    ASSERT_NE(layer, nullptr);
+    play.fire(90);
+    ASSERT_TRUE(play.untilShotEnds());
+    ASSERT_TRUE(play.harness().stepUntil(
+        [&] { return layer->outcome != HelloWorld::Outcome::Playing; }, 60 * 30));
+    EXPECT_EQ(layer->outcome, HelloWorld::Outcome::Won);
+    EXPECT_EQ(layer->collectedTargets, 1);
+    EXPECT_EQ(play.at(9, 6), nullptr);
+    EXPECT_EQ(play.at(8, 5), nullptr);
+}
+
+}  // namespace
