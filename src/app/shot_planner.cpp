@@ -119,7 +119,8 @@ bool ShotPlanner::touchPointFor(double angleDegrees, eng::Vec2* point) const {
     return true;
 }
 
-ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch) const {
+ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch,
+                                         std::vector<eng::Vec2>* path) const {
     Flight flight;
     const Level* level = levelOf(scene_);
     if (!level || !scene_->cannon || scene_->cannon->magazine.empty()) return flight;
@@ -165,6 +166,7 @@ ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch) const {
 
     for (int frame = 0; frame < 2000; ++frame) {
         // The landing pass, on the position before this frame's move.
+        if (path) path->push_back(p);
         const eng::Vec2 at = toBoard(p);
         bool landed = false;
         if (walls) {

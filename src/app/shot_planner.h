@@ -50,7 +50,8 @@ class ShotPlanner {
     bool touchPointFor(double angleDegrees, eng::Vec2* point) const;
     // The flight of a shot let go at `touch` (the direction is the cannon-to-touch vector, as
     // the scene computes it).
-    Flight predict(const eng::Vec2& touch) const;
+    // `path`, when given, receives the shot's position in the scene at each frame's landing pass.
+    Flight predict(const eng::Vec2& touch, std::vector<eng::Vec2>* path = nullptr) const;
     Outlook evaluate(const Flight& flight, int code) const;
     // The best shot over a fine sweep of angles with the loaded bubble and, when it may be
     // swapped in, the holder's bubble.

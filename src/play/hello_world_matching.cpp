@@ -314,6 +314,12 @@ void HelloWorld::chech_matchingBubbles(float) {
         RowElimanator().createExplosion(bubble);
         return;
     }
+    // A spelled bubble in a group goes with it; left queued-and-marked it would hang on the
+    // board for good (and, next to a rotating board's hub, keep the hub from being freed).
+    if (bubble->category == 4) {
+        BubbleExplode().createExplosion(bubble);
+        return;
+    }
     if (bubble->category != 0) return;
 
     for (Bubble* n : neighbour_BubblesList(bubble->row, bubble->column)) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_visible_game_frame.h"
+#include "app/shot_planner.h"
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/level_read_from_json.h"
@@ -18,8 +19,10 @@
 #include "engine/assets/animation_cache.h"
 #include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame_cache.h"
+#include "engine/input/event_dispatcher.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/user_default.h"
+#include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "game/board_fixture.h"
@@ -230,10 +233,11 @@ TEST(RotateLevel, ATurnNeedsTheHubOnTheBoard) {
 
 // Each case puts a bubble that hangs on the hub at a world point and runs one wall check.
 TEST(RotateLevel, WallCheckDestroysBubblesAtTheFourLines) {
+    // The frame is set up by each level's start, so the lines are read when a case runs.
     const AppVisibleGameFrame& f = g_visibleframeRect;
-    const float h = 50 * f.scaleFactor;
-    const float top = f.visibleOrigin.y + f.visibleHeight - 2 * h;
-    const float bottom8 = f.visibleOrigin.y + 8 * h;
+    auto h = [&] { return 50 * f.scaleFactor; };
+    auto top = [&] { return f.visibleOrigin.y + f.visibleHeight - 2 * h(); };
+    auto bottom8 = [&] { return f.visibleOrigin.y + 8 * h(); };
     struct Case {
         const char* what;
         std::function<Vec2(Vec2 own)> where;
@@ -242,24 +246,26 @@ TEST(RotateLevel, WallCheckDestroysBubblesAtTheFourLines) {
         bool destroyed;
     };
     const Case cases[] = {
-        {"30 from the left line", [&](Vec2 p) { return Vec2(f.visibleOrigin.x + 30, p.y); }, false,
-         8, true},
-        {"31 from the left line", [&](Vec2 p) { return Vec2(f.visibleOrigin.x + 31, p.y); }, false,
-         8, false},
+        {"29.9 from the left line", [&](Vec2 p) { return Vec2(f.visibleOrigin.x + 29.9f, p.y); },
+         false, 8, true},
+        {"30.1 from the left line", [&](Vec2 p) { return Vec2(f.visibleOrigin.x + 30.1f, p.y); },
+         false, 8, false},
         {"at the left line, bursting", [&](Vec2 p) { return Vec2(f.visibleOrigin.x, p.y); }, true,
          8, false},
         {"20 beyond the right line",
          [&](Vec2 p) { return Vec2(RotateLevel::rightWallX() + 20, p.y); }, false, 8, true},
-        {"30 under the top line", [&](Vec2 p) { return Vec2(p.x, top - 30); }, false, 8, true},
-        {"31 under the top line", [&](Vec2 p) { return Vec2(p.x, top - 31); }, false, 8, false},
-        {"40 above the bottom line", [&](Vec2 p) { return Vec2(p.x, bottom8 + 40); }, false, 8,
+        {"29.9 under the top line", [&](Vec2 p) { return Vec2(p.x, top() - 29.9f); }, false, 8,
          true},
-        {"41 above the bottom line", [&](Vec2 p) { return Vec2(p.x, bottom8 + 41); }, false, 8,
+        {"30.1 under the top line", [&](Vec2 p) { return Vec2(p.x, top() - 30.1f); }, false, 8,
          false},
-        {"a row below the line of gap 8", [&](Vec2 p) { return Vec2(p.x, bottom8 - h); }, false, 8,
-         false},
-        {"the same point with a gap of 7", [&](Vec2 p) { return Vec2(p.x, bottom8 - h); }, false, 7,
-         true},
+        {"39.9 above the bottom line", [&](Vec2 p) { return Vec2(p.x, bottom8() + 39.9f); }, false,
+         8, true},
+        {"40.1 above the bottom line", [&](Vec2 p) { return Vec2(p.x, bottom8() + 40.1f); }, false,
+         8, false},
+        {"a row below the line of gap 8", [&](Vec2 p) { return Vec2(p.x, bottom8() - h()); }, false,
+         8, false},
+        {"the same point with a gap of 7", [&](Vec2 p) { return Vec2(p.x, bottom8() - h()); },
+         false, 7, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -365,6 +371,70 @@ TEST(RotateLevel, GabrizDoesNotSwallowShotsOnThisBoard) {
     EXPECT_EQ(gabriz->getChildByTag(24)->getName(), "gabrizchild1.png");
     // The hub, the gabriz, the colour bubble and the shot.
     EXPECT_EQ(bubblesOnBoard(play.level()), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The hub's last two neighbours, a plain 5 and a spelled 45, and a shot of colour 5 between them:
+// the three burst (the spelled one too), the hub is cut free and the level is won.
+TEST(RotateLevel, CuttingTheHubFreeWinsEvenWithASpelledNeighbour) {
+    RotatePlay play(hubBoard({{8, 6, 5}, {9, 6, 45}}), 3);
+    RotateLevel* layer = play.layer();
+    ASSERT_NE(layer, nullptr);
+    play.fire(90);
+    ASSERT_TRUE(play.untilShotEnds());
+    ASSERT_TRUE(play.harness().stepUntil(
+        [&] { return layer->outcome != HelloWorld::Outcome::Playing; }, 60 * 30));
+    EXPECT_EQ(layer->outcome, HelloWorld::Outcome::Won);
+    EXPECT_EQ(layer->collectedTargets, 1);
+    EXPECT_EQ(play.at(9, 6), nullptr);
+    EXPECT_EQ(play.at(8, 5), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The automatic player's planner on a board already turned about its hub: the cell it predicts
+// is the cell the shot settles in.
+TEST(RotateLevel, PlannerPredictsLandingsOnATurnedBoard) {
+    for (float turn : {0.0f, 35.0f, -120.0f}) {
+        for (double angle : {70.0, 84.0, 90.0, 97.5, 112.0}) {
+            SCOPED_TRACE(std::to_string(turn) + " / " + std::to_string(angle));
+            RotatePlay play(hubBoard({{9, 5, 3},
+                                      {9, 4, 4},
+                                      {8, 4, 3},
+                                      {7, 5, 4},
+                                      {8, 6, 3},
+                                      {9, 6, 4},
+                                      {10, 6, 3},
+                                      {7, 6, 4}}));
+            RotateLevel* layer = play.layer();
+            ASSERT_NE(layer, nullptr);
+            play.board()->setRotation(turn);
+            ShotPlanner planner(layer);
+            Vec2 touch;
+            ASSERT_TRUE(planner.touchPointFor(angle, &touch));
+            const ShotPlanner::Flight flight = planner.predict(touch);
+            mqtest::Harness& h = play.harness();
+            auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+            dispatcher->dispatchTouch(eng::TouchPhase::Began, touch);
+            dispatcher->dispatchTouch(eng::TouchPhase::Ended, touch);
+            ASSERT_FALSE(layer->shotsInFlight.empty());
+            Bubble* shot = layer->shotsInFlight.front();
+            shot->retain();
+            ASSERT_TRUE(h.stepUntil([&] { return layer->shotsInFlight.empty(); }, 600));
+            const bool onBoard = shot->getParent() == play.board();
+            EXPECT_EQ(onBoard, flight.lands);
+            if (onBoard && flight.lands) {
+                EXPECT_EQ(shot->column, static_cast<int>(flight.cell.x));
+                EXPECT_EQ(shot->row, static_cast<int>(flight.cell.y));
+            }
+            shot->release();
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+// The automatic player's planner against the game itself: the cell it predicts for a shot is the
+// cell the shot settles in, on a scrolling board (bank shots off both walls) and on a turned
+// rotating board; and a whole try on a small level ends with an outcome.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/shot_planner.h"
+#include "board/bubble.h"
+#include "board/level.h"
+#include "board/my_game_scene.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/scene/director.h"
+#include "engine/scene/layer.h"
+#include "game/play_fixture.h"
+#include "play/bubble_cannon.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<int>>;
+
+// Lets go at `touch` and steps until the shot has settled or gone; the cell it ended in, or
+// (-1, -1) when it did not end on the board.
+eng::Vec2 fireAndSettle(mqtest::Harness& harness, HelloWorld* layer, const eng::Vec2& touch) {
+    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchTouch(eng::TouchPhase::Began, touch);
+    dispatcher->dispatchTouch(eng::TouchPhase::Ended, touch);
+    if (layer->shotsInFlight.empty()) return eng::Vec2(-2, -2);
+    Bubble* shot = layer->shotsInFlight.front();
+    shot->retain();
+    harness.stepUntil([&] { return layer->shotsInFlight.empty(); }, 600);
+    const bool onBoard = shot->getParent() == layer->gameScene->bubbleLayer;
+    const eng::Vec2 cell(static_cast<float>(shot->column), static_cast<float>(shot->row));
+    shot->release();
+    return onBoard ? cell : eng::Vec2(-1, -1);
+}
+
+// A scrolling board with a ragged edge of plain bubbles of two colours and nothing special, so
+// that nothing moves a bubble after it settles.
+Rows raggedBoard() {
+    Rows rows(6, std::vector<int>(11, 0));
+    rows[0] = {1, 2, 1, 2, 1, 30, 2, 1, 2, 1, 2};
+    rows[1] = {2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 0};
+    rows[2] = {1, 2, 0, 0, 1, 2, 1, 0, 0, 2, 1};
+    rows[3] = {0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 2};
+    return rows;
+}
+
+TEST(ShotPlanner, PredictsTheCellOfStraightAndBankShotsOnAScrollingBoard) {
+    const double angles[] = {20, 28, 35, 47.5, 60, 75, 89.75, 90, 104, 121, 133.25, 146, 152, 160};
+    int banked = 0;
+    for (double angle : angles) {
+        SCOPED_TRACE(angle);
+        mqtest::PlayTest play(2, raggedBoard());
+        HelloWorld* layer = play.layer();
+        ASSERT_NE(layer, nullptr);
+        play.harness().stepSeconds(0.5);
+        ShotPlanner planner(layer);
+        eng::Vec2 touch;
+        if (!planner.touchPointFor(angle, &touch)) continue;
+        std::vector<eng::Vec2> path;
+        const ShotPlanner::Flight flight = planner.predict(touch, &path);
+        ASSERT_TRUE(flight.lands);
+        for (std::size_t i = 1; i < path.size(); ++i)
+            if ((path[i].x - path[i - 1].x) * (path[0].x - touch.x) > 0) {
+                ++banked;
+                break;
+            }
+        EXPECT_EQ(fireAndSettle(play.harness(), layer, touch), flight.cell);
+    }
+    EXPECT_GE(banked, 4);
+}
+
+TEST(ShotPlanner, OnlyAimsWhereAFingerOnTheScreenCan) {
+    mqtest::PlayTest play(2, raggedBoard());
+    ShotPlanner planner(play.layer());
+    eng::Vec2 touch;
+    EXPECT_FALSE(planner.touchPointFor(0.5, &touch));
+    EXPECT_FALSE(planner.touchPointFor(179.5, &touch));
+    ASSERT_TRUE(planner.touchPointFor(90, &touch));
+    EXPECT_GE(touch.y, HelloWorld::lowerStripLimit());
+}
+
+TEST(ShotPlanner, PrefersTheShotThatDropsTheMostAndFindsTheCage) {
+    // A cage hangs from the top through one bubble of colour 2 in a pair; bursting the pair with
+    // a shot of 2 drops the cage: the planner, given the choice, goes for it.
+    Rows rows(5, std::vector<int>(11, 0));
+    rows[0] = {1, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0};
+    rows[1] = {0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+    rows[2] = {0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0};
+    mqtest::PlayTest play(2, rows);
+    HelloWorld* layer = play.layer();
+    ASSERT_NE(layer, nullptr);
+    play.harness().stepSeconds(0.5);
+    const ShotPlanner::Choice choice = ShotPlanner(layer).plan(0.5);
+    ASSERT_TRUE(choice.valid);
+    const int code =
+        (choice.swap ? layer->cannon->magazine.back() : layer->cannon->magazine.front())->image_id;
+    if (code == 2) {
+        EXPECT_EQ(choice.outlook.targets, 1);
+        EXPECT_TRUE(choice.outlook.wins);
+    }
+    EXPECT_GT(choice.outlook.value, 0);
+}
+
+}  // namespace
