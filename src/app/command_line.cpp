@@ -194,6 +194,8 @@ int runCommandLine(const CommandLine& cl) {
         options.seed = cl.seed;
         options.frame = cl.frame;
         options.video = cl.video;
+        options.screenshot = cl.screenshot;
+        options.frames = cl.frames;
         return runSimulate(options);
     }
     if (!cl.command.empty()) {

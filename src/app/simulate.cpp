@@ -26,6 +26,7 @@
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/url_opener.h"
+#include "engine/render/screenshot.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "play/bubble_cannon.h"
@@ -184,7 +185,9 @@ void printLine(const std::string& line) {
 
 // Fires at `angle` degrees the way a player does: a touch from the cannon's direction, far
 // enough along it to end above the cannon strip.
-void fireAt(HelloWorld* scene, double angle) {
+// Where a finger goes to aim at `angle`: far enough out along the line to be above the
+// cannon strip.
+eng::Vec2 aimPoint(HelloWorld* scene, double angle) {
     const eng::Vec2 from = scene->cannon->getCannonPosition();
     const double radians = angle * 3.14159265358979323846 / 180.0;
     const float dx = static_cast<float>(std::cos(radians));
@@ -192,7 +195,11 @@ void fireAt(HelloWorld* scene, double angle) {
     float reach = 300;
     const float needed = HelloWorld::lowerStripLimit() + 10 - from.y;
     if (dy > 0 && needed > reach * dy) reach = needed / dy;
-    const eng::Vec2 at(from.x + reach * dx, from.y + reach * dy);
+    return eng::Vec2(from.x + reach * dx, from.y + reach * dy);
+}
+
+void fireAt(HelloWorld* scene, double angle) {
+    const eng::Vec2 at = aimPoint(scene, angle);
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     dispatcher->dispatchTouch(eng::TouchPhase::Began, at);
     dispatcher->dispatchTouch(eng::TouchPhase::Ended, at);
@@ -318,7 +325,15 @@ int runSimulate(const SimulateOptions& options) {
         loop.runUntil([&] { return quiet(layer); }, kWaitQuiet);
     printLine(outcomeLine(layer, loop.framesRun()));
 
+    bool pictureWritten = true;
+    if (options.screenshot) {
+        if (layer->outcome == HelloWorld::Outcome::Playing && mayFire(layer))
+            eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(
+                eng::TouchPhase::Began, aimPoint(layer, options.shots.back()));
+        pictureWritten = eng::takeScreenshot(*options.screenshot, options.frames);
+    }
+
     eng::Director::reset();
     eng::AutoreleasePool::getInstance().clear();
-    return 0;
+    return pictureWritten ? 0 : 1;
 }

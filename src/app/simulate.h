@@ -14,6 +14,10 @@ struct SimulateOptions {
     std::optional<unsigned> seed;
     std::optional<std::pair<int, int>> frame;
     bool video = false;  // a rewarded video is available when the moves run out
+    // After the run, the scene drawn into this PNG; while the level is still playing the player
+    // holds a touch toward the last angle, so the aiming guide shows.
+    std::optional<std::string> screenshot;
+    int frames = 1;
 };
 
 // Returns the process exit status: 0 after a played run, 1 for a file the game cannot play
