@@ -14,9 +14,17 @@ namespace eng {
 
 namespace {
 
+// The loaded fonts by file name; the cache holds one reference to each, dropped at exit.
+struct FontCache {
+    std::map<std::string, BitmapFont*> fonts;
+    ~FontCache() {
+        for (auto& entry : fonts) entry.second->release();
+    }
+};
+
 std::map<std::string, BitmapFont*>& fontCache() {
-    static std::map<std::string, BitmapFont*> cache;
-    return cache;
+    static FontCache cache;
+    return cache.fonts;
 }
 
 // The key=value pairs of one line; values may be quoted.
