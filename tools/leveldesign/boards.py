@@ -140,16 +140,16 @@ level(9, 1, 18, S([
 ]))
 
 # 10: rotating gears and spelled bubbles: a clockwork.
-level(10, 3, 17, Rt([
+level(10, 3, 28, Rt([
     ZERO15,
-    '. . . K P',
-    '. P K K',
-    '. W K P P',
-    'P K sK T',
-    'W K w P X',
-    'P K T sP',
-    '. K P W T',
-    '. P K K',
+    '. . . Y P',
+    '. P K Y',
+    '. W G P P',
+    'P K sG T',
+    'W Y w K X',
+    'P G T sP',
+    '. K Y W T',
+    '. P K G',
 ]))
 
 # 11: a tall tower of spelled and freezed bubbles, five colours.
@@ -262,7 +262,7 @@ level(18, 2, 72, S([
     '. . G D T .',
 ]))
 
-# 19: rotating: zombies, question bubbles, a rainbow and glass, six colours.
+# 19: rotating: question bubbles, rainbows and glass, six colours.
 level(19, 3, 44, Rt([
     ZERO15,
     '. . K O R',
