@@ -80,7 +80,7 @@ TEST(LevelReader, FaultsInAParsedFileGetDefaultsAndAreNamed) {
 TEST(LevelReader, ReadsThroughTheSearchPathsAndAMissingFileChangesNothing) {
     mqtest::Harness harness;
     eng::FileUtils::getInstance()->setAssetRoot(MQ_TEST_ASSETS);
-    ASSERT_TRUE(LevelReadFromJson::read_Json("levelData/levelData5.json"));
+    ASSERT_TRUE(LevelReadFromJson::read_Json("levelData/levelData3.json"));
     EXPECT_EQ(LevelReadFromJson::levelType, 3);
     EXPECT_EQ(LevelReadFromJson::total_column, 15);
     mqtest::LogCapture log;
