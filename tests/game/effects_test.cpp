@@ -686,6 +686,41 @@ TEST_F(EffectsTest, ReaperRingTurnsClockwiseAroundTheStillCage) {
     EXPECT_FALSE(r->isGearMoved);
 }
 
+// With cage cells gone (a gear turned them away), the walk lists a bubble's cell twice; the
+// board still hands every bubble on to one cell, and each comes to rest on the cell it is in.
+TEST_F(EffectsTest, ReaperRingWithMissingCageCellsLeavesEveryBubbleOnItsCell) {
+    Rows rows = emptyRows(8);
+    for (auto& row : rows)
+        for (int& v : row) v = 1;
+    rows[4][5] = 32;
+    build(1, rows);
+    for (Vec2 c : {Vec2(5, 3), Vec2(5, 5)}) {
+        at(c.x, c.y)->removeFromParent();
+        level()->bubbleMatrix[c.y][c.x] = nullptr;
+    }
+    std::size_t count = 0;
+    for (const auto& cells : level()->bubbleMatrix)
+        count += static_cast<std::size_t>(
+            std::count_if(cells.begin(), cells.end(), [](Bubble* b) { return b != nullptr; }));
+
+    ReaperRotateEffect().createEffect(at(5, 4));
+    step(31);
+    std::vector<Bubble*> seen;
+    for (int r = 0; r < static_cast<int>(level()->bubbleMatrix.size()); ++r)
+        for (int c = 0; c < 11; ++c) {
+            Bubble* b = at(c, r);
+            if (!b) continue;
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), b), 0) << c << "," << r;
+            seen.push_back(b);
+            EXPECT_EQ(b->row, r);
+            EXPECT_EQ(b->column, c);
+            const Vec2 cell = Bubble::calculate_Spritepos(Vec2(c, r));
+            EXPECT_NEAR(b->getPositionX(), cell.x, 1e-3) << c << "," << r;
+            EXPECT_NEAR(b->getPositionY(), cell.y, 1e-3) << c << "," << r;
+        }
+    EXPECT_EQ(seen.size(), count);
+}
+
 // -- falling pieces
 
 TEST(FallingEffect, FlightFollowsTheTables) {
