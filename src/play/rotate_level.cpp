@@ -18,6 +18,7 @@
 #include "effects/wood_bubble_effect.h"
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
+#include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/particle_system.h"
@@ -98,6 +99,7 @@ void RotateLevel::releaseFloatingSpecials(float) {
 }
 
 void RotateLevel::update(float dt) {
+    dropLooseBubbles();
     if (gameScene && gameScene->level && gameScene->bubbleLayer) {
         // Placement empties the list, so walk a copy.
         const std::list<Bubble*> shots = shotsInFlight;
@@ -112,6 +114,43 @@ void RotateLevel::update(float dt) {
     // The base update moves the shot and ends one that has left the screen (the walls do not
     // act on this board, so nothing else would stop it).
     HelloWorld::update(dt);
+}
+
+void RotateLevel::dropLooseBubbles() {
+    // Motion is per frame at the fixed frame rate, like the shot's.
+    constexpr float kFrame = 1.0f / 60.0f;
+    constexpr float kDegreesPerRadian = 57.29578f;
+    eng::Vec2 gravity(0, -700);
+    if (const auto* stage = dynamic_cast<const eng::Scene*>(getParent()))
+        if (const eng::PhysicsWorld* world = stage->getPhysicsWorld())
+            gravity = world->getGravity();
+    const float below =
+        g_visibleframeRect.visibleOrigin.y - static_cast<float>(Bubble::cellWidth());
+    // The floating step puts loose bubbles on this layer; a blast leaves a freed one on the board.
+    for (eng::Node* parent :
+         {static_cast<eng::Node*>(this),
+          gameScene ? static_cast<eng::Node*>(gameScene->bubbleLayer) : nullptr}) {
+        if (!parent) continue;
+        std::vector<eng::Node*> loose;
+        for (eng::Node* child : parent->getChildren())
+            if (child->getName() == "fallingbubble" && child->getPhysicsBody())
+                loose.push_back(child);
+        for (eng::Node* bubble : loose) {
+            eng::PhysicsBody* body = bubble->getPhysicsBody();
+            const eng::Vec2 velocity = body->getVelocity() + gravity * kFrame;
+            body->setVelocity(velocity);
+            const eng::Vec2 world =
+                parent->convertToWorldSpace(bubble->getPosition()) + velocity * kFrame;
+            if (world.y < below) {
+                bubble->removeFromParent();
+                continue;
+            }
+            bubble->setPosition(parent->convertToNodeSpace(world));
+            // The body's spin is counter-clockwise positive, the node's turn clockwise.
+            bubble->setRotation(bubble->getRotation() -
+                                body->getAngularVelocity() * kFrame * kDegreesPerRadian);
+        }
+    }
 }
 
 void RotateLevel::landShot(Bubble* shot, const eng::Vec2& touchedCell) {

@@ -294,10 +294,23 @@ TEST(RotateLevel, WallCheckDropsWhatNoLongerHangsOnTheHub) {
     Bubble* link = play.at(9, 6);
     link->setPosition(play.board()->convertToNodeSpace(
         Vec2(g_visibleframeRect.visibleOrigin.x + 10, link->getPositionY())));
+    Bubble* loose = play.at(9, 7);
+    loose->retain();
     layer->chkWallCollision(0);
     EXPECT_EQ(play.at(9, 6), nullptr);
     EXPECT_EQ(play.at(9, 7), nullptr);
     EXPECT_NE(play.at(8, 5), nullptr);
+
+    // The loose bubble does not hang where it came off (the physics world still does not step):
+    // kicked upwards, it falls away under the scene's gravity and leaves the screen.
+    ASSERT_EQ(loose->getParent(), layer);
+    EXPECT_EQ(loose->getName(), "fallingbubble");
+    const float start = loose->getPositionY();
+    play.harness().stepSeconds(0.1);
+    EXPECT_GT(loose->getPositionY(), start);
+    EXPECT_TRUE(play.harness().stepUntil([&] { return loose->getParent() == nullptr; }, 60 * 4));
+    EXPECT_FALSE(play.scene()->getPhysicsWorld()->isAutoStep());
+    loose->release();
 }
 
 TEST(RotateLevel, LandingOnAFullLastRowAddsARowAndLowersTheRowGap) {
