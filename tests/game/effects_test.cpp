@@ -464,6 +464,30 @@ TEST_F(EffectsTest, BombTriggersItsNeighboursAtOnceAndLeavesWhenTheBlastHasPlaye
     EXPECT_EQ(played(8), 2);
 }
 
+// A wood bubble by a bomb throws its pieces and stays a wood bubble of the board: once nothing
+// holds it up it breaks like any floating wood instead of hanging on in the air.
+TEST_F(EffectsTest, WoodLeftByABombBreaksWhenItFloats) {
+    Rows rows = emptyRows(5);
+    for (int c = 0; c < 11; ++c) rows[0][c] = 1 + c % 3;
+    rows[0][5] = 15;  // gears: untouched by the blast, they hold the bomb up while it plays
+    rows[0][6] = 15;
+    rows[1][5] = 13;  // odd row: (5,2) below-left hangs on it alone
+    rows[2][5] = 17;
+    build(1, rows);
+    Bubble* wood = keep(at(5, 2));
+    BombExlodeEffect().createExplosion(at(5, 1));
+    step(2);
+    EXPECT_EQ(scene_->debrisEffects.size(), 6u);
+    EXPECT_EQ(at(5, 2), wood);
+    EXPECT_FALSE(wood->isBursting);
+    step(50);  // the bomb leaves, the floating step finds the wood
+    EXPECT_EQ(at(5, 1), nullptr);
+    EXPECT_EQ(at(5, 2), nullptr);
+    step(1);
+    EXPECT_EQ(wood->getParent(), nullptr);
+    EXPECT_EQ(scene_->debrisEffects.size(), 12u);
+}
+
 TEST_F(EffectsTest, BombShockWavePushesAwayAndComesBack) {
     Rows rows = emptyRows(6);
     for (int r = 0; r < 4; ++r)
