@@ -219,8 +219,7 @@ void RotateLevel::reactToNeighbours(Bubble* shot) {
             } else if (code == 13) {
                 BombExlodeEffect().createExplosion(n);
             } else if (code == 14) {
-                // The shot turns into a zombie once, however many zombies it touches.
-                if (shot->category == 1 && shot->image_id == 14) continue;
+                // Each zombie beside the shot turns it (again), as on scrolling boards.
                 shot->category = 1;
                 shot->image_id = 14;
                 shot->simpleToZombiebubble();

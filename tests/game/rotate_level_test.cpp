@@ -16,9 +16,12 @@
 #include "board/level.h"
 #include "board/level_read_from_json.h"
 #include "board/my_game_scene.h"
+#include "bridges/sound_manager.h"
 #include "engine/assets/animation_cache.h"
 #include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame_cache.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/user_default.h"
@@ -370,6 +373,47 @@ TEST(RotateLevel, ZombieGroupOfFiveDissolvesFourDoesNot) {
         // The shot is a zombie too: four stay, five go.
         EXPECT_EQ(left, zombies + 1 >= 5 ? 0 : zombies + 1);
     }
+}
+
+// Counts the zombie sound (id 13) the game plays.
+class ZombieSoundCount : public eng::SilentAudioBackend {
+  public:
+    explicit ZombieSoundCount(int* count) : count_(count) {}
+    int playEffect(const std::string& path, bool, float, float, float) override {
+        if (fs::path(path).filename() == fs::path(SoundManager::soundFile(13)).filename())
+            ++*count_;
+        return 0;
+    }
+
+  private:
+    int* count_;
+};
+
+// Every zombie beside the shot turns it, as on scrolling boards: two zombie neighbours, two
+// conversions (and two zombie sounds); a group of four dissolves nothing.
+TEST(RotateLevel, EachZombieNeighbourTurnsTheShot) {
+    RotatePlay play(hubBoard({{9, 4, 4}, {7, 6, 14}, {8, 6, 14}, {9, 6, 14}}));
+    RotateLevel* layer = play.layer();
+    ASSERT_NE(layer, nullptr);
+    int sounds = 0;
+    eng::AudioEngine::getInstance().setBackend(std::make_unique<ZombieSoundCount>(&sounds));
+    play.fire(90);
+    const bool ended = play.untilShotEnds();
+    eng::AudioEngine::getInstance().setBackend(nullptr);
+    ASSERT_TRUE(ended);
+    int zombies = 0, beside = 0;
+    Bubble* shot = nullptr;
+    for (const auto& line : play.level()->bubbleMatrix)
+        for (Bubble* b : line)
+            if (b && b->image_id == 14 && b->row == 7) shot = b;
+    ASSERT_NE(shot, nullptr);
+    for (Bubble* n : layer->neighbour_BubblesList(shot->row, shot->column))
+        beside += (n && n->image_id == 14) ? 1 : 0;
+    for (const auto& line : play.level()->bubbleMatrix)
+        for (Bubble* b : line) zombies += (b && b->image_id == 14) ? 1 : 0;
+    EXPECT_EQ(beside, 2);
+    EXPECT_EQ(sounds, 2);
+    EXPECT_EQ(zombies, 4);
 }
 
 TEST(RotateLevel, GabrizDoesNotSwallowShotsOnThisBoard) {
