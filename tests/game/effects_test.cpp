@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "effects/bomb_exlode_effect.h"
 #include "effects/bubble_explode.h"
 #include "effects/cage_bubble_explode.h"
+#include "effects/effect_kit.h"
 #include "effects/falling_effect.h"
 #include "effects/gear_effect.h"
 #include "effects/hidden_bubble_explode.h"
@@ -642,6 +644,63 @@ TEST_F(EffectsTest, WoodBreaksIntoSixPiecesOfItsKind) {
         EXPECT_EQ(scene_->debrisEffects.front()->getParent(), scene_);
         EXPECT_EQ(b->getParent() == nullptr, c.destroy);
     }
+}
+
+// With no frames and no animations at all, every effect still runs its sequence to the end:
+// the bubble leaves and the floating step drops what hung on it.
+TEST_F(EffectsTest, EveryEffectEndsWithoutAnyArt) {
+    struct Case {
+        const char* name;
+        int code;
+        std::function<void(Bubble*)> start;
+        int frames;  // until the bubble has left its parent
+    };
+    const std::vector<Case> cases = {
+        {"burst", 1, [](Bubble* b) { BubbleExplode().createExplosion(b); }, 15},
+        {"bomb", 13, [](Bubble* b) { BombExlodeEffect().createExplosion(b); }, 52},
+        {"row eliminator", 20, [](Bubble* b) { RowElimanator().createExplosion(b); }, 30},
+        {"zombie", 14, [](Bubble* b) { LazyBubbleEffect().createEffect(b); }, 12},
+        {"wood", 18, [](Bubble* b) { WoodBubbleEffect().createEffect(b, true); }, 1},
+        {"cage", 30,
+         [](Bubble* b) {
+             CageBubbleExplode().createExplosion(b);
+             b->isBursting = true;
+             EffectKit::emptyCell(EffectKit::sceneOf(b), b);
+             EffectKit::removeBubble(b);
+         },
+         66},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows rows = emptyRows(5);
+        rows[0][0] = 1;
+        rows[1][0] = c.code;
+        rows[2][0] = 2;  // these two hang on it alone; the bomb bursts the first
+        rows[3][0] = 3;
+        build(2, rows);
+        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        Bubble* b = keep(at(0, 1));
+        Bubble* below = keep(at(0, 3));
+        c.start(b);
+        step(c.frames);
+        EXPECT_EQ(b->getParent(), nullptr);
+        EXPECT_EQ(at(0, 1), nullptr);
+        EXPECT_EQ(at(0, 2), nullptr);
+        EXPECT_EQ(at(0, 3), nullptr);
+        EXPECT_EQ(below->getName(), "fallingbubble");
+        EXPECT_EQ(scene_->getChildByName("bf"), nullptr);
+    }
+
+    // The hidden reveal settles back to its size and lets its glare go.
+    Rows rows = emptyRows(3);
+    rows[0][0] = 11;
+    build(1, rows);
+    eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    Bubble* hidden = at(0, 0);
+    HiddenBubbleExplode().createExplosion(hidden);
+    step(20);
+    EXPECT_FLOAT_EQ(hidden->getScale(), g_visibleframeRect.scaleFactor);
+    EXPECT_EQ(hidden->getChildrenCount(), 0u);
 }
 
 // -- gears and the reaper's ring
