@@ -14,8 +14,19 @@ namespace eng {
 
 namespace {
 
-std::map<std::string, BitmapFont*>& fontCache() {
-    static std::map<std::string, BitmapFont*> cache;
+// The fonts loaded so far by file name, retained; let go at the latest when the program ends.
+struct FontCache {
+    std::map<std::string, BitmapFont*> fonts;
+    ~FontCache() { releaseAll(); }
+    void releaseAll() {
+        auto held = std::move(fonts);
+        fonts.clear();
+        for (auto& [name, font] : held) font->release();
+    }
+};
+
+FontCache& fontCache() {
+    static FontCache cache;
     return cache;
 }
 
@@ -72,7 +83,7 @@ std::string directoryOf(const std::string& path) {
 }  // namespace
 
 BitmapFont* BitmapFont::getOrLoad(const std::string& fntFile) {
-    auto& cache = fontCache();
+    auto& cache = fontCache().fonts;
     if (auto it = cache.find(fntFile); it != cache.end()) return it->second;
     std::string text;
     if (!FileUtils::getInstance()->readFile(fntFile, text)) {
@@ -89,9 +100,7 @@ BitmapFont* BitmapFont::getOrLoad(const std::string& fntFile) {
 }
 
 void BitmapFont::purgeCache() {
-    auto cache = std::move(fontCache());
-    fontCache().clear();
-    for (auto& [name, font] : cache) font->release();
+    fontCache().releaseAll();
 }
 
 BitmapFont::~BitmapFont() {
