@@ -2,6 +2,7 @@
 // hub and the wall check.
 #include "play/rotate_level.h"
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <string>
@@ -153,13 +154,24 @@ void RotateLevel::dropLooseBubbles() {
     }
 }
 
+int RotateLevel::lowestRowGap() const {
+    float top = 0;
+    for (const char* name : {"swapButton", "bubbleHolder"})
+        if (const eng::Node* node = getChildByName(name))
+            top = std::max(top,
+                           convertToWorldSpace(eng::Vec2(0, node->getBoundingBox().getMaxY())).y);
+    return 1 + static_cast<int>(std::ceil(top / Bubble::rowHeight()));
+}
+
 void RotateLevel::landShot(Bubble* shot, const eng::Vec2& touchedCell) {
     Level* level = gameScene->level;
 
     // 3. Growth: a board occupied down to its last row gets one more row, and the bottom wall
-    // line comes one row lower.
+    // line comes one row lower. The row gap also sets the cannon strip, where a touch swaps
+    // instead of firing: it stops falling before the strip would lose the swap button or the
+    // bubble holder, else a tap on them would fire the shot away.
     if (!islast_RowEmpty()) {
-        Bubble::ROW_GAP -= 1;
+        if (Bubble::ROW_GAP > lowestRowGap()) Bubble::ROW_GAP -= 1;
         gameScene->setGrid_Dimensions();
         level->addRow(1);
     }

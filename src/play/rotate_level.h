@@ -55,6 +55,8 @@ class RotateLevel : public HelloWorld {
     void dropLooseBubbles();
 
   private:
+    // The lowest row gap whose cannon strip still holds the swap button and the bubble holder.
+    int lowestRowGap() const;
     void landShot(Bubble* shot, const eng::Vec2& touchedCell);
     void reactToNeighbours(Bubble* shot);
     void spreadRainbow(Bubble* shot, Bubble* rainbow);

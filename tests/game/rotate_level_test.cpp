@@ -334,6 +334,38 @@ TEST(RotateLevel, LandingOnAFullLastRowAddsARowAndLowersTheRowGap) {
     EXPECT_EQ(bubblesOnBoard(play.level()), 4);
 }
 
+// The row gap stops falling while the cannon strip still holds the swap button and the holder:
+// after the board has grown twice a tap on the swap button still swaps instead of firing.
+TEST(RotateLevel, GrowthKeepsTheSwapButtonInTheCannonStrip) {
+    // Hurdles in the last row; the one colour bubble stays apart, so no shot makes a group.
+    RotatePlay play(hubBoard({{8, 6, 10}, {7, 6, 10}, {9, 4, 4}}));
+    RotateLevel* layer = play.layer();
+    ASSERT_NE(layer, nullptr);
+    // Straight up three times: the first and the third land while the last row is occupied.
+    for (int shot = 1; shot <= 3; ++shot) {
+        SCOPED_TRACE(shot);
+        ASSERT_TRUE(play.harness().stepUntil([&] { return !layer->cannon->isBusy; }, 120));
+        play.fire(90);
+        ASSERT_TRUE(play.untilShotEnds());
+    }
+    ASSERT_EQ(play.level()->bubbleMatrix.size(), 9u);
+    EXPECT_EQ(Bubble::ROW_GAP, 7);
+    const eng::Node* button = layer->getChildByName("swapButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_GE(HelloWorld::lowerStripLimit(), button->getBoundingBox().getMaxY());
+
+    ASSERT_TRUE(play.harness().stepUntil(
+        [&] { return !layer->cannon->isBusy && layer->burstQueue.empty(); }, 120));
+    ASSERT_EQ(layer->cannon->magazine.size(), 2u);
+    const Bubble* loaded = layer->cannon->magazine.front();
+    const int moves = play.level()->movesLeft;
+    const eng::Rect box = button->getBoundingBox();
+    play.harness().tap(Vec2(box.getMidX(), box.getMidY()));
+    EXPECT_TRUE(layer->shotsInFlight.empty());
+    EXPECT_EQ(play.level()->movesLeft, moves);
+    EXPECT_EQ(layer->cannon->magazine.back(), loaded);
+}
+
 TEST(RotateLevel, AShotThatLeavesTheScreenIsLostAndPlayGoesOn) {
     RotatePlay play(hubBoard({{9, 5, 4}}));
     RotateLevel* layer = play.layer();
