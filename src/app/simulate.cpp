@@ -24,7 +24,6 @@
 #include "engine/input/event_listener_touch_one_by_one.h"
 #include "engine/input/touch.h"
 #include "engine/physics/physics_body.h"
-#include "engine/physics/physics_world.h"
 #include "engine/platform/url_opener.h"
 #include "engine/render/screenshot.h"
 #include "engine/scene/director.h"
@@ -71,12 +70,9 @@ bool effectNodesPresent(const HelloWorld* scene) {
     return false;
 }
 
-// A falling bubble still on its way down to the buckets.
+// A falling bubble still on its way down to the buckets (or, on a rotating board, where the
+// level itself moves the loose bubbles, off the screen).
 bool bubblesFalling(const HelloWorld* scene) {
-    // Where the physics world does not step (rotating boards) nothing ever falls.
-    const auto* stage = dynamic_cast<const eng::Scene*>(scene->getParent());
-    const eng::PhysicsWorld* world = stage ? stage->getPhysicsWorld() : nullptr;
-    if (!world || !world->isAutoStep()) return false;
     for (const eng::Node* child : scene->getChildren()) {
         const eng::PhysicsBody* body = child->getPhysicsBody();
         if (body && body->getContactTestBitmask() == 0x100 && child->getPositionY() >= 0)

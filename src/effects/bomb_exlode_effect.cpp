@@ -45,7 +45,8 @@ void react(HelloWorld* scene, Bubble* n) {
                 n->isBursting = true;
                 BubbleExplode().createExplosion(n);
             } else if (code == BubbleKind::WOOD) {
-                n->isBursting = true;
+                // Whole wood throws its pieces and stays on the board; it is not marked as
+                // going, or no later fall, blast or eliminator would ever take it away.
                 WoodBubbleEffect().createEffect(n, false);
             }
             break;

@@ -1,5 +1,7 @@
 #include "effects/gear_effect.h"
 
+#include <algorithm>
+
 #include "board/bubble.h"
 #include "board/my_game_scene.h"
 #include "effects/effect_kit.h"
@@ -9,13 +11,14 @@
 void GearEffect::turnPath(HelloWorld* scene, const std::vector<eng::Vec2>& path) {
     if (path.empty()) return;
     const std::size_t last = path.size() - 1;
-    for (std::size_t i = path.size(); i-- > 0;) {
-        Bubble* b = EffectKit::bubbleIn(scene, path[i]);
-        if (!b) continue;
-        const eng::Vec2& target = i == 0 ? path[last] : path[i - 1];
-        if (!b->isBursting) b->stopAllActions();
-        b->runAction(eng::MoveTo::create(0.5f, Bubble::calculate_Spritepos(target)));
-    }
+    // The bubbles that turn, from the last path cell to the first.
+    std::vector<Bubble*> moving;
+    for (std::size_t i = path.size(); i-- > 0;)
+        if (Bubble* b = EffectKit::bubbleIn(scene, path[i]))
+            if (std::find(moving.begin(), moving.end(), b) == moving.end()) moving.push_back(b);
+
+    // The board: every path cell but the last takes the bubble of the next one, the last the
+    // bubble that was in the first.
     Bubble* first = EffectKit::bubbleIn(scene, path[0]);
     for (std::size_t i = 0; i < last; ++i) {
         Bubble* next = EffectKit::bubbleIn(scene, path[i + 1]);
@@ -24,6 +27,15 @@ void GearEffect::turnPath(HelloWorld* scene, const std::vector<eng::Vec2>& path)
     }
     EffectKit::setCell(scene, path[last], first);
     if (first) first->reset_gridPosition(path[last]);
+
+    // Each bubble slides to the cell the board now holds it in: the previous path cell, or,
+    // where a reaper's path lists an empty cell twice, the cell the board hands it on to, so
+    // that no bubble comes to rest away from its cell.
+    for (Bubble* b : moving) {
+        if (!b->isBursting) b->stopAllActions();
+        const eng::Vec2 cell(static_cast<float>(b->column), static_cast<float>(b->row));
+        b->runAction(eng::MoveTo::create(0.5f, Bubble::calculate_Spritepos(cell)));
+    }
 }
 
 void GearEffect::createRotationEffect(Bubble* g) {

@@ -2,6 +2,7 @@
 // hub and the wall check.
 #include "play/rotate_level.h"
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <string>
@@ -18,6 +19,7 @@
 #include "effects/wood_bubble_effect.h"
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
+#include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/particle_system.h"
@@ -98,6 +100,7 @@ void RotateLevel::releaseFloatingSpecials(float) {
 }
 
 void RotateLevel::update(float dt) {
+    dropLooseBubbles();
     if (gameScene && gameScene->level && gameScene->bubbleLayer) {
         // Placement empties the list, so walk a copy.
         const std::list<Bubble*> shots = shotsInFlight;
@@ -114,13 +117,61 @@ void RotateLevel::update(float dt) {
     HelloWorld::update(dt);
 }
 
+void RotateLevel::dropLooseBubbles() {
+    // Motion is per frame at the fixed frame rate, like the shot's.
+    constexpr float kFrame = 1.0f / 60.0f;
+    constexpr float kDegreesPerRadian = 57.29578f;
+    eng::Vec2 gravity(0, -700);
+    if (const auto* stage = dynamic_cast<const eng::Scene*>(getParent()))
+        if (const eng::PhysicsWorld* world = stage->getPhysicsWorld())
+            gravity = world->getGravity();
+    const float below =
+        g_visibleframeRect.visibleOrigin.y - static_cast<float>(Bubble::cellWidth());
+    // The floating step puts loose bubbles on this layer; a blast leaves a freed one on the board.
+    for (eng::Node* parent :
+         {static_cast<eng::Node*>(this),
+          gameScene ? static_cast<eng::Node*>(gameScene->bubbleLayer) : nullptr}) {
+        if (!parent) continue;
+        std::vector<eng::Node*> loose;
+        for (eng::Node* child : parent->getChildren())
+            if (child->getName() == "fallingbubble" && child->getPhysicsBody())
+                loose.push_back(child);
+        for (eng::Node* bubble : loose) {
+            eng::PhysicsBody* body = bubble->getPhysicsBody();
+            const eng::Vec2 velocity = body->getVelocity() + gravity * kFrame;
+            body->setVelocity(velocity);
+            const eng::Vec2 world =
+                parent->convertToWorldSpace(bubble->getPosition()) + velocity * kFrame;
+            if (world.y < below) {
+                bubble->removeFromParent();
+                continue;
+            }
+            bubble->setPosition(parent->convertToNodeSpace(world));
+            // The body's spin is counter-clockwise positive, the node's turn clockwise.
+            bubble->setRotation(bubble->getRotation() -
+                                body->getAngularVelocity() * kFrame * kDegreesPerRadian);
+        }
+    }
+}
+
+int RotateLevel::lowestRowGap() const {
+    float top = 0;
+    for (const char* name : {"swapButton", "bubbleHolder"})
+        if (const eng::Node* node = getChildByName(name))
+            top = std::max(top,
+                           convertToWorldSpace(eng::Vec2(0, node->getBoundingBox().getMaxY())).y);
+    return 1 + static_cast<int>(std::ceil(top / Bubble::rowHeight()));
+}
+
 void RotateLevel::landShot(Bubble* shot, const eng::Vec2& touchedCell) {
     Level* level = gameScene->level;
 
     // 3. Growth: a board occupied down to its last row gets one more row, and the bottom wall
-    // line comes one row lower.
+    // line comes one row lower. The row gap also sets the cannon strip, where a touch swaps
+    // instead of firing: it stops falling before the strip would lose the swap button or the
+    // bubble holder, else a tap on them would fire the shot away.
     if (!islast_RowEmpty()) {
-        Bubble::ROW_GAP -= 1;
+        if (Bubble::ROW_GAP > lowestRowGap()) Bubble::ROW_GAP -= 1;
         gameScene->setGrid_Dimensions();
         level->addRow(1);
     }
@@ -180,8 +231,7 @@ void RotateLevel::reactToNeighbours(Bubble* shot) {
             } else if (code == 13) {
                 BombExlodeEffect().createExplosion(n);
             } else if (code == 14) {
-                // The shot turns into a zombie once, however many zombies it touches.
-                if (shot->category == 1 && shot->image_id == 14) continue;
+                // Each zombie beside the shot turns it (again), as on scrolling boards.
                 shot->category = 1;
                 shot->image_id = 14;
                 shot->simpleToZombiebubble();

@@ -48,7 +48,15 @@ class RotateLevel : public HelloWorld {
     // Whether a world point is at one of the four lines.
     static bool isAtWall(const eng::Vec2& world);
 
+    // Bubbles that came loose from the board carry a falling body, but this board's physics
+    // world does not step: each frame they are moved here instead, from the kick their body was
+    // given and under the scene's gravity, and taken away once below the screen. Nothing touches
+    // them on the way (no contact is reported here), so no bucket scores them.
+    void dropLooseBubbles();
+
   private:
+    // The lowest row gap whose cannon strip still holds the swap button and the bubble holder.
+    int lowestRowGap() const;
     void landShot(Bubble* shot, const eng::Vec2& touchedCell);
     void reactToNeighbours(Bubble* shot);
     void spreadRainbow(Bubble* shot, Bubble* rainbow);

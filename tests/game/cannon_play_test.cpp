@@ -7,12 +7,14 @@
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
+#include "effects/level_target_count_effect.h"
 #include "engine/physics/physics_body.h"
 #include "engine/scene/label.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 #include "game/play_fixture.h"
 #include "play/bubble_cannon.h"
+#include "play/hello_world.h"
 #include "play/scroll_level.h"
 
 // The cannon, its aiming guide and the falling bubbles in a whole scrolling level, driven by
@@ -120,6 +122,86 @@ TEST(CannonPlay, DroppedBubblesRiseThenFallUnderTheScenesGravity) {
     play.harness().stepSeconds(1);
     EXPECT_LT(left->getPhysicsBody()->getVelocity().y, risingSpeed - 600);
     EXPECT_NE(left->getRotation(), 0);  // spinning
+}
+
+// A level of one move: the bubble left in the holder is no shot at 0 moves (the label would go
+// to -1 and neither a win nor a loss would ever be declared); once the offer's extra moves come,
+// it flies and the cannon is loaded again behind it instead of being left with nothing to fire.
+TEST(CannonPlay, TheHolderBubbleWaitsOutTheLastMoveAndFliesWithTheExtraMoves) {
+    Rows rows(4, std::vector<int>(11, 0));
+    rows[0] = {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1};  // a shot below the top row matches one at most
+    mqtest::PlayTest play(1, rows, 1);
+    play.setVideoLoaded(true);
+    HelloWorld* scene = play.layer();
+    BubbleCannon* cannon = scene->cannon;
+    const Vec2 aim = cannon->getCannonPosition() + Vec2(0, 400);
+    Bubble* waiting = cannon->magazine.back();
+
+    play.harness().tap(aim);
+    EXPECT_EQ(play.level()->movesLeft, 0);
+    ASSERT_TRUE(play.harness().stepUntil([&] { return scene->shotsInFlight.empty(); }, 200));
+    ASSERT_EQ(cannon->magazine.size(), 1u);
+    EXPECT_EQ(waiting->getPosition(), bubbleHolderPosition);
+
+    play.harness().tap(aim);
+    EXPECT_TRUE(scene->shotsInFlight.empty());
+    EXPECT_EQ(play.level()->movesLeft, 0);
+    EXPECT_EQ(scene->getChildByName<eng::Label*>("movesLable")->getString(), "0");
+    ASSERT_TRUE(play.harness().stepUntil(
+        [&] { return scene->outcome == HelloWorld::Outcome::Offer; }, 300));
+
+    scene->awardBonusBubbles();
+    EXPECT_EQ(cannon->magazine.size(), 1u);  // not empty, so not filled
+    play.harness().tap(aim);
+    ASSERT_EQ(scene->shotsInFlight.size(), 1u);
+    EXPECT_EQ(scene->shotsInFlight.front(), waiting);
+    EXPECT_EQ(play.level()->movesLeft, 9);
+    ASSERT_EQ(cannon->magazine.size(), 2u);
+    EXPECT_EQ(cannon->magazine.front()->getParent(), cannon->glass);
+    EXPECT_EQ(cannon->magazine.back()->getPosition(), bubbleHolderPosition);
+}
+
+// The target met: the spark drops every bubble that is not bursting, a snapped shot's own body
+// given up for its falling one; a bubble still bursting keeps its cell.
+TEST(CannonPlay, TheFinalSparkDropsTheBoardButNotTheBurstingBubbles) {
+    Rows rows(4, std::vector<int>(11, 0));
+    rows[0] = {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1};
+    mqtest::PlayTest play(2, rows);
+    HelloWorld* scene = play.layer();
+    Bubble* bursting = play.at(3, 0);
+    bursting->isBursting = true;
+    Bubble* snapped = play.at(5, 0);
+    eng::PhysicsBody* fired = eng::PhysicsBody::createCircle(10);
+    fired->setName("firedBody");
+    snapped->setPhysicsBody(fired);
+    fired->retain();
+    const int before = play.board()->physicsBubbleCount;
+
+    scene->collectedTargets = play.level()->target;
+    LevelTargetCountEffect().createEffect(scene);
+    play.harness().step(5);  // the label's pulse, 0.06 s
+    eng::Node* spark = scene->getChildByName("finalspark");
+    ASSERT_NE(spark, nullptr);
+    EXPECT_FLOAT_EQ(spark->getScale(), 1.5f);
+    EXPECT_EQ(spark->getPosition(),
+              Vec2(g_visibleframeRect.topCenter.x,
+                   g_visibleframeRect.topCenter.y - 100 * g_visibleframeRect.scaleFactor));
+    play.harness().step(1);
+    ASSERT_NE(scene->getChildByName("bf"), nullptr);
+    EXPECT_FLOAT_EQ(scene->getChildByName("bf")->getScale(), 8);
+
+    EXPECT_EQ(play.at(3, 0), bursting);
+    for (int c = 0; c < 11; ++c) {
+        if (c == 3) continue;
+        EXPECT_EQ(play.at(c, 0), nullptr) << c;
+    }
+    EXPECT_EQ(play.board()->physicsBubbleCount - before, 10);
+    EXPECT_EQ(fired->getNode(), nullptr);
+    EXPECT_EQ(fired->getWorld(), nullptr);
+    ASSERT_NE(snapped->getPhysicsBody(), nullptr);
+    EXPECT_EQ(snapped->getPhysicsBody()->getName(), "fallingbubble");
+    EXPECT_EQ(snapped->getPhysicsBody()->getContactTestBitmask(), 0x100u);
+    fired->release();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "effects/bomb_exlode_effect.h"
 #include "effects/bubble_explode.h"
 #include "effects/cage_bubble_explode.h"
+#include "effects/effect_kit.h"
 #include "effects/falling_effect.h"
 #include "effects/gear_effect.h"
 #include "effects/hidden_bubble_explode.h"
@@ -464,6 +466,30 @@ TEST_F(EffectsTest, BombTriggersItsNeighboursAtOnceAndLeavesWhenTheBlastHasPlaye
     EXPECT_EQ(played(8), 2);
 }
 
+// A wood bubble by a bomb throws its pieces and stays a wood bubble of the board: once nothing
+// holds it up it breaks like any floating wood instead of hanging on in the air.
+TEST_F(EffectsTest, WoodLeftByABombBreaksWhenItFloats) {
+    Rows rows = emptyRows(5);
+    for (int c = 0; c < 11; ++c) rows[0][c] = 1 + c % 3;
+    rows[0][5] = 15;  // gears: untouched by the blast, they hold the bomb up while it plays
+    rows[0][6] = 15;
+    rows[1][5] = 13;  // odd row: (5,2) below-left hangs on it alone
+    rows[2][5] = 17;
+    build(1, rows);
+    Bubble* wood = keep(at(5, 2));
+    BombExlodeEffect().createExplosion(at(5, 1));
+    step(2);
+    EXPECT_EQ(scene_->debrisEffects.size(), 6u);
+    EXPECT_EQ(at(5, 2), wood);
+    EXPECT_FALSE(wood->isBursting);
+    step(50);  // the bomb leaves, the floating step finds the wood
+    EXPECT_EQ(at(5, 1), nullptr);
+    EXPECT_EQ(at(5, 2), nullptr);
+    step(1);
+    EXPECT_EQ(wood->getParent(), nullptr);
+    EXPECT_EQ(scene_->debrisEffects.size(), 12u);
+}
+
 TEST_F(EffectsTest, BombShockWavePushesAwayAndComesBack) {
     Rows rows = emptyRows(6);
     for (int r = 0; r < 4; ++r)
@@ -620,6 +646,63 @@ TEST_F(EffectsTest, WoodBreaksIntoSixPiecesOfItsKind) {
     }
 }
 
+// With no frames and no animations at all, every effect still runs its sequence to the end:
+// the bubble leaves and the floating step drops what hung on it.
+TEST_F(EffectsTest, EveryEffectEndsWithoutAnyArt) {
+    struct Case {
+        const char* name;
+        int code;
+        std::function<void(Bubble*)> start;
+        int frames;  // until the bubble has left its parent
+    };
+    const std::vector<Case> cases = {
+        {"burst", 1, [](Bubble* b) { BubbleExplode().createExplosion(b); }, 15},
+        {"bomb", 13, [](Bubble* b) { BombExlodeEffect().createExplosion(b); }, 52},
+        {"row eliminator", 20, [](Bubble* b) { RowElimanator().createExplosion(b); }, 30},
+        {"zombie", 14, [](Bubble* b) { LazyBubbleEffect().createEffect(b); }, 12},
+        {"wood", 18, [](Bubble* b) { WoodBubbleEffect().createEffect(b, true); }, 1},
+        {"cage", 30,
+         [](Bubble* b) {
+             CageBubbleExplode().createExplosion(b);
+             b->isBursting = true;
+             EffectKit::emptyCell(EffectKit::sceneOf(b), b);
+             EffectKit::removeBubble(b);
+         },
+         66},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows rows = emptyRows(5);
+        rows[0][0] = 1;
+        rows[1][0] = c.code;
+        rows[2][0] = 2;  // these two hang on it alone; the bomb bursts the first
+        rows[3][0] = 3;
+        build(2, rows);
+        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        Bubble* b = keep(at(0, 1));
+        Bubble* below = keep(at(0, 3));
+        c.start(b);
+        step(c.frames);
+        EXPECT_EQ(b->getParent(), nullptr);
+        EXPECT_EQ(at(0, 1), nullptr);
+        EXPECT_EQ(at(0, 2), nullptr);
+        EXPECT_EQ(at(0, 3), nullptr);
+        EXPECT_EQ(below->getName(), "fallingbubble");
+        EXPECT_EQ(scene_->getChildByName("bf"), nullptr);
+    }
+
+    // The hidden reveal settles back to its size and lets its glare go.
+    Rows rows = emptyRows(3);
+    rows[0][0] = 11;
+    build(1, rows);
+    eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    Bubble* hidden = at(0, 0);
+    HiddenBubbleExplode().createExplosion(hidden);
+    step(20);
+    EXPECT_FLOAT_EQ(hidden->getScale(), g_visibleframeRect.scaleFactor);
+    EXPECT_EQ(hidden->getChildrenCount(), 0u);
+}
+
 // -- gears and the reaper's ring
 
 TEST_F(EffectsTest, GearTurnsItsRingWithTheEmptyCells) {
@@ -684,6 +767,41 @@ TEST_F(EffectsTest, ReaperRingTurnsClockwiseAroundTheStillCage) {
         EXPECT_FALSE(at(c.x, c.y)->isReaperNeighbour);
     }
     EXPECT_FALSE(r->isGearMoved);
+}
+
+// With cage cells gone (a gear turned them away), the walk lists a bubble's cell twice; the
+// board still hands every bubble on to one cell, and each comes to rest on the cell it is in.
+TEST_F(EffectsTest, ReaperRingWithMissingCageCellsLeavesEveryBubbleOnItsCell) {
+    Rows rows = emptyRows(8);
+    for (auto& row : rows)
+        for (int& v : row) v = 1;
+    rows[4][5] = 32;
+    build(1, rows);
+    for (Vec2 c : {Vec2(5, 3), Vec2(5, 5)}) {
+        at(c.x, c.y)->removeFromParent();
+        level()->bubbleMatrix[c.y][c.x] = nullptr;
+    }
+    std::size_t count = 0;
+    for (const auto& cells : level()->bubbleMatrix)
+        count += static_cast<std::size_t>(
+            std::count_if(cells.begin(), cells.end(), [](Bubble* b) { return b != nullptr; }));
+
+    ReaperRotateEffect().createEffect(at(5, 4));
+    step(31);
+    std::vector<Bubble*> seen;
+    for (int r = 0; r < static_cast<int>(level()->bubbleMatrix.size()); ++r)
+        for (int c = 0; c < 11; ++c) {
+            Bubble* b = at(c, r);
+            if (!b) continue;
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), b), 0) << c << "," << r;
+            seen.push_back(b);
+            EXPECT_EQ(b->row, r);
+            EXPECT_EQ(b->column, c);
+            const Vec2 cell = Bubble::calculate_Spritepos(Vec2(c, r));
+            EXPECT_NEAR(b->getPositionX(), cell.x, 1e-3) << c << "," << r;
+            EXPECT_NEAR(b->getPositionY(), cell.y, 1e-3) << c << "," << r;
+        }
+    EXPECT_EQ(seen.size(), count);
 }
 
 // -- falling pieces

@@ -16,9 +16,12 @@
 #include "board/level.h"
 #include "board/level_read_from_json.h"
 #include "board/my_game_scene.h"
+#include "bridges/sound_manager.h"
 #include "engine/assets/animation_cache.h"
 #include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame_cache.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/user_default.h"
@@ -294,10 +297,23 @@ TEST(RotateLevel, WallCheckDropsWhatNoLongerHangsOnTheHub) {
     Bubble* link = play.at(9, 6);
     link->setPosition(play.board()->convertToNodeSpace(
         Vec2(g_visibleframeRect.visibleOrigin.x + 10, link->getPositionY())));
+    Bubble* loose = play.at(9, 7);
+    loose->retain();
     layer->chkWallCollision(0);
     EXPECT_EQ(play.at(9, 6), nullptr);
     EXPECT_EQ(play.at(9, 7), nullptr);
     EXPECT_NE(play.at(8, 5), nullptr);
+
+    // The loose bubble does not hang where it came off (the physics world still does not step):
+    // kicked upwards, it falls away under the scene's gravity and leaves the screen.
+    ASSERT_EQ(loose->getParent(), layer);
+    EXPECT_EQ(loose->getName(), "fallingbubble");
+    const float start = loose->getPositionY();
+    play.harness().stepSeconds(0.1);
+    EXPECT_GT(loose->getPositionY(), start);
+    EXPECT_TRUE(play.harness().stepUntil([&] { return loose->getParent() == nullptr; }, 60 * 4));
+    EXPECT_FALSE(play.scene()->getPhysicsWorld()->isAutoStep());
+    loose->release();
 }
 
 TEST(RotateLevel, LandingOnAFullLastRowAddsARowAndLowersTheRowGap) {
@@ -316,6 +332,38 @@ TEST(RotateLevel, LandingOnAFullLastRowAddsARowAndLowersTheRowGap) {
     EXPECT_LT(HelloWorld::lowerStripLimit(), stripBefore);
     // The shot sits on the board beside the bubble it touched.
     EXPECT_EQ(bubblesOnBoard(play.level()), 4);
+}
+
+// The row gap stops falling while the cannon strip still holds the swap button and the holder:
+// after the board has grown twice a tap on the swap button still swaps instead of firing.
+TEST(RotateLevel, GrowthKeepsTheSwapButtonInTheCannonStrip) {
+    // Hurdles in the last row; the one colour bubble stays apart, so no shot makes a group.
+    RotatePlay play(hubBoard({{8, 6, 10}, {7, 6, 10}, {9, 4, 4}}));
+    RotateLevel* layer = play.layer();
+    ASSERT_NE(layer, nullptr);
+    // Straight up three times: the first and the third land while the last row is occupied.
+    for (int shot = 1; shot <= 3; ++shot) {
+        SCOPED_TRACE(shot);
+        ASSERT_TRUE(play.harness().stepUntil([&] { return !layer->cannon->isBusy; }, 120));
+        play.fire(90);
+        ASSERT_TRUE(play.untilShotEnds());
+    }
+    ASSERT_EQ(play.level()->bubbleMatrix.size(), 9u);
+    EXPECT_EQ(Bubble::ROW_GAP, 7);
+    const eng::Node* button = layer->getChildByName("swapButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_GE(HelloWorld::lowerStripLimit(), button->getBoundingBox().getMaxY());
+
+    ASSERT_TRUE(play.harness().stepUntil(
+        [&] { return !layer->cannon->isBusy && layer->burstQueue.empty(); }, 120));
+    ASSERT_EQ(layer->cannon->magazine.size(), 2u);
+    const Bubble* loaded = layer->cannon->magazine.front();
+    const int moves = play.level()->movesLeft;
+    const eng::Rect box = button->getBoundingBox();
+    play.harness().tap(Vec2(box.getMidX(), box.getMidY()));
+    EXPECT_TRUE(layer->shotsInFlight.empty());
+    EXPECT_EQ(play.level()->movesLeft, moves);
+    EXPECT_EQ(layer->cannon->magazine.back(), loaded);
 }
 
 TEST(RotateLevel, AShotThatLeavesTheScreenIsLostAndPlayGoesOn) {
@@ -357,6 +405,47 @@ TEST(RotateLevel, ZombieGroupOfFiveDissolvesFourDoesNot) {
         // The shot is a zombie too: four stay, five go.
         EXPECT_EQ(left, zombies + 1 >= 5 ? 0 : zombies + 1);
     }
+}
+
+// Counts the zombie sound (id 13) the game plays.
+class ZombieSoundCount : public eng::SilentAudioBackend {
+  public:
+    explicit ZombieSoundCount(int* count) : count_(count) {}
+    int playEffect(const std::string& path, bool, float, float, float) override {
+        if (fs::path(path).filename() == fs::path(SoundManager::soundFile(13)).filename())
+            ++*count_;
+        return 0;
+    }
+
+  private:
+    int* count_;
+};
+
+// Every zombie beside the shot turns it, as on scrolling boards: two zombie neighbours, two
+// conversions (and two zombie sounds); a group of four dissolves nothing.
+TEST(RotateLevel, EachZombieNeighbourTurnsTheShot) {
+    RotatePlay play(hubBoard({{9, 4, 4}, {7, 6, 14}, {8, 6, 14}, {9, 6, 14}}));
+    RotateLevel* layer = play.layer();
+    ASSERT_NE(layer, nullptr);
+    int sounds = 0;
+    eng::AudioEngine::getInstance().setBackend(std::make_unique<ZombieSoundCount>(&sounds));
+    play.fire(90);
+    const bool ended = play.untilShotEnds();
+    eng::AudioEngine::getInstance().setBackend(nullptr);
+    ASSERT_TRUE(ended);
+    int zombies = 0, beside = 0;
+    Bubble* shot = nullptr;
+    for (const auto& line : play.level()->bubbleMatrix)
+        for (Bubble* b : line)
+            if (b && b->image_id == 14 && b->row == 7) shot = b;
+    ASSERT_NE(shot, nullptr);
+    for (Bubble* n : layer->neighbour_BubblesList(shot->row, shot->column))
+        beside += (n && n->image_id == 14) ? 1 : 0;
+    for (const auto& line : play.level()->bubbleMatrix)
+        for (Bubble* b : line) zombies += (b && b->image_id == 14) ? 1 : 0;
+    EXPECT_EQ(beside, 2);
+    EXPECT_EQ(sounds, 2);
+    EXPECT_EQ(zombies, 4);
 }
 
 TEST(RotateLevel, GabrizDoesNotSwallowShotsOnThisBoard) {

@@ -53,6 +53,29 @@ float ActionInterval::getOverrun() const {
     return static_cast<float>(std::max(elapsed_ - double(duration_), 0.0));
 }
 
+bool ActionInterval::runPart(FiniteTimeAction* part, bool& started, float& time) {
+    if (!started) {
+        part->startWithTarget(target_);
+        started = true;
+    }
+    part->step(time);
+    if (!target_ || !part->isDone()) return false;
+    time = part->getOverrun();
+    started = false;
+    part->stop();
+    return true;
+}
+
+void ActionInterval::endPart(FiniteTimeAction* part, bool& started, bool abandon) {
+    if (started) {
+        if (abandon)
+            part->abandon();
+        else
+            part->stop();
+    }
+    started = false;
+}
+
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     done_ = false;

@@ -88,6 +88,14 @@ class ActionInterval : public FiniteTimeAction {
     ActionInterval* reverse() const override = 0;
 
   protected:
+    // For actions made of parts run one after another (sequence, repeats): runs `part` for
+    // `time` more seconds, starting it first unless `started`. True when the part is done: it is
+    // stopped and `time` is what it did not need. False while it runs on, or when a call-back
+    // inside it removed this action's target.
+    bool runPart(FiniteTimeAction* part, bool& started, float& time);
+    // Stops (or abandons) a part that has started.
+    static void endPart(FiniteTimeAction* part, bool& started, bool abandon);
+
     double elapsed_ = 0;  // summed in double so long runs of frames keep exact time
     bool done_ = false;
 };

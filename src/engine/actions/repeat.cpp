@@ -1,8 +1,5 @@
 #include "engine/actions/repeat.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "engine/base/log.h"
 
 namespace eng {
@@ -40,32 +37,19 @@ void Repeat::startWithTarget(Node* target) {
 }
 
 void Repeat::stop() {
-    if (innerStarted_) inner_->stop();
-    innerStarted_ = false;
+    endPart(inner_, innerStarted_, false);
     ActionInterval::stop();
 }
 
 void Repeat::abandon() {
-    if (innerStarted_) inner_->abandon();
-    innerStarted_ = false;
+    endPart(inner_, innerStarted_, true);
     ActionInterval::abandon();
 }
 
 void Repeat::advance(float dt) {
     float remaining = dt;
-    while (count_ < times_) {
-        if (!innerStarted_) {
-            inner_->startWithTarget(target_);
-            innerStarted_ = true;
-        }
-        inner_->step(remaining);
-        if (!target_) return;  // removed by a call-back inside the step
-        if (!inner_->isDone()) return;
-        remaining = inner_->getOverrun();
-        innerStarted_ = false;
-        inner_->stop();
-        ++count_;
-    }
+    for (; count_ < times_; ++count_)
+        if (!runPart(inner_, innerStarted_, remaining)) return;
     done_ = true;
     overrun_ = remaining;
 }
@@ -103,14 +87,12 @@ void RepeatForever::startWithTarget(Node* target) {
 }
 
 void RepeatForever::stop() {
-    if (innerStarted_) inner_->stop();
-    innerStarted_ = false;
+    endPart(inner_, innerStarted_, false);
     ActionInterval::stop();
 }
 
 void RepeatForever::abandon() {
-    if (innerStarted_) inner_->abandon();
-    innerStarted_ = false;
+    endPart(inner_, innerStarted_, true);
     ActionInterval::abandon();
 }
 
@@ -119,21 +101,11 @@ void RepeatForever::step(float dt) {
     elapsed_ += remaining;
     // Rounds per step are bounded so that one very long frame cannot hang the game.
     for (int round = 0; round < MAX_ROUNDS_PER_STEP; ++round) {
-        bool startedHere = false;
+        bool fresh = !innerStarted_;
         float atStart = remaining;
-        if (!innerStarted_) {
-            inner_->startWithTarget(target_);
-            innerStarted_ = true;
-            startedHere = true;
-        }
-        inner_->step(remaining);
-        if (!target_) return;  // removed by a call-back inside the step
-        if (!inner_->isDone()) return;
-        remaining = inner_->getOverrun();
-        innerStarted_ = false;
-        inner_->stop();
+        if (!runPart(inner_, innerStarted_, remaining)) return;
         // A whole round that took no time would spin for ever: the next one waits a frame.
-        if (startedHere && atStart - remaining <= TIME_EPSILON) return;
+        if (fresh && atStart - remaining <= TIME_EPSILON) return;
     }
 }
 

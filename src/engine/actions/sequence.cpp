@@ -1,7 +1,5 @@
 #include "engine/actions/sequence.h"
 
-#include <algorithm>
-
 namespace eng {
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
@@ -30,33 +28,19 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (currentStarted_ && current_ < actions_.size()) actions_[current_]->stop();
-    currentStarted_ = false;
+    if (current_ < actions_.size()) endPart(actions_[current_], currentStarted_, false);
     ActionInterval::stop();
 }
 
 void Sequence::abandon() {
-    if (currentStarted_ && current_ < actions_.size()) actions_[current_]->abandon();
-    currentStarted_ = false;
+    if (current_ < actions_.size()) endPart(actions_[current_], currentStarted_, true);
     ActionInterval::abandon();
 }
 
 void Sequence::advance(float dt) {
     float remaining = dt;
-    while (current_ < actions_.size()) {
-        FiniteTimeAction* a = actions_[current_];
-        if (!currentStarted_) {
-            a->startWithTarget(target_);
-            currentStarted_ = true;
-        }
-        a->step(remaining);
-        if (!target_) return;  // removed by a call-back inside the step
-        if (!a->isDone()) return;
-        remaining = a->getOverrun();
-        currentStarted_ = false;
-        a->stop();
-        ++current_;
-    }
+    for (; current_ < actions_.size(); ++current_)
+        if (!runPart(actions_[current_], currentStarted_, remaining)) return;
     done_ = true;
     overrun_ = remaining;
 }

@@ -14,17 +14,20 @@ namespace eng {
 
 namespace {
 
-// The loaded fonts by file name; the cache holds one reference to each, dropped at exit.
+// The fonts loaded so far by file name, retained; let go at the latest when the program ends.
 struct FontCache {
     std::map<std::string, BitmapFont*> fonts;
-    ~FontCache() {
-        for (auto& entry : fonts) entry.second->release();
+    ~FontCache() { releaseAll(); }
+    void releaseAll() {
+        auto held = std::move(fonts);
+        fonts.clear();
+        for (auto& [name, font] : held) font->release();
     }
 };
 
-std::map<std::string, BitmapFont*>& fontCache() {
+FontCache& fontCache() {
     static FontCache cache;
-    return cache.fonts;
+    return cache;
 }
 
 // The key=value pairs of one line; values may be quoted.
@@ -80,7 +83,7 @@ std::string directoryOf(const std::string& path) {
 }  // namespace
 
 BitmapFont* BitmapFont::getOrLoad(const std::string& fntFile) {
-    auto& cache = fontCache();
+    auto& cache = fontCache().fonts;
     if (auto it = cache.find(fntFile); it != cache.end()) return it->second;
     std::string text;
     if (!FileUtils::getInstance()->readFile(fntFile, text)) {
@@ -97,9 +100,7 @@ BitmapFont* BitmapFont::getOrLoad(const std::string& fntFile) {
 }
 
 void BitmapFont::purgeCache() {
-    auto cache = std::move(fontCache());
-    fontCache().clear();
-    for (auto& [name, font] : cache) font->release();
+    fontCache().releaseAll();
 }
 
 BitmapFont::~BitmapFont() {

@@ -27,6 +27,7 @@ class BitmapFont : public Ref {
   public:
     // The font of that file, loaded on first use; nullptr (logged) when missing or unreadable.
     static BitmapFont* getOrLoad(const std::string& fntFile);
+    // Lets go of every font loaded so far (the cache also does so when the program ends).
     static void purgeCache();
 
     BitmapFont() = default;

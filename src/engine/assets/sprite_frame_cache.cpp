@@ -65,19 +65,23 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     } else if (texture.find('/') == std::string::npos) {
         texture = directoryOf(plist) + texture;
     }
-    return addSpriteFramesWithFile(plist, texture);
+    return addSpriteFrames(*root, plist, texture);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
                                                const std::string& textureFile) {
     auto root = loadPlist(plist);
-    if (!root) return false;
-    const PlistValue& frames = (*root)["frames"];
+    return root && addSpriteFrames(*root, plist, textureFile);
+}
+
+bool SpriteFrameCache::addSpriteFrames(const PlistValue& root, const std::string& plist,
+                                       const std::string& textureFile) {
+    const PlistValue& frames = root["frames"];
     if (!frames.isDict()) {
         log::warning("sprite frames: '" + plist + "' has no \"frames\" dictionary");
         return false;
     }
-    int format = (*root)["metadata"]["format"].asInt(2);
+    int format = root["metadata"]["format"].asInt(2);
     if (format != 2) {
         log::warning("sprite frames: '" + plist + "' is of format " + std::to_string(format) +
                      "; reading it as format 2");

@@ -6,6 +6,7 @@
 
 namespace eng {
 
+class PlistValue;
 class SpriteFrame;
 
 // Sprite frames by name, loaded from sprite-sheet property lists (format 2: "frames" with
@@ -35,6 +36,10 @@ class SpriteFrameCache {
     std::size_t size() const { return frames_.size(); }
 
   private:
+    // The frames of the list `root`, read from the file `plist`.
+    bool addSpriteFrames(const PlistValue& root, const std::string& plist,
+                         const std::string& textureFile);
+
     std::map<std::string, SpriteFrame*> frames_;
     std::set<std::string> loadedFiles_;
 };
