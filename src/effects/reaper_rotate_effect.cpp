@@ -19,9 +19,9 @@ std::vector<eng::Vec2> neighbours(HelloWorld* scene, const eng::Vec2& cell) {
 std::vector<eng::Vec2> ReaperRotateEffect::ringPath(HelloWorld* scene, Bubble* r) {
     std::vector<eng::Vec2> path;
     r->isGearMoved = true;
-    std::vector<eng::Vec2> ring;
-    for (const eng::Vec2& cell : scene->neighbour_BubblesPositionList(r->row, r->column))
-        if (!GridCells::isNoCell(cell)) ring.push_back(cell);
+    // All six neighbour positions, the no-cell marker of one outside the grid included: the
+    // last ring position is the sixth, and it is passed over like any other marker.
+    const std::vector<eng::Vec2> ring = scene->neighbour_BubblesPositionList(r->row, r->column);
     for (const eng::Vec2& cell : ring)
         if (Bubble* b = EffectKit::bubbleIn(scene, cell)) b->isReaperNeighbour = true;
     const auto onRing = [&ring](const eng::Vec2& cell) {
@@ -29,6 +29,7 @@ std::vector<eng::Vec2> ReaperRotateEffect::ringPath(HelloWorld* scene, Bubble* r
     };
 
     for (std::size_t j = 0; j < ring.size(); ++j) {
+        if (GridCells::isNoCell(ring[j])) continue;
         Bubble* q = EffectKit::bubbleIn(scene, ring[j]);
         if (q) q->isGearMoved = true;
         const std::vector<eng::Vec2> around = neighbours(scene, ring[j]);

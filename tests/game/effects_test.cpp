@@ -804,6 +804,23 @@ TEST_F(EffectsTest, ReaperRingWithMissingCageCellsLeavesEveryBubbleOnItsCell) {
     EXPECT_EQ(seen.size(), count);
 }
 
+// At the right edge of an odd row three of the reaper's neighbours lie outside the grid; the
+// sixth is the last ring position, so the lower cage cell is walked like the others and the
+// ring runs on round the cage to the edge below.
+TEST_F(EffectsTest, ReaperRingAtTheRightEdgeRunsRoundTheWholeCage) {
+    Rows rows = emptyRows(8);
+    for (auto& row : rows)
+        for (int& v : row) v = 1;
+    rows[3][10] = 32;  // odd row: cage cells (10,2) (9,3) (10,4)
+    build(1, rows);
+    const std::vector<Vec2> ring = {{10, 1}, {9, 1}, {9, 2}, {8, 3}, {9, 4}, {9, 5}, {10, 5}};
+    std::vector<Bubble*> before;
+    for (Vec2 c : ring) before.push_back(at(c.x, c.y));
+    ReaperRotateEffect().createEffect(at(10, 3));
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        EXPECT_EQ(at(ring[i].x, ring[i].y), before[(i + 1) % ring.size()]) << i;
+}
+
 // -- falling pieces
 
 TEST(FallingEffect, FlightFollowsTheTables) {

@@ -4,9 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "engine/base/log.h"
 
@@ -109,24 +107,28 @@ bool FileUtils::isFileExist(const std::string& filename) const {
     return !fullPathForFilename(filename).empty();
 }
 
+bool FileUtils::readPath(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    std::string data(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(data.data(), size)) return false;
+    out = std::move(data);
+    return true;
+}
+
 bool FileUtils::readFile(const std::string& filename, std::string& out) const {
     std::string path = fullPathForFilename(filename);
     if (path.empty()) {
         log::warning("assets: file not found: '" + filename + "'");
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log::warning("assets: cannot open '" + path + "'");
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
+    if (!readPath(path, out)) {
         log::warning("assets: cannot read '" + path + "'");
         return false;
     }
-    out = buffer.str();
     return true;
 }
 

@@ -30,6 +30,8 @@ class FileUtils {
     // The full path of an existing regular file of that name, or "" when there is none.
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
+    // The whole file at `path` as it stands (no search); false when it cannot be read.
+    static bool readPath(const std::string& path, std::string& out);
     // The whole file; false (and a log line) when it is missing or unreadable.
     bool readFile(const std::string& filename, std::string& out) const;
     // The whole file, or "" when it is missing or unreadable (logged).

@@ -1,8 +1,6 @@
 #include "engine/assets/texture2d.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "engine/assets/file_utils.h"
 #include "engine/base/log.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -16,11 +14,9 @@ namespace eng {
 
 namespace {
 
-bool readWhole(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// The bytes of a picture file as stb reads them.
+const stbi_uc* bytesOf(const std::string& data) {
+    return reinterpret_cast<const stbi_uc*>(data.data());
 }
 
 }  // namespace
@@ -30,14 +26,14 @@ Texture2D::~Texture2D() {
 }
 
 bool Texture2D::initWithFile(const std::string& fullPath) {
-    std::vector<unsigned char> data;
-    if (!readWhole(fullPath, data) || data.empty()) {
+    std::string data;
+    if (!FileUtils::readPath(fullPath, data) || data.empty()) {
         log::warning("texture: cannot read '" + fullPath + "'");
         return false;
     }
     int w = 0, h = 0, channels = 0;
     if (data.size() > 0x7fffffff ||
-        !stbi_info_from_memory(data.data(), int(data.size()), &w, &h, &channels) || w <= 0 ||
+        !stbi_info_from_memory(bytesOf(data), int(data.size()), &w, &h, &channels) || w <= 0 ||
         h <= 0) {
         log::warning("texture: '" + fullPath + "' is not a PNG or JPEG picture");
         return false;
@@ -67,11 +63,11 @@ bool Texture2D::initWithRgba(int width, int height, std::vector<std::uint8_t> pi
 
 const std::vector<std::uint8_t>& Texture2D::getPixels() const {
     if (decoded_ || decodeFailed_) return pixels_;
-    std::vector<unsigned char> data;
+    std::string data;
     int w = 0, h = 0, channels = 0;
     stbi_uc* rgba = nullptr;
-    if (readWhole(path_, data) && !data.empty() && data.size() <= 0x7fffffff) {
-        rgba = stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &channels, 4);
+    if (FileUtils::readPath(path_, data) && !data.empty() && data.size() <= 0x7fffffff) {
+        rgba = stbi_load_from_memory(bytesOf(data), int(data.size()), &w, &h, &channels, 4);
     }
     if (!rgba || w != width_ || h != height_) {
         log::warning("texture: cannot decode '" + path_ + "'" +
