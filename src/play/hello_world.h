@@ -138,6 +138,12 @@ class HelloWorld : public eng::Layer {
     void chech_matchingBubbles(float dt);
     // The colour a bubble matches by: its code, or the code's last digit for categories 4 and 5.
     static int matchingColour(const Bubble* bubble);
+    // The release tick "special_floatingBubbles" (every 0.09 s on both boards): sets off the first
+    // row eliminator that the floating step released.
+    void releaseFloatingSpecials(float dt);
+    // A shot landed beside a rainbow: the rainbow's empty neighbour cells get simple bubbles of
+    // the shot's colour, and the rainbow takes the shot's colour and look.
+    void spreadRainbow(Bubble* shot, Bubble* rainbow);
 
     // -- win, loss, score, progress and bonus bubbles (hello_world_outcome.cpp)
     void checkForWinLoose(float dt);

@@ -9,6 +9,7 @@
 #include "app/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/bubble_kinds.h"
+#include "board/grid_cells.h"
 #include "board/level.h"
 #include "board/level_read_from_json.h"
 #include "board/my_game_scene.h"
@@ -335,4 +336,31 @@ void HelloWorld::chech_matchingBubbles(float) {
         break;
     }
     BubbleExplode().createExplosion(bubble);
+}
+
+void HelloWorld::releaseFloatingSpecials(float) {
+    if (releasedBubbles.empty()) return;
+    Bubble* eliminator = releasedBubbles.front();
+    releasedBubbles.pop_front();
+    if (eliminator) RowElimanator().createExplosion(eliminator);
+}
+
+void HelloWorld::spreadRainbow(Bubble* shot, Bubble* rainbow) {
+    Level* level = gameScene->level;
+    for (const eng::Vec2& cell : neighbour_BubblesPositionList(rainbow->row, rainbow->column)) {
+        if (GridCells::isNoCell(cell)) continue;
+        const int row = static_cast<int>(cell.y);
+        const int column = static_cast<int>(cell.x);
+        if (level->bubbleAt(row, column)) continue;
+        Bubble* b = gameScene->createSimpleBubble({shot->image_id});
+        if (!b) continue;
+        b->row = row;
+        b->column = column;
+        gameScene->bubbleLayer->addChild(b);
+        b->set_BubblePosition();
+        level->bubbleMatrix[row][column] = b;
+    }
+    rainbow->image_id = shot->image_id;
+    rainbow->category = shot->category;
+    rainbow->showFrame(Bubble::get_Bubble_ImageName(shot->image_id % 10, shot->category));
 }

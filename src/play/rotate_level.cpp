@@ -15,7 +15,6 @@
 #include "effects/gear_effect.h"
 #include "effects/hidden_bubble_explode.h"
 #include "effects/lazy_bubble_effect.h"
-#include "effects/row_elimanator.h"
 #include "effects/wood_bubble_effect.h"
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
@@ -90,13 +89,6 @@ bool RotateLevel::init() {
     schedule([this](float dt) { releaseFloatingSpecials(dt); }, 0.09f,
              eng::Scheduler::REPEAT_FOREVER, 0.0f, "special_floatingBubbles");
     return true;
-}
-
-void RotateLevel::releaseFloatingSpecials(float) {
-    if (releasedBubbles.empty()) return;
-    Bubble* eliminator = releasedBubbles.front();
-    releasedBubbles.pop_front();
-    if (eliminator) RowElimanator().createExplosion(eliminator);
 }
 
 void RotateLevel::update(float dt) {
@@ -256,26 +248,6 @@ void RotateLevel::reactToNeighbours(Bubble* shot) {
             }
         }
     }
-}
-
-void RotateLevel::spreadRainbow(Bubble* shot, Bubble* rainbow) {
-    Level* level = gameScene->level;
-    for (const eng::Vec2& cell : neighbour_BubblesPositionList(rainbow->row, rainbow->column)) {
-        if (GridCells::isNoCell(cell)) continue;
-        const int row = static_cast<int>(cell.y);
-        const int column = static_cast<int>(cell.x);
-        if (level->bubbleAt(row, column)) continue;
-        Bubble* b = gameScene->createSimpleBubble({shot->image_id});
-        if (!b) continue;
-        b->row = row;
-        b->column = column;
-        gameScene->bubbleLayer->addChild(b);
-        b->set_BubblePosition();
-        level->bubbleMatrix[row][column] = b;
-    }
-    rainbow->image_id = shot->image_id;
-    rainbow->category = shot->category;
-    rainbow->showFrame(Bubble::get_Bubble_ImageName(shot->image_id % 10, shot->category));
 }
 
 void RotateLevel::rotate_Layer(const eng::Vec2* touchedCell, Bubble* shot) {

@@ -35,9 +35,6 @@ class RotateLevel : public HelloWorld {
     void chkWallCollision(float dt);
     // Starts the turn of the board for a shot that touched the bubble in `touchedCell`.
     void rotate_Layer(const eng::Vec2* touchedCell, Bubble* shot);
-    // Row eliminators that the floating step released go off one per tick (task
-    // "special_floatingBubbles", every 0.09 s), as on scrolling levels.
-    void releaseFloatingSpecials(float dt);
 
     // The four lines of the wall check, in world space: the x of the left and right lines and
     // the y of the top and bottom lines (the bottom one follows Bubble::ROW_GAP).
@@ -59,5 +56,4 @@ class RotateLevel : public HelloWorld {
     int lowestRowGap() const;
     void landShot(Bubble* shot, const eng::Vec2& touchedCell);
     void reactToNeighbours(Bubble* shot);
-    void spreadRainbow(Bubble* shot, Bubble* rainbow);
 };

@@ -15,7 +15,6 @@
 #include "effects/level_target_count_effect.h"
 #include "effects/reaper_cage_explode.h"
 #include "effects/reaper_rotate_effect.h"
-#include "effects/row_elimanator.h"
 #include "effects/wood_bubble_effect.h"
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
@@ -98,13 +97,6 @@ void ScrollLevel::onEnter() {
                               eng::CallFunc::create([] { MainPage::soundManager.playSound(21); }),
                               eng::DelayTime::create(1.0f),
                               eng::CallFunc::create([] { MainPage::soundManager.playSound(22); })));
-}
-
-void ScrollLevel::releaseFloatingSpecials(float) {
-    if (releasedBubbles.empty()) return;
-    Bubble* eliminator = releasedBubbles.front();
-    releasedBubbles.pop_front();
-    if (eliminator) RowElimanator().createExplosion(eliminator);
 }
 
 void ScrollLevel::eliminate_Row(std::vector<Bubble*> row) {
@@ -293,24 +285,4 @@ void ScrollLevel::absorbByGabriz(Bubble* shot, Bubble* gabriz) {
     gabriz->removeFromParent();
     findAndProcessFloatingBubbles(0);
     remove_EmptyRows();
-}
-
-void ScrollLevel::spreadRainbow(Bubble* shot, Bubble* rainbow) {
-    Level* level = gameScene->level;
-    for (const eng::Vec2& cell : neighbour_BubblesPositionList(rainbow->row, rainbow->column)) {
-        if (GridCells::isNoCell(cell)) continue;
-        const int row = static_cast<int>(cell.y);
-        const int column = static_cast<int>(cell.x);
-        if (level->bubbleAt(row, column)) continue;
-        Bubble* b = gameScene->createSimpleBubble({shot->image_id});
-        if (!b) continue;
-        b->row = row;
-        b->column = column;
-        gameScene->bubbleLayer->addChild(b);
-        b->set_BubblePosition();
-        level->bubbleMatrix[row][column] = b;
-    }
-    rainbow->image_id = shot->image_id;
-    rainbow->category = shot->category;
-    rainbow->showFrame(Bubble::get_Bubble_ImageName(shot->image_id % 10, shot->category));
 }

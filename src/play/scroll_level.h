@@ -26,8 +26,6 @@ class ScrollLevel : public HelloWorld {
     void update(float dt) override;
     bool init() override;
 
-    // The release tick "special_floatingBubbles".
-    void releaseFloatingSpecials(float dt);
     // Queues the bubbles of a row for bursting (the row eliminator's end).
     void eliminate_Row(std::vector<Bubble*> row);
 
@@ -36,5 +34,4 @@ class ScrollLevel : public HelloWorld {
     void landShot(Bubble* shot, const eng::Vec2& landingCell);
     void reactToNeighbours(Bubble* shot);
     void absorbByGabriz(Bubble* shot, Bubble* gabriz);
-    void spreadRainbow(Bubble* shot, Bubble* rainbow);
 };
