@@ -86,12 +86,7 @@ bool ShotPlanner::freeCell(const eng::Vec2& cell, int extraRows) const {
 
 eng::Vec2 ShotPlanner::nearestSlot(const eng::Vec2& hitCell, bool shotIsLeft, bool shotIsAbove,
                                    int extraRows) const {
-    static const std::vector<int> kLeftAbove = {3, 2, 1};
-    static const std::vector<int> kRightAbove = {1, 0, 2};
-    static const std::vector<int> kRightBelow = {5, 0, 4};
-    static const std::vector<int> kLeftBelow = {4};
-    const std::vector<int>& order = shotIsAbove ? (shotIsLeft ? kLeftAbove : kRightAbove)
-                                                : (shotIsLeft ? kLeftBelow : kRightBelow);
+    const std::vector<int>& order = GridCells::slotOrder(shotIsLeft, shotIsAbove);
     const auto cells = GridCells::neighbourCells(
         static_cast<int>(hitCell.y), static_cast<int>(hitCell.x), rows_ + extraRows, columns_);
     for (int i : order) {

@@ -179,8 +179,6 @@ void printLine(const std::string& line) {
     std::fflush(stdout);
 }
 
-// Fires at `angle` degrees the way a player does: a touch from the cannon's direction, far
-// enough along it to end above the cannon strip.
 // Where a finger goes to aim at `angle`: far enough out along the line to be above the
 // cannon strip.
 eng::Vec2 aimPoint(HelloWorld* scene, double angle) {
@@ -194,6 +192,7 @@ eng::Vec2 aimPoint(HelloWorld* scene, double angle) {
     return eng::Vec2(from.x + reach * dx, from.y + reach * dy);
 }
 
+// Fires at `angle` degrees the way a player does: a touch that begins and ends there.
 void fireAt(HelloWorld* scene, double angle) {
     const eng::Vec2 at = aimPoint(scene, angle);
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();

@@ -19,3 +19,12 @@ std::vector<eng::Vec2> GridCells::neighbourCells(int row, int column, int rows, 
     }
     return cells;
 }
+
+const std::vector<int>& GridCells::slotOrder(bool shotIsLeft, bool shotIsAbove) {
+    static const std::vector<int> kLeftAbove = {3, 2, 1};
+    static const std::vector<int> kRightAbove = {1, 0, 2};
+    static const std::vector<int> kRightBelow = {5, 0, 4};
+    static const std::vector<int> kLeftBelow = {4};
+    return shotIsAbove ? (shotIsLeft ? kLeftAbove : kRightAbove)
+                       : (shotIsLeft ? kLeftBelow : kRightBelow);
+}

@@ -22,4 +22,7 @@ struct GridCells {
         return row >= 0 && row < rows && column >= 0 && column < columns;
     }
     static bool isNoCell(const eng::Vec2& cell) { return cell == NO_CELL; }
+    // The directions in which a shot that hit a bubble looks for a free cell beside it, by the
+    // side it came from: to the left or right of the bubble, above or below its centre.
+    static const std::vector<int>& slotOrder(bool shotIsLeft, bool shotIsAbove);
 };

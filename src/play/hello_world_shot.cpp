@@ -161,12 +161,7 @@ eng::Vec2 HelloWorld::chk_Bubblescollision(Bubble* shot, const eng::Vec2&) {
 
 eng::Vec2 HelloWorld::find_NearestSlot(int row, int column, bool shotIsLeft, bool shotIsAbove) {
     // Neighbour order: right, upper-right, upper-left, left, lower-left, lower-right.
-    static const std::vector<int> kLeftAbove = {3, 2, 1};
-    static const std::vector<int> kRightAbove = {1, 0, 2};
-    static const std::vector<int> kRightBelow = {5, 0, 4};
-    static const std::vector<int> kLeftBelow = {4};
-    const std::vector<int>& order = shotIsAbove ? (shotIsLeft ? kLeftAbove : kRightAbove)
-                                                : (shotIsLeft ? kLeftBelow : kRightBelow);
+    const std::vector<int>& order = GridCells::slotOrder(shotIsLeft, shotIsAbove);
     const std::vector<eng::Vec2> cells = neighbour_BubblesPositionList(row, column);
     const Level* level = gameScene ? gameScene->level : nullptr;
     for (int i : order) {
