@@ -4,12 +4,15 @@
 
 #include "app/app_visible_game_frame.h"
 #include "app/command_line.h"
+#include "engine/actions/actions.h"
 #include "engine/assets/animation_cache.h"
 #include "engine/assets/bitmap_font.h"
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/backend/gl_view.h"
 #include "engine/base/log.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener_touch_one_by_one.h"
 #include "engine/scene/director.h"
 #include "engine/scene/label.h"
 #include "engine/scene/layer_color.h"
@@ -17,13 +20,11 @@
 #include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
 
-namespace {
-
-// Until the loading and title screens exist: the generated background and title picture on a
-// card that says what it is.
-eng::Scene* createPlaceholderTitleScene() {
+// Until the loading, title and level screens exist: the generated background and title picture
+// on a card that starts the first level at a tap.
+eng::Scene* createTitleCardScene() {
     eng::log::info(
-        "launch: the game's screens are not built yet; showing a placeholder title card");
+        "launch: the game's screens are not built yet; showing a title card that starts level 1");
     eng::Director* director = eng::Director::getInstance();
     eng::Size size = director->getVisibleSize();
     eng::Vec2 origin = director->getVisibleOrigin();
@@ -42,15 +43,24 @@ eng::Scene* createPlaceholderTitleScene() {
         title->setPosition(center.x, center.y + 300);
         scene->addChild(title);
     }
-    if (eng::Label* note = eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt",
-                                                        "PLACEHOLDER TITLE CARD")) {
+    if (eng::Label* note =
+            eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt", "TAP TO PLAY")) {
         note->setPosition(center.x, origin.y + size.height * 0.2f);
         scene->addChild(note);
+        note->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            {eng::FadeTo::create(0.8f, 110), eng::FadeTo::create(0.8f, 255)})));
     }
+    auto* tap = eng::EventListenerTouchOneByOne::create();
+    tap->setSwallowTouches(true);
+    tap->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    tap->onTouchEnded = [](eng::Touch*, eng::Event*) {
+        // A level that cannot be started keeps the card up; the reason is on stderr.
+        if (eng::Scene* level = startLevelScene(1))
+            eng::Director::getInstance()->replaceScene(level);
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(tap, scene);
     return scene;
 }
-
-}  // namespace
 
 int runGame(const CommandLine& cl) {
     // The asset root is set by the command line before this.
@@ -87,7 +97,7 @@ int runGame(const CommandLine& cl) {
         first = startLevelScene(*cl.level);
         if (!first) return 1;
     } else {
-        first = createPlaceholderTitleScene();
+        first = createTitleCardScene();
     }
     director->runWithScene(first);
 
