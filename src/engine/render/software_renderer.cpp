@@ -12,8 +12,9 @@
 namespace eng {
 namespace {
 
+// Rounded to the nearest byte (the value is clamped first, so adding a half rounds).
 std::uint8_t toByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
 }
 
 }  // namespace
@@ -118,17 +119,22 @@ void SoftwareRenderer::drawTexture(const Texture2D& texture, const Rect& sourceR
             ty = sourceRect.origin.y + row;
         }
         // Bilinear between the four nearest texel centres, premultiplied to keep edges clean.
+        // The texel coordinates are never below -0.5, so the shifted cast is a floor.
         float fx = tx - 0.5f, fy = ty - 0.5f;
-        int ix = int(std::floor(fx)), iy = int(std::floor(fy));
+        int ix = int(fx + 1.0f) - 1, iy = int(fy + 1.0f) - 1;
         float wx = fx - float(ix), wy = fy - float(iy);
+        const int cx0 = std::clamp(ix, sx0, sx1), cx1 = std::clamp(ix + 1, sx0, sx1);
+        const int cy0 = std::clamp(iy, sy0, sy1), cy1 = std::clamp(iy + 1, sy0, sy1);
+        const std::uint8_t* row0 = &texels[std::size_t(cy0) * std::size_t(tw) * 4];
+        const std::uint8_t* row1 = &texels[std::size_t(cy1) * std::size_t(tw) * 4];
+        const std::uint8_t* taps[4] = {row0 + cx0 * 4, row0 + cx1 * 4, row1 + cx0 * 4,
+                                       row1 + cx1 * 4};
+        const float weights[4] = {(1 - wx) * (1 - wy), wx * (1 - wy), (1 - wx) * wy, wx * wy};
         float acc[4] = {0, 0, 0, 0};
         for (int k = 0; k < 4; ++k) {
-            int cx = std::clamp(ix + (k & 1), sx0, sx1);
-            int cy = std::clamp(iy + (k >> 1), sy0, sy1);
-            float w = ((k & 1) ? wx : 1 - wx) * ((k >> 1) ? wy : 1 - wy);
-            const std::uint8_t* t =
-                &texels[(std::size_t(cy) * std::size_t(tw) + std::size_t(cx)) * 4];
-            float wa = w * t[3] / 255.0f;
+            const std::uint8_t* t = taps[k];
+            float w = weights[k];
+            float wa = w * t[3] * (1.0f / 255.0f);
             acc[0] += t[0] * wa;
             acc[1] += t[1] * wa;
             acc[2] += t[2] * wa;
