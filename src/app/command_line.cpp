@@ -37,6 +37,9 @@ bool parseFrame(const std::string& text, std::pair<int, int>& out) {
     long long w = 0, h = 0;
     if (!parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h)) return false;
     if (w <= 0 || h <= 0 || w > 100000 || h > 100000) return false;
+    // Taller than four times its width the frame leaves the board no room: its cells would
+    // shrink to nothing.
+    if (h > 4 * w) return false;
     out = {static_cast<int>(w), static_cast<int>(h)};
     return true;
 }
@@ -109,7 +112,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--frame") {
             std::pair<int, int> f;
             if (!value(a, v) || !parseFrame(v, f))
-                return {std::nullopt, "--frame needs WIDTHxHEIGHT, for example 768x1024"};
+                return {std::nullopt, "--frame needs WIDTHxHEIGHT, at most four times as tall as wide, for example 768x1024"};
             cl.frame = f;
         } else if (a == "--shots") {
             if (!value(a, v) || v.empty())
@@ -128,7 +131,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--window") {
             std::pair<int, int> f;
             if (!value(a, v) || !parseFrame(v, f))
-                return {std::nullopt, "--window needs WIDTHxHEIGHT, for example 540x960"};
+                return {std::nullopt, "--window needs WIDTHxHEIGHT, at most four times as tall as wide, for example 540x960"};
             cl.window = f;
         } else if (a == "--fullscreen") {
             cl.fullscreen = true;
