@@ -5,12 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "board/bubble.h"
+#include "board/level_read_from_json.h"
+#include "board/my_game_scene.h"
 #include "bridges/ads_handler.h"
 #include "bridges/sound_manager.h"
 #include "engine/assets/file_utils.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/platform/java_bridge.h"
 #include "engine/platform/user_default.h"
+#include "engine/scene/scene.h"
+#include "game/board_fixture.h"
+#include "play/hello_world.h"
+#include "play/level_scene_factory.h"
+#include "support/harness.h"
 
 namespace fs = std::filesystem;
 
@@ -143,6 +151,41 @@ TEST_F(BridgesTest, AppInstalledPassesThePackageName) {
         });
     EXPECT_TRUE(AdsHandler::getInstance()->isAppInstalled("com.talvix.glimmer"));
     EXPECT_FALSE(AdsHandler::getInstance()->isAppInstalled("com.talvix.other"));
+}
+
+// The host's reward calls find the level's layer by name on a rotating board as on a scrolling
+// one, and do nothing once the player has left the level.
+TEST(RewardEntryPoints, ReachARotatingLevelAndNothingAfterTheLevelIsLeft) {
+    mqtest::Harness harness;
+    const fs::path dataDir = fs::temp_directory_path() / "mq_reward_entry_points";
+    eng::UserDefault::setDataDirectory(dataDir.string());
+    eng::FileUtils::getInstance()->setAssetRoot(MQ_TEST_ASSETS);
+    applyLaunchSettings();
+    std::vector<std::vector<int>> rows(3, std::vector<int>(15, 0));
+    rows[1][7] = 12;
+    rows[1][6] = 2;
+    rows[1][8] = 3;
+    LevelReadFromJson::readFromText(mqtest::levelText(3, rows, 0), "rotating level");
+    eng::Scene* level = createLoadedLevelScene(1);
+    ASSERT_NE(level, nullptr);
+    harness.run(level);
+    auto* layer = dynamic_cast<HelloWorld*>(level->getChildByName("scrollLayer"));
+    ASSERT_NE(layer, nullptr);
+    Java_com_talvix_marrowquintel_AdsManager_awardBonus(nullptr, nullptr);
+    EXPECT_EQ(layer->gameScene->level->movesLeft, 10);
+    EXPECT_TRUE(layer->bonusOfferUsed);
+
+    // The player is back on another screen: neither call finds a level, neither breaks.
+    harness.run(eng::Scene::create());
+    Java_com_talvix_marrowquintel_AdsManager_awardBonus(nullptr, nullptr);
+    Java_com_talvix_marrowquintel_AppActivity_AdsManager_awardBonusFailed(nullptr, nullptr);
+    harness.step(2);
+    EXPECT_EQ(harness.director()->getRunningScene()->getChildrenCount(), 0u);
+
+    Bubble::resetStaticElements();
+    eng::UserDefault::destroyInstance();
+    eng::FileUtils::destroyInstance();
+    fs::remove_all(dataDir);
 }
 
 }  // namespace
