@@ -256,7 +256,7 @@ ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch,
         // The flight step: lost off the screen, else one step along the direction.
         if (p.y < 0 || p.x < f.visibleOrigin.x - margin ||
             p.x > f.visibleOrigin.x + f.visibleWidth + margin ||
-            p.y > f.visibleOrigin.y + f.visibleHeight + margin)
+            (!walls && p.y > f.visibleOrigin.y + f.visibleHeight + margin))
             break;
         p = eng::Vec2(p.x + step * dir.x, p.y + step * dir.y);
 
