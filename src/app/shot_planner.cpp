@@ -155,7 +155,8 @@ ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch,
                                b->image_id == 16});
         }
     }
-    const float reach = static_cast<float>(Bubble::cellWidth()) * 0.87f;
+    // The collision reach with the game's thousandth of a point for float rounding.
+    const float reach = static_cast<float>(Bubble::cellWidth()) * 0.87f + 1e-3f;
     std::vector<bool> broken(targets.size(), false);
     const float margin = 2.0f * static_cast<float>(Bubble::cellWidth());
 
