@@ -155,7 +155,8 @@ ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch,
                                b->image_id == 16});
         }
     }
-    const float reach = static_cast<float>(Bubble::cellWidth()) * 0.87f;
+    // The collision reach with the game's thousandth of a point for float rounding.
+    const float reach = static_cast<float>(Bubble::cellWidth()) * 0.87f + 1e-3f;
     std::vector<bool> broken(targets.size(), false);
     const float margin = 2.0f * static_cast<float>(Bubble::cellWidth());
 
@@ -256,7 +257,7 @@ ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch,
         // The flight step: lost off the screen, else one step along the direction.
         if (p.y < 0 || p.x < f.visibleOrigin.x - margin ||
             p.x > f.visibleOrigin.x + f.visibleWidth + margin ||
-            p.y > f.visibleOrigin.y + f.visibleHeight + margin)
+            (!walls && p.y > f.visibleOrigin.y + f.visibleHeight + margin))
             break;
         p = eng::Vec2(p.x + step * dir.x, p.y + step * dir.y);
 

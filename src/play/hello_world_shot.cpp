@@ -72,11 +72,14 @@ void HelloWorld::update(float) {
     const eng::Vec2 at = shot->getPosition();
     const AppVisibleGameFrame& f = g_visibleframeRect;
     // A shot that got past the walls or above the board (possible only when the walls do not
-    // act) would block the level for good: it is lost like one that falls below the screen.
+    // act) would block the level for good: it is lost like one that falls below the screen. On a
+    // scrolling board a shot above the screen is still on its way to the top row, which may lie
+    // rows above the screen; it lands there.
     const float margin = 2.0f * static_cast<float>(Bubble::cellWidth());
+    const bool rotating = level && level->gameType == Level::ROTATING;
     const bool escaped = at.x < f.visibleOrigin.x - margin ||
                          at.x > f.visibleOrigin.x + f.visibleWidth + margin ||
-                         at.y > f.visibleOrigin.y + f.visibleHeight + margin;
+                         (rotating && at.y > f.visibleOrigin.y + f.visibleHeight + margin);
     if (at.y < 0 || escaped) {
         if (escaped) eng::log::debug("game scene: a shot left the screen and is lost");
         shot->removeFromParentAndCleanup(true);

@@ -73,8 +73,9 @@ ScrollLevel::ScrollLevel(int levelNumber, Level::GAMETYPE type) : HelloWorld(lev
     gameScene = new MyGameScene(this, levelNumber, type);
     gameScene->add_Images_For_Bubbles();
     gameScene->set_Rowoffset();
-    // Level files end with a full row; the board keeps an empty row under its last one so that
-    // a shot arriving from below finds a free cell (the growth rule of a landed shot, once).
+    // Level files end with an empty row. One that ends with a full row (the level checker
+    // refuses it) gets an empty row under its last one, so that a shot arriving from below finds
+    // a free cell (the growth rule of a landed shot, once).
     if (gameScene->level && !islast_RowEmpty()) {
         if (static_cast<int>(gameScene->level->bubbleMatrix.size()) >= Bubble::usable_ScreenRows)
             Bubble::rowOffset += 1;

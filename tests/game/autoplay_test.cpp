@@ -74,6 +74,28 @@ TEST(ShotPlanner, PredictsTheCellOfStraightAndBankShotsOnAScrollingBoard) {
     EXPECT_GE(banked, 4);
 }
 
+TEST(ShotPlanner, PredictsTheTopRowOfABoardScrolledFarAboveTheScreen) {
+    // A wide empty channel up the middle of a board whose top row lies six rows above the
+    // screen: a straight shot flies up it to the top row.
+    Rows rows(17, std::vector<int>(11, 1));
+    for (auto& row : rows)
+        for (int column = 4; column <= 8; ++column) row[column] = 0;
+    rows.back() = std::vector<int>(11, 0);
+    mqtest::PlayTest play(1, rows);
+    HelloWorld* layer = play.layer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(Bubble::rowOffset, 6);
+    play.harness().stepSeconds(1);
+    ShotPlanner planner(layer);
+    eng::Vec2 touch;
+    ASSERT_TRUE(planner.touchPointFor(90, &touch));
+    const ShotPlanner::Flight flight = planner.predict(touch);
+    ASSERT_TRUE(flight.lands);
+    EXPECT_TRUE(flight.atTop);
+    EXPECT_EQ(flight.cell.y, 0);
+    EXPECT_EQ(fireAndSettle(play.harness(), layer, touch), flight.cell);
+}
+
 TEST(ShotPlanner, OnlyAimsWhereAFingerOnTheScreenCan) {
     mqtest::PlayTest play(2, raggedBoard());
     ShotPlanner planner(play.layer());

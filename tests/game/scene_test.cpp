@@ -242,3 +242,23 @@ TEST(SceneLayout, NamedNodesAndTasksAreInPlace) {
     // The board keeps an empty row under its last one.
     EXPECT_TRUE(scene->islast_RowEmpty());
 }
+
+TEST(SceneShot, ReachesTheTopRowOfABoardScrolledFarAboveTheScreen) {
+    // A tall board with a wide empty channel from top to bottom: the top row lies six rows
+    // above the screen once the board has scrolled into its start position.
+    std::vector<std::vector<int>> board(17, std::vector<int>(11, 1));
+    for (auto& row : board)
+        for (int column = 3; column <= 7; ++column) row[column] = 0;
+    board.back() = kEmptyRow;
+    PlayTest t(1, board);
+    HelloWorld* scene = t.layer();
+    ASSERT_TRUE(scene);
+    ASSERT_EQ(Bubble::rowOffset, 6);
+    t.harness().stepSeconds(1);
+    const eng::Vec2 column5 = Bubble::calculate_Spritepos(eng::Vec2(5, 0));
+    Bubble* shot = flyingShot(scene, eng::Vec2(column5.x, 300));
+    scene->shotsInFlight.push_back(shot);
+    *scene->shotDirection = eng::Vec2(0, 1);
+    ASSERT_TRUE(t.harness().stepUntil([&] { return scene->shotsInFlight.empty(); }, 300));
+    EXPECT_EQ(t.at(5, 0), shot);
+}
