@@ -282,6 +282,46 @@ TEST_F(EffectsTest, TopRowBurstMarksTheCellUnlessThereAreReapersAndGlassNeverCou
     EXPECT_EQ(scene_->score, 40);
 }
 
+// A special bubble handed to the burst goes its own way at once, with no score; some kinds stay.
+TEST_F(EffectsTest, BurstOfASpecialBubbleByKind) {
+    struct Case {
+        int code;
+        bool leaves;  // cell emptied and node gone at once
+        bool drops;   // the floating step runs at once
+        int targets;
+    };
+    for (Case c : {Case{22, true, true, 0}, Case{23, true, true, 0}, Case{30, true, false, 1},
+                   Case{45, true, false, 0}, Case{20, false, false, 0}, Case{10, false, false, 0},
+                   Case{14, false, false, 0}}) {
+        SCOPED_TRACE(c.code);
+        Rows rows = emptyRows(4);
+        rows[0][0] = 1;
+        rows[1][0] = c.code;
+        rows[2][6] = 2;  // hangs on nothing
+        build(2, rows);
+        Bubble* b = keep(at(0, 1));
+        const int sounds = played(9);
+        BubbleExplode().createExplosion(b);
+        EXPECT_EQ(played(9), sounds + 1);
+        EXPECT_EQ(at(0, 1) == nullptr, c.leaves);
+        EXPECT_EQ(b->getParent() == nullptr, c.leaves);
+        EXPECT_EQ(at(6, 2) == nullptr, c.drops);
+        EXPECT_EQ(scene_->collectedTargets, c.targets);
+        step(15);
+        EXPECT_EQ(scene_->score, 0);
+    }
+
+    // A bomb handed to the burst goes off.
+    Rows rows = emptyRows(4);
+    rows[0][0] = 1;
+    rows[1][0] = 13;
+    build(1, rows);
+    Bubble* bomb = at(0, 1);
+    BubbleExplode().createExplosion(bomb);
+    EXPECT_TRUE(bomb->isBursting);
+    EXPECT_EQ(played(8), 1);
+}
+
 // The floating step follows a burst on scrolling levels only.
 TEST_F(EffectsTest, FloatingStepAfterBurstOnScrollingLevelsOnly) {
     struct Case {
@@ -466,6 +506,54 @@ TEST_F(EffectsTest, BombTriggersItsNeighboursAtOnceAndLeavesWhenTheBlastHasPlaye
     EXPECT_EQ(played(8), 2);
 }
 
+// What each kind beside a bomb does on the blast's first frame: goes (and how), or stays as it is.
+TEST_F(EffectsTest, EachKindBesideABombReactsItsOwnWay) {
+    struct Case {
+        int code;
+        bool leavesCell;
+        bool bursting;
+        bool onLayer;  // still a child of the board layer after the first frame
+        const char* name;
+        int pieces;
+        int targets;
+    };
+    const std::vector<Case> cases = {
+        {10, true, true, false, "", 6, 0},              // hurdle: shatters
+        {18, true, true, false, "", 6, 0},              // cracked wood: shatters
+        {53, true, true, false, "", 6, 0},              // freezed: shatters
+        {14, true, true, true, "", 0, 0},               // zombie: swells, then goes
+        {16, true, true, true, "simplebubble", 0, 0},   // glass: bursts
+        {22, true, true, false, "", 0, 0},              // rainbow: bursts at once
+        {45, true, true, false, "", 0, 0},              // spelled: taken off
+        {30, true, true, true, "fallingbubble", 0, 1},  // panda: freed, falls
+        {23, false, false, true, "", 0, 0},             // question: stays
+        {20, false, false, true, "", 0, 0},             // row eliminator: stays
+        {12, false, false, true, "", 0, 0},             // hub: stays
+        {15, false, false, true, "", 0, 0},             // gear: stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Rows rows = emptyRows(5);
+        for (int col = 0; col < 11; ++col) rows[0][col] = 15;  // gears: untouched by the blast
+        for (int col = 0; col < 11; ++col) rows[1][col] = 15;
+        rows[2][5] = 13;      // even row: (5,3) is its lower-right neighbour
+        rows[2][4] = 15;      // holds (5,3)'s neighbours up
+        rows[3][5] = c.code;  // the one under test
+        build(2, rows);
+        Bubble* n = keep(at(5, 3));
+        const std::string before = n->getName();
+        BombExlodeEffect().createExplosion(at(5, 2));
+        step(2);
+        EXPECT_EQ(at(5, 3) == nullptr, c.leavesCell);
+        EXPECT_EQ(n->isBursting, c.bursting);
+        EXPECT_EQ(n->getParent() == layer(), c.onLayer);
+        EXPECT_EQ(n->getName(), *c.name ? std::string(c.name) : before);
+        EXPECT_EQ(static_cast<int>(scene_->debrisEffects.size()), c.pieces);
+        EXPECT_EQ(scene_->collectedTargets, c.targets);
+        EXPECT_EQ(n->getPhysicsBody() != nullptr, c.code == 30);
+    }
+}
+
 // A wood bubble by a bomb throws its pieces and stays a wood bubble of the board: once nothing
 // holds it up it breaks like any floating wood instead of hanging on in the air.
 TEST_F(EffectsTest, WoodLeftByABombBreaksWhenItFloats) {
@@ -543,6 +631,39 @@ TEST_F(EffectsTest, RowEliminatorQueuesOrdinaryBubblesOnScrollingLevels) {
     step(29);  // the lightning, 0.48 s
     EXPECT_EQ(e->getParent(), nullptr);
     EXPECT_EQ(scene_->getChildByName("bf"), nullptr);
+}
+
+// The special kinds of the row go their own ways at once; bubbles already queued to burst (a
+// spelled one of a group among them) stay queued on the board, so the queue never holds a bubble
+// the row took away.
+TEST_F(EffectsTest, RowEliminatorDealsWithSpecialsAndLeavesQueuedBubbles) {
+    Rows rows = emptyRows(4);
+    for (int c = 0; c < 11; ++c) rows[0][c] = 1;
+    rows[1] = {14, 16, 30, 53, 17, 2, 42, 0, 0, 0, 20};
+    build(1, rows);
+    Bubble* zombie = keep(at(0, 1));
+    Bubble* glass = keep(at(1, 1));
+    Bubble* panda = keep(at(2, 1));
+    Bubble* queued = at(5, 1);
+    Bubble* spelled = at(6, 1);
+    for (Bubble* b : {queued, spelled}) {
+        b->isBursting = true;
+        scene_->burstQueue.push_back(b);
+    }
+    RowElimanator().createExplosion(at(10, 1));
+    step(1);
+    for (int c = 0; c <= 4; ++c) EXPECT_EQ(at(c, 1), nullptr) << c;
+    EXPECT_TRUE(zombie->isBursting);
+    EXPECT_EQ(glass->getName(), "simplebubble");
+    EXPECT_EQ(panda->getName(), "fallingbubble");
+    EXPECT_EQ(scene_->collectedTargets, 1);
+    EXPECT_EQ(at(5, 1), queued);
+    EXPECT_EQ(at(6, 1), spelled);
+    EXPECT_EQ(spelled->getParent(), layer());
+    EXPECT_EQ(std::vector<Bubble*>(scene_->burstQueue.begin(), scene_->burstQueue.end()),
+              (std::vector<Bubble*>{queued, spelled}));
+    step(1);
+    EXPECT_EQ(scene_->debrisEffects.size(), 12u);  // the freezed and the wood bubble
 }
 
 TEST_F(EffectsTest, RowEliminatorOnARotatingLevelLeavesOrdinaryBubbles) {
