@@ -2,6 +2,7 @@
 // driver the generated sounds decode and the music answers play, pause, resume and stop.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,19 @@ namespace {
 
 const std::string kSounds = std::string(MQ_TEST_ASSETS) + "/GameSounds/";
 
+// Samples of the 16-bit output written so far that are clearly not silence.
+std::size_t loudSamples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t loud = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        auto sample = std::int16_t(std::uint16_t(std::uint8_t(bytes[i])) |
+                                   std::uint16_t(std::uint8_t(bytes[i + 1]) << 8));
+        if (sample > 1000 || sample < -1000) ++loud;
+    }
+    return loud;
+}
+
 TEST(MixerAudio, NoDeviceLeavesSilenceAndSaysSoOnce) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     mqtest::LogCapture log;
@@ -31,7 +45,9 @@ TEST(MixerAudio, NoDeviceLeavesSilenceAndSaysSoOnce) {
 
 // The disk driver writes the mix to a file instead of a sound card.
 TEST(MixerAudio, PlaysEffectsAndMusicOnTheFileDriver) {
-    std::string out = ::testing::TempDir() + "mixer_audio_test.raw";
+    // One file per run, so that test runs side by side do not share it.
+    std::string out =
+        ::testing::TempDir() + "mixer_audio_test_" + std::to_string(getpid()) + ".raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "1", 1);
@@ -55,7 +71,10 @@ TEST(MixerAudio, PlaysEffectsAndMusicOnTheFileDriver) {
 
         mixer->playMusic(kSounds + "bgmusic.mp3", true);
         EXPECT_TRUE(mixer->isMusicPlaying());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // The device's own thread mixes in real time: wait (a few seconds at the most) until the
+        // music has reached the output.
+        for (int i = 0; i < 250 && loudSamples(out) <= 1000; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         mixer->pauseMusic();
         EXPECT_FALSE(mixer->isMusicPlaying());
         mixer->resumeMusic();
@@ -72,15 +91,7 @@ TEST(MixerAudio, PlaysEffectsAndMusicOnTheFileDriver) {
     }
     unsetenv("SDL_AUDIODRIVER");
     // The music reached the output: sound, not silence.
-    std::ifstream in(out, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::size_t loud = 0;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        auto sample = std::int16_t(std::uint16_t(std::uint8_t(bytes[i])) |
-                                   std::uint16_t(std::uint8_t(bytes[i + 1]) << 8));
-        if (sample > 1000 || sample < -1000) ++loud;
-    }
-    EXPECT_GT(loud, 1000u);
+    EXPECT_GT(loudSamples(out), 1000u);
     std::remove(out.c_str());
 }
 
