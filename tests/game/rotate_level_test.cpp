@@ -187,6 +187,10 @@ TEST(RotateLevel, TurnFollowsTheShotsSideAndDirection) {
         const float r = c.shotOffset.length();
         EXPECT_NEAR(play.board()->getRotation(), c.sign * 0.5f * std::fabs(c.direction.x) * r,
                     0.01f);
+        // Straight up leaves the board exactly where it was.
+        if (c.sign == 0) {
+            EXPECT_EQ(play.board()->getRotation(), 0.0f);
+        }
     }
 }
 
