@@ -452,18 +452,40 @@ TEST(RotateLevel, EachZombieNeighbourTurnsTheShot) {
     EXPECT_EQ(zombies, 4);
 }
 
-TEST(RotateLevel, GabrizDoesNotSwallowShotsOnThisBoard) {
-    RotatePlay play(hubBoard({{8, 6, 24}, {9, 4, 4}}));
-    RotateLevel* layer = play.layer();
-    ASSERT_NE(layer, nullptr);
-    play.fire(90);
-    ASSERT_TRUE(play.untilShotEnds());
-    Bubble* gabriz = play.at(8, 6);
-    ASSERT_NE(gabriz, nullptr);
-    ASSERT_NE(gabriz->getChildByTag(24), nullptr);
-    EXPECT_EQ(gabriz->getChildByTag(24)->getName(), "gabrizchild1.png");
-    // The hub, the gabriz, the colour bubble and the shot.
-    EXPECT_EQ(bubblesOnBoard(play.level()), 4);
+// Neither a gabriz bubble nor a reaper's cage reacts to a shot beside it on this board.
+TEST(RotateLevel, GabrizAndReaperCageDoNotReactOnThisBoard) {
+    {
+        SCOPED_TRACE("gabriz");
+        RotatePlay play(hubBoard({{8, 6, 24}, {9, 4, 4}}));
+        RotateLevel* layer = play.layer();
+        ASSERT_NE(layer, nullptr);
+        play.fire(90);
+        ASSERT_TRUE(play.untilShotEnds());
+        Bubble* gabriz = play.at(8, 6);
+        ASSERT_NE(gabriz, nullptr);
+        ASSERT_NE(gabriz->getChildByTag(24), nullptr);
+        EXPECT_EQ(gabriz->getChildByTag(24)->getName(), "gabrizchild1.png");
+        // The hub, the gabriz, the colour bubble and the shot.
+        EXPECT_EQ(bubblesOnBoard(play.level()), 4);
+    }
+    {
+        SCOPED_TRACE("reaper's cage");
+        // A reaper at (8, 7) caged by its six neighbours, two of them beside the hub; the cage
+        // cells give the only colour, 0, so the shot is of colour 0, the one that frees a reaper
+        // on scrolling boards.
+        RotatePlay play(hubBoard({{8, 7, 32}}, 10));
+        RotateLevel* layer = play.layer();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->cannon->magazine.front()->image_id, 0);
+        play.fire(90);
+        ASSERT_TRUE(play.untilShotEnds());
+        play.harness().stepSeconds(0.5);
+        ASSERT_NE(play.at(8, 7), nullptr);
+        EXPECT_EQ(play.at(8, 7)->image_id, 32);
+        EXPECT_EQ(layer->collectedTargets, 0);
+        // The hub, the reaper, its six cage cells and the shot.
+        EXPECT_EQ(bubblesOnBoard(play.level()), 9);
+    }
 }
 
 }  // namespace
