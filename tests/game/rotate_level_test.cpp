@@ -27,6 +27,7 @@
 #include "engine/platform/user_default.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
+#include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "game/board_fixture.h"
 #include "play/bubble_cannon.h"
@@ -280,14 +281,26 @@ TEST(RotateLevel, WallCheckDestroysBubblesAtTheFourLines) {
         RotateLevel* layer = play.layer();
         ASSERT_NE(layer, nullptr);
         Bubble::ROW_GAP = c.rowGap;
+        // On a turned board, so that the board's space and the screen's differ.
+        play.board()->setRotation(30);
         Bubble* b = play.at(9, 6);
         ASSERT_NE(b, nullptr);
         b->isBursting = c.bursting;
         b->setPosition(play.board()->convertToNodeSpace(c.where(play.worldOf(b))));
         b->retain();
+        auto particlesAt = [&](Vec2 p) {
+            int n = 0;
+            for (const eng::Node* child : play.board()->getChildren())
+                if (dynamic_cast<const eng::ParticleSystemQuad*>(child) &&
+                    child->getPosition().distance(p) < 0.01f)
+                    ++n;
+            return n;
+        };
         layer->chkWallCollision(0);
         EXPECT_EQ(play.at(9, 6) == nullptr, c.destroyed);
         EXPECT_EQ(b->getParent() == nullptr, c.destroyed);
+        // A destroyed bubble goes up in particles where it was, on the board.
+        EXPECT_EQ(particlesAt(b->getPosition()), c.destroyed ? 1 : 0);
         EXPECT_NE(play.at(9, 5), nullptr);
         b->release();
     }
