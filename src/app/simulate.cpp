@@ -304,8 +304,12 @@ int runSimulate(const SimulateOptions& options) {
         Bubble* shot = layer->shotsInFlight.front();
         shot->retain();
         loop.runUntil([&] { return layer->shotsInFlight.empty(); }, kWaitQuiet);
-        // On the board layer it was placed; otherwise it was absorbed or lost.
-        const bool landed = shot->getParent() == layer->gameScene->bubbleLayer;
+        // On the board layer it was placed; otherwise it was absorbed or lost. A rotating board
+        // absorbs nothing, but its wall check may take a shot in the very frame it was placed:
+        // that one landed all the same, as its cell (set by the snap) tells.
+        const bool rotating = levelOf(layer)->gameType == Level::ROTATING;
+        const bool landed = shot->getParent() == layer->gameScene->bubbleLayer ||
+                            (rotating && shot->row >= 0 && shot->column >= 0);
         const eng::Vec2 cell(static_cast<float>(shot->column), static_cast<float>(shot->row));
         shot->release();
         loop.runUntil([&] { return quiet(layer); }, kWaitQuiet);

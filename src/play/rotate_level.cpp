@@ -266,9 +266,12 @@ void RotateLevel::rotate_Layer(const eng::Vec2* touchedCell, Bubble* shot) {
     const eng::Vec2 C = board->convertToWorldSpace(pivot->getPosition());
     const eng::Vec2 T = touched ? board->convertToWorldSpace(touched->getPosition()) : S;
 
-    // The horizontal part of the shot's direction, from -1 (left) to 1 (right).
+    // The horizontal part of the shot's unit direction, from -1 (left) to 1 (right): the cosine
+    // of its angle, read off the direction itself so that a shot straight up gives exactly 0
+    // (the cosine of a rounded right angle does not) and leaves the board where it is.
     const eng::Vec2 d = *shotDirection;
-    const float c = std::cos(std::atan2(d.y, d.x));
+    const float length = d.length();
+    const float c = length > 0 ? d.x / length : 0.0f;
     const float r = S.distance(C);
     float w = c * r;
     if (S.y >= C.y && ((S.x <= T.x && c > 0) || (S.x >= T.x && c < 0))) w = -w;

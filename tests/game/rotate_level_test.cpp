@@ -27,6 +27,7 @@
 #include "engine/platform/user_default.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
+#include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "game/board_fixture.h"
 #include "play/bubble_cannon.h"
@@ -187,6 +188,10 @@ TEST(RotateLevel, TurnFollowsTheShotsSideAndDirection) {
         const float r = c.shotOffset.length();
         EXPECT_NEAR(play.board()->getRotation(), c.sign * 0.5f * std::fabs(c.direction.x) * r,
                     0.01f);
+        // Straight up leaves the board exactly where it was.
+        if (c.sign == 0) {
+            EXPECT_EQ(play.board()->getRotation(), 0.0f);
+        }
     }
 }
 
@@ -276,14 +281,26 @@ TEST(RotateLevel, WallCheckDestroysBubblesAtTheFourLines) {
         RotateLevel* layer = play.layer();
         ASSERT_NE(layer, nullptr);
         Bubble::ROW_GAP = c.rowGap;
+        // On a turned board, so that the board's space and the screen's differ.
+        play.board()->setRotation(30);
         Bubble* b = play.at(9, 6);
         ASSERT_NE(b, nullptr);
         b->isBursting = c.bursting;
         b->setPosition(play.board()->convertToNodeSpace(c.where(play.worldOf(b))));
         b->retain();
+        auto particlesAt = [&](Vec2 p) {
+            int n = 0;
+            for (const eng::Node* child : play.board()->getChildren())
+                if (dynamic_cast<const eng::ParticleSystemQuad*>(child) &&
+                    child->getPosition().distance(p) < 0.01f)
+                    ++n;
+            return n;
+        };
         layer->chkWallCollision(0);
         EXPECT_EQ(play.at(9, 6) == nullptr, c.destroyed);
         EXPECT_EQ(b->getParent() == nullptr, c.destroyed);
+        // A destroyed bubble goes up in particles where it was, on the board.
+        EXPECT_EQ(particlesAt(b->getPosition()), c.destroyed ? 1 : 0);
         EXPECT_NE(play.at(9, 5), nullptr);
         b->release();
     }
@@ -448,18 +465,40 @@ TEST(RotateLevel, EachZombieNeighbourTurnsTheShot) {
     EXPECT_EQ(zombies, 4);
 }
 
-TEST(RotateLevel, GabrizDoesNotSwallowShotsOnThisBoard) {
-    RotatePlay play(hubBoard({{8, 6, 24}, {9, 4, 4}}));
-    RotateLevel* layer = play.layer();
-    ASSERT_NE(layer, nullptr);
-    play.fire(90);
-    ASSERT_TRUE(play.untilShotEnds());
-    Bubble* gabriz = play.at(8, 6);
-    ASSERT_NE(gabriz, nullptr);
-    ASSERT_NE(gabriz->getChildByTag(24), nullptr);
-    EXPECT_EQ(gabriz->getChildByTag(24)->getName(), "gabrizchild1.png");
-    // The hub, the gabriz, the colour bubble and the shot.
-    EXPECT_EQ(bubblesOnBoard(play.level()), 4);
+// Neither a gabriz bubble nor a reaper's cage reacts to a shot beside it on this board.
+TEST(RotateLevel, GabrizAndReaperCageDoNotReactOnThisBoard) {
+    {
+        SCOPED_TRACE("gabriz");
+        RotatePlay play(hubBoard({{8, 6, 24}, {9, 4, 4}}));
+        RotateLevel* layer = play.layer();
+        ASSERT_NE(layer, nullptr);
+        play.fire(90);
+        ASSERT_TRUE(play.untilShotEnds());
+        Bubble* gabriz = play.at(8, 6);
+        ASSERT_NE(gabriz, nullptr);
+        ASSERT_NE(gabriz->getChildByTag(24), nullptr);
+        EXPECT_EQ(gabriz->getChildByTag(24)->getName(), "gabrizchild1.png");
+        // The hub, the gabriz, the colour bubble and the shot.
+        EXPECT_EQ(bubblesOnBoard(play.level()), 4);
+    }
+    {
+        SCOPED_TRACE("reaper's cage");
+        // A reaper at (8, 7) caged by its six neighbours, two of them beside the hub; the cage
+        // cells give the only colour, 0, so the shot is of colour 0, the one that frees a reaper
+        // on scrolling boards.
+        RotatePlay play(hubBoard({{8, 7, 32}}, 10));
+        RotateLevel* layer = play.layer();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->cannon->magazine.front()->image_id, 0);
+        play.fire(90);
+        ASSERT_TRUE(play.untilShotEnds());
+        play.harness().stepSeconds(0.5);
+        ASSERT_NE(play.at(8, 7), nullptr);
+        EXPECT_EQ(play.at(8, 7)->image_id, 32);
+        EXPECT_EQ(layer->collectedTargets, 0);
+        // The hub, the reaper, its six cage cells and the shot.
+        EXPECT_EQ(bubblesOnBoard(play.level()), 9);
+    }
 }
 
 }  // namespace
