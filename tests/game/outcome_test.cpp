@@ -9,6 +9,7 @@
 #include "board/my_game_scene.h"
 #include "bridges/ads_handler.h"
 #include "effects/falling_effect.h"
+#include "engine/assets/sprite_frame_cache.h"
 #include "engine/input/event_listener_touch_one_by_one.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
@@ -232,10 +233,17 @@ TEST(Outcome, MagazineBubblesOfAColourGoneFromTheBoardTakeOneStillThere) {
     Bubble* loaded = scene->cannon->magazine.front();
     Bubble* next = scene->cannon->magazine.back();
     loaded->image_id = 7;
+    loaded->setSpriteFrame(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
+        Bubble::get_Bubble_ImageName(7, 0)));
     next->image_id = 4;
+    eng::SpriteFrame* nextLook = next->getSpriteFrame();
     scene->checkBubbleCannonMag();
     EXPECT_TRUE(loaded->image_id == 3 || loaded->image_id == 4) << loaded->image_id;
+    // The picture goes with the new colour.
+    EXPECT_TRUE(loaded->isFrameDisplayed(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
+        Bubble::get_Bubble_ImageName(loaded->image_id, 0))));
     EXPECT_EQ(next->image_id, 4);
+    EXPECT_EQ(next->getSpriteFrame(), nextLook);
 }
 
 }  // namespace
