@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
 #include "bridges/ads_handler.h"
+#include "effects/falling_effect.h"
+#include "engine/assets/sprite_frame_cache.h"
 #include "engine/input/event_listener_touch_one_by_one.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
@@ -78,11 +81,29 @@ TEST(Outcome, MovesLeftAfterTheTargetAreFiredAsBonusBubblesThenTheLevelIsWon) {
     const int scoreBefore = scene->score;
     ASSERT_TRUE(play.harness().stepUntil([&] { return scene->isScheduled("kk"); }, 120));
     EXPECT_TRUE(scene->bonusBubbles.empty());
+    // Each bonus bubble is aimed at one of two points near the top left: 240 or 320 right of the
+    // frame's corner, 100 below it.
+    const eng::Vec2 from = scene->cannon->getCannonPosition();
+    const eng::Vec2 corner = g_visibleframeRect.topLeft;
+    const float s = g_visibleframeRect.scaleFactor;
     std::vector<std::string> labels;
     for (int i = 0; i < 3; ++i) {
         play.harness().stepSeconds(0.1);
         EXPECT_EQ(scene->bonusBubbles.size(), static_cast<std::size_t>(i + 1));
         labels.push_back(movesText(scene));
+        int matched = 0;
+        for (int k : {3, 4}) {
+            const eng::Vec2 aim(corner.x + 80.0f * k, corner.y - 100.0f * s);
+            if (std::abs(scene->aimAngle - HelloWorld::getAngleOfTwoVectors(from, aim)) > 1e-3)
+                continue;
+            ++matched;
+            const eng::Vec2 d = (aim - from) * (1.0f / (aim - from).length());
+            EXPECT_NEAR(scene->shotDirection->x, d.x, 1e-4);
+            EXPECT_NEAR(scene->shotDirection->y, d.y, 1e-4);
+        }
+        EXPECT_EQ(matched, 1) << "bonus " << i << " aimed at " << scene->aimAngle;
+        EXPECT_NEAR(scene->cannon->barrel->getRotation(), 90 - scene->aimAngle, 1e-4);
+        EXPECT_FLOAT_EQ(scene->bonusBubbles.back()->getScale(), s);
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"2", "1", "0"}));
     EXPECT_EQ(play.level()->movesLeft, 0);
@@ -212,10 +233,17 @@ TEST(Outcome, MagazineBubblesOfAColourGoneFromTheBoardTakeOneStillThere) {
     Bubble* loaded = scene->cannon->magazine.front();
     Bubble* next = scene->cannon->magazine.back();
     loaded->image_id = 7;
+    loaded->setSpriteFrame(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
+        Bubble::get_Bubble_ImageName(7, 0)));
     next->image_id = 4;
+    eng::SpriteFrame* nextLook = next->getSpriteFrame();
     scene->checkBubbleCannonMag();
     EXPECT_TRUE(loaded->image_id == 3 || loaded->image_id == 4) << loaded->image_id;
+    // The picture goes with the new colour.
+    EXPECT_TRUE(loaded->isFrameDisplayed(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
+        Bubble::get_Bubble_ImageName(loaded->image_id, 0))));
     EXPECT_EQ(next->image_id, 4);
+    EXPECT_EQ(next->getSpriteFrame(), nextLook);
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ class PlayTest {
         eng::BitmapFont::purgeCache();
         Bubble::resetStaticElements();
         eng::UserDefault::destroyInstance();
+        // Later tests in the same run must not find this level's art by file name.
+        eng::FileUtils::destroyInstance();
         std::error_code ignored;
         std::filesystem::remove_all(dataDir_, ignored);
     }

@@ -187,7 +187,10 @@ TEST(SceneShot, ShotBelowTheScreenIsLostWithoutPlacement) {
 }
 
 TEST(SceneTouch, ClaimingAndFiringRules) {
-    PlayTest t(1, topRow(), 20);
+    // Alternating colours: no shot here bursts anything, so the target stays unmet throughout.
+    std::vector<std::vector<int>> board(6, kEmptyRow);
+    board[0] = {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1};
+    PlayTest t(1, board, 20);
     HelloWorld* scene = t.layer();
     ASSERT_TRUE(scene);
     auto& h = t.harness();
@@ -202,15 +205,34 @@ TEST(SceneTouch, ClaimingAndFiringRules) {
     ASSERT_EQ(scene->shotsInFlight.size(), 1u);
     EXPECT_EQ(t.level()->movesLeft, 19);
 
-    // While it flies a new touch is not claimed.
-    EXPECT_FALSE(h.touchBegan(above));
-    h.touchEnded(above);
+    // While it flies a new touch is not claimed: neither its move nor its end turns the cannon.
+    const float turned = scene->cannon->barrel->getRotation();
+    const eng::Vec2 elsewhere(from.x - 250, HelloWorld::lowerStripLimit() + 100);
+    EXPECT_FALSE(h.touchBegan(elsewhere));
+    h.touchMoved(elsewhere);
+    h.touchEnded(elsewhere);
     EXPECT_EQ(t.level()->movesLeft, 19);
+    EXPECT_EQ(scene->cannon->barrel->getRotation(), turned);
 
     h.stepUntil([&] { return scene->shotsInFlight.empty() && !scene->cannon->isBusy; }, 600);
     h.stepUntil([&] { return scene->burstQueue.empty(); }, 600);
 
-    // With bubbles waiting to burst, a touch only turns the cannon.
+    // Begun above, ended on the swap button in the strip: swaps, does not fire.
+    eng::Node* swapButton = scene->getChildByName("swapButton");
+    ASSERT_TRUE(swapButton);
+    ASSERT_EQ(scene->cannon->magazine.size(), 2u);
+    Bubble* waiting = scene->cannon->magazine.back();
+    EXPECT_TRUE(h.touchBegan(above));
+    h.touchEnded(swapButton->getPosition());
+    EXPECT_TRUE(scene->shotsInFlight.empty());
+    EXPECT_EQ(t.level()->movesLeft, 19);
+    EXPECT_EQ(scene->cannon->magazine.front(), waiting);
+    for (const eng::Sprite* dot : scene->ray.dots) EXPECT_EQ(dot->getOpacity(), 0);
+    h.stepUntil([&] { return !scene->cannon->isBusy; }, 60);
+
+    // With bubbles waiting to burst, a touch only turns the cannon; once they are gone the same
+    // touch fires.
+    ASSERT_LT(scene->collectedTargets, t.level()->target);
     scene->burstQueue.push_back(t.at(0, 0));
     const eng::Vec2 aside(from.x + 200, HelloWorld::lowerStripLimit() + 200);
     EXPECT_TRUE(h.touchBegan(aside));
@@ -219,6 +241,9 @@ TEST(SceneTouch, ClaimingAndFiringRules) {
     EXPECT_EQ(t.level()->movesLeft, 19);
     EXPECT_NEAR(scene->aimAngle, HelloWorld::getAngleOfTwoVectors(from, aside), 1e-4);
     scene->burstQueue.clear();
+    EXPECT_TRUE(h.tap(aside));
+    EXPECT_EQ(scene->shotsInFlight.size(), 1u);
+    EXPECT_EQ(t.level()->movesLeft, 18);
 }
 
 TEST(SceneLayout, NamedNodesAndTasksAreInPlace) {
