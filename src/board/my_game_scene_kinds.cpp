@@ -1,5 +1,5 @@
-// The board-side operations of the special bubbles: big cages and their cells, gear clusters,
-// hidden and question reveals, spelled recolouring.
+// The board-side operations of the bubble kinds with rules of their own: big cages and their
+// cells, gear clusters, hidden and question reveals, spelled recolouring.
 #include <algorithm>
 
 #include "board/bubble.h"
