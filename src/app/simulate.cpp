@@ -73,10 +73,17 @@ bool effectNodesPresent(const HelloWorld* scene) {
 // A falling bubble still on its way down to the buckets (or, on a rotating board, where the
 // level itself moves the loose bubbles, off the screen).
 bool bubblesFalling(const HelloWorld* scene) {
-    for (const eng::Node* child : scene->getChildren()) {
-        const eng::PhysicsBody* body = child->getPhysicsBody();
-        if (body && body->getContactTestBitmask() == 0x100 && child->getPositionY() >= 0)
-            return true;
+    // Most fall on the scene layer; a few (cubs a blast frees, the board the final spark drops)
+    // fall from the board layer itself.
+    const eng::Node* board = scene->gameScene ? scene->gameScene->bubbleLayer : nullptr;
+    for (const eng::Node* parent : {static_cast<const eng::Node*>(scene), board}) {
+        if (!parent) continue;
+        for (const eng::Node* child : parent->getChildren()) {
+            const eng::PhysicsBody* body = child->getPhysicsBody();
+            if (body && body->getContactTestBitmask() == 0x100 &&
+                parent->convertToWorldSpace(child->getPosition()).y >= 0)
+                return true;
+        }
     }
     return false;
 }
