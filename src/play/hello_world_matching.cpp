@@ -321,7 +321,13 @@ void HelloWorld::chech_matchingBubbles(float) {
         BubbleExplode().createExplosion(bubble);
         return;
     }
-    if (bubble->category != 0) return;
+    // Only plain bubbles burst here. Anything else (the cages, reapers and cage cells that a row
+    // eliminator keeps in its row) goes back to the board unmarked: left marked as bursting it
+    // would never burst, fall or be taken by a later blast, and would hang on the board for good.
+    if (bubble->category != 0) {
+        bubble->isBursting = false;
+        return;
+    }
 
     for (Bubble* n : neighbour_BubblesList(bubble->row, bubble->column)) {
         if (!n) continue;

@@ -666,6 +666,28 @@ TEST_F(EffectsTest, RowEliminatorDealsWithSpecialsAndLeavesQueuedBubbles) {
     EXPECT_EQ(scene_->debrisEffects.size(), 12u);  // the freezed and the wood bubble
 }
 
+// A reaper and its cage cells in an eliminator's row are kept and queued, but only plain bubbles
+// burst: the burst task hands them back to the board unmarked, where a later fall, blast or
+// cage release can still take them.
+TEST_F(EffectsTest, KeptReaperAndCageCellsComeBackFromTheBurstQueueUnmarked) {
+    Rows rows = emptyRows(5);
+    for (int c = 0; c < 11; ++c) rows[0][c] = 1;
+    rows[2][5] = 32;
+    rows[2][10] = 20;
+    build(1, rows);
+    const std::vector<Bubble*> kept = {at(4, 2), at(5, 2), at(6, 2)};
+    RowElimanator().createExplosion(at(10, 2));
+    step(1);
+    ASSERT_EQ(std::vector<Bubble*>(scene_->burstQueue.begin(), scene_->burstQueue.end()), kept);
+    for (Bubble* b : kept) EXPECT_TRUE(b->isBursting);
+    for (std::size_t i = 0; i < kept.size(); ++i) scene_->chech_matchingBubbles(0);
+    EXPECT_TRUE(scene_->burstQueue.empty());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(at(4 + static_cast<int>(i), 2), kept[i]) << i;
+        EXPECT_FALSE(kept[i]->isBursting) << i;
+    }
+}
+
 TEST_F(EffectsTest, RowEliminatorOnARotatingLevelLeavesOrdinaryBubbles) {
     Rows rows = emptyRows(3, 15);
     rows[0][7] = 12;
