@@ -4,6 +4,7 @@
 
 #include "app/app_visible_game_frame.h"
 #include "app/command_line.h"
+#include "app/level_start.h"
 #include "engine/actions/actions.h"
 #include "engine/assets/animation_cache.h"
 #include "engine/assets/bitmap_font.h"
@@ -93,6 +94,9 @@ int runGame(const CommandLine& cl) {
     applyLaunchSettings();
 
     eng::Scene* first = nullptr;
+    // The title screen would set the sound switches and start the music; both ways in stand in
+    // for it. A screenshot is looked at, not heard.
+    if (!cl.screenshot) applyStoredSoundSwitches();
     if (cl.level) {
         first = startLevelScene(*cl.level);
         if (!first) return 1;

@@ -8,9 +8,11 @@
 #include "engine/assets/animation_cache.h"
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/base/log.h"
+#include "engine/platform/user_default.h"
 #include "engine/scene/scene.h"
 #include "play/hello_world.h"
 #include "play/level_scene_factory.h"
+#include "screens/main_page.h"
 
 void loadGameArt() {
     auto* frames = eng::SpriteFrameCache::getInstance();
@@ -23,6 +25,14 @@ void loadGameArt() {
           "GamePromo/Tandrel.plist"})
         frames->addSpriteFramesWithFile(sheet);
     eng::AnimationCache::getInstance()->addAnimationsWithFile("animations/animations.plist");
+    MainPage::soundManager.PreloadAllSoundEffets();
+}
+
+void applyStoredSoundSwitches() {
+    const eng::UserDefault* store = eng::UserDefault::getInstance();
+    const bool music = store->getBoolForKey("BgMusic", true);
+    MainPage::soundManager.loadSwitches(store->getBoolForKey("Sounds", true), music);
+    if (music) MainPage::soundManager.playBgmusic(true);
 }
 
 std::string levelFileName(int levelNumber) {

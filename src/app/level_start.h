@@ -6,9 +6,13 @@ namespace eng {
 class Scene;
 }
 
-// What the loading screen loads before any level can play: the sprite sheets and the animation
-// definitions (for tools that start a level without the loading screen).
+// What the loading screen loads before any level can play: the sprite sheets, the animation
+// definitions and the sound effects (for tools that start a level without the loading screen).
 void loadGameArt();
+
+// What the title screen does for sound: the switches read from the store ("Sounds" and "BgMusic",
+// on unless the player turned them off) and the music started when its switch is on.
+void applyStoredSoundSwitches();
 
 // The asset name of a level's file: "levelData/levelData" + number + ".json".
 std::string levelFileName(int levelNumber);
