@@ -307,28 +307,32 @@ ShotPlanner::Outlook ShotPlanner::evaluate(const Flight& flight, int code) const
     const int sc = static_cast<int>(flight.cell.x);
     at(sr, sc) = Cell{code, categoryOf(code)};
 
-    // The same-colour group of the shot.
-    std::vector<std::pair<int, int>> group;
-    {
+    // The cells joined to (r0, c0) through neighbours that `joins` accepts, breadth first.
+    auto flood = [&](int r0, int c0, auto&& joins) {
+        std::vector<std::pair<int, int>> cells;
         std::vector<std::vector<bool>> seen(rows, std::vector<bool>(columns_, false));
-        std::deque<std::pair<int, int>> queue{{sr, sc}};
-        seen[sr][sc] = true;
+        std::deque<std::pair<int, int>> queue{{r0, c0}};
+        seen[r0][c0] = true;
         while (!queue.empty()) {
             auto [r, c] = queue.front();
             queue.pop_front();
-            group.emplace_back(r, c);
+            cells.emplace_back(r, c);
             for (const eng::Vec2& n : neighbours(r, c)) {
                 if (GridCells::isNoCell(n)) continue;
                 const int nr = static_cast<int>(n.y), nc = static_cast<int>(n.x);
-                const Cell& cell = at(nr, nc);
-                if (seen[nr][nc] || cell.code == -1) continue;
-                if (matchingColour(cell.code, cell.category) != code) continue;
+                if (seen[nr][nc] || !joins(at(nr, nc))) continue;
                 seen[nr][nc] = true;
                 queue.emplace_back(nr, nc);
             }
         }
-        if (group.size() < 3) group.clear();
-    }
+        return cells;
+    };
+
+    // The same-colour group of the shot.
+    std::vector<std::pair<int, int>> group = flood(sr, sc, [&](const Cell& cell) {
+        return cell.code != -1 && matchingColour(cell.code, cell.category) == code;
+    });
+    if (group.size() < 3) group.clear();
 
     std::vector<std::pair<int, int>> removed;
     bool rowZeroBursts = false;
@@ -437,22 +441,8 @@ ShotPlanner::Outlook ShotPlanner::evaluate(const Flight& flight, int code) const
             special -= 8;
             if (!scrolling) {
                 // Five zombies together dissolve.
-                std::vector<std::pair<int, int>> zombies;
-                std::vector<std::vector<bool>> seen(rows, std::vector<bool>(columns_, false));
-                std::deque<std::pair<int, int>> queue{{sr, sc}};
-                seen[sr][sc] = true;
-                while (!queue.empty()) {
-                    auto [r, c] = queue.front();
-                    queue.pop_front();
-                    zombies.emplace_back(r, c);
-                    for (const eng::Vec2& n : neighbours(r, c)) {
-                        if (GridCells::isNoCell(n)) continue;
-                        const int nr = static_cast<int>(n.y), nc = static_cast<int>(n.x);
-                        if (seen[nr][nc] || at(nr, nc).code != 14) continue;
-                        seen[nr][nc] = true;
-                        queue.emplace_back(nr, nc);
-                    }
-                }
+                const std::vector<std::pair<int, int>> zombies =
+                    flood(sr, sc, [](const Cell& cell) { return cell.code == 14; });
                 if (zombies.size() >= 5) {
                     for (auto [r, c] : zombies) {
                         at(r, c) = Cell{};

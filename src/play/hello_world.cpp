@@ -61,6 +61,24 @@ eng::Node* wallNode(const eng::Vec2& from, const eng::Vec2& to, unsigned mask) {
 
 HelloWorld::HelloWorld(int number) : levelNumber(number) {}
 
+eng::Scene* HelloWorld::sceneForLayer(HelloWorld* layer, bool stepping, const char* kind,
+                                      int levelNumber) {
+    eng::Scene* scene = eng::Scene::createWithPhysics();
+    if (!scene) return nullptr;
+    if (eng::PhysicsWorld* world = scene->getPhysicsWorld()) {
+        world->setGravity(eng::Vec2(0, -700));
+        world->setAutoStep(stepping);
+    }
+    if (!layer) {
+        eng::log::error(std::string(kind) + " level " + std::to_string(levelNumber) +
+                        ": the game-play layer could not be set up");
+        return scene;
+    }
+    layer->setName("scrollLayer");
+    scene->addChild(layer);
+    return scene;
+}
+
 HelloWorld::~HelloWorld() {
     if (contactListener_) {
         if (contactWorld_) contactWorld_->removeContactListener(contactListener_);

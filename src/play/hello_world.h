@@ -24,6 +24,7 @@ class PhysicsContact;
 class PhysicsWorld;
 class PhysicsContactPreSolve;
 class PhysicsContactPostSolve;
+class Scene;
 class Sprite;
 class Touch;
 }  // namespace eng
@@ -159,6 +160,14 @@ class HelloWorld : public eng::Layer {
     // The codes of the bubbles in the cannon's magazine, front to back; empty while the scene
     // has no cannon.
     std::vector<int> cannonMagazineCodes() const;
+
+  protected:
+    // The physics scene of a level (gravity (0, -700), stepping only when `stepping`) holding
+    // `layer` under the name "scrollLayer". A layer that could not be set up (null) leaves the
+    // scene empty, logged, so that the intro panel still gets a scene to show. `kind` names the
+    // board in that log line.
+    static eng::Scene* sceneForLayer(HelloWorld* layer, bool stepping, const char* kind,
+                                     int levelNumber);
 
   private:
     // The contact listener lives on the physics world of the scene this layer is put on.

@@ -37,22 +37,7 @@ eng::Vec2 worldPosition(const eng::Node* node) {
 }  // namespace
 
 eng::Scene* RotateLevel::createScene(Level::GAMETYPE type, int levelNumber) {
-    eng::Scene* scene = eng::Scene::createWithPhysics();
-    if (!scene) return nullptr;
-    if (eng::PhysicsWorld* world = scene->getPhysicsWorld()) {
-        world->setGravity(eng::Vec2(0, -700));
-        world->setAutoStep(false);
-    }
-    RotateLevel* layer = create(levelNumber, type);
-    if (!layer) {
-        // The intro panel still gets a scene to show; it stays empty.
-        eng::log::error("rotating level " + std::to_string(levelNumber) +
-                        ": the game-play layer could not be set up");
-        return scene;
-    }
-    layer->setName("scrollLayer");
-    scene->addChild(layer);
-    return scene;
+    return sceneForLayer(create(levelNumber, type), false, "rotating", levelNumber);
 }
 
 RotateLevel* RotateLevel::create(int levelNumber, Level::GAMETYPE type) {

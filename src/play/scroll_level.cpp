@@ -17,8 +17,6 @@
 #include "effects/reaper_rotate_effect.h"
 #include "effects/wood_bubble_effect.h"
 #include "engine/actions/actions.h"
-#include "engine/base/log.h"
-#include "engine/physics/physics_world.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
@@ -43,19 +41,7 @@ std::string gabrizName(int n) {
 }  // namespace
 
 eng::Scene* ScrollLevel::createScene(Level::GAMETYPE type, int levelNumber) {
-    eng::Scene* scene = eng::Scene::createWithPhysics();
-    if (!scene) return nullptr;
-    if (eng::PhysicsWorld* world = scene->getPhysicsWorld()) world->setGravity(eng::Vec2(0, -700));
-    ScrollLevel* layer = create(levelNumber, type);
-    if (!layer) {
-        // The intro panel still gets a scene to show; it stays empty.
-        eng::log::error("scrolling level " + std::to_string(levelNumber) +
-                        ": the game-play layer could not be set up");
-        return scene;
-    }
-    layer->setName("scrollLayer");
-    scene->addChild(layer);
-    return scene;
+    return sceneForLayer(create(levelNumber, type), true, "scrolling", levelNumber);
 }
 
 ScrollLevel* ScrollLevel::create(int levelNumber, Level::GAMETYPE type) {
