@@ -238,16 +238,8 @@ void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
         }
     }
 
-    if (!colours.empty()) {
-        for (auto& line : level->bubbleMatrix) {
-            for (Bubble* bubble : line) {
-                if (!bubble || bubble->category != 4) continue;
-                const int colour = colours[eng::randomInt(0, static_cast<int>(colours.size()) - 1)];
-                bubble->showFrame(Bubble::get_Bubble_ImageName(colour % 10, 0));
-                bubble->image_id = colour + 40;
-            }
-        }
-    }
+    // The spelled bubbles take new colours from the board as it is (the shot is not on it yet).
+    board->spelled();
 }
 
 bool BubbleCannon::swap_CannonBubbles(HelloWorld* layer, eng::Touch* touch) {
