@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The level-selection screen and the player's saved progress: the highest unlocked level and the
+// best stars and best score of every level, kept here for the whole run and mirrored in the store
+// under "unlockedLevels", "StarValues" and "BestScores". The tables are stored as the decimal
+// values of all entries in level order joined by single commas ("3,2,1,0,..."); the result popup
+// writes them, the level page reads them back each time it is built.
+class LevelPage {
+  public:
+    static const int total_levels;
+    // Entry i is the best star count (0..3) of level i+1; always total_levels entries.
+    static std::vector<int> levelStars;
+    // Entry i is the best score of level i+1; always total_levels entries.
+    static std::vector<int> levelBestScores;
+    // Levels 1..unlockedLevelNo are playable; 0 until the progress is first loaded.
+    static int unlockedLevelNo;
+
+    // Replaces the progress in memory by the stored one (missing keys: level 1 unlocked, tables
+    // left as they are, which is all zero on a first start).
+    static void loadProgress();
+
+    // The readers of a stored table: the k-th comma-separated piece sets entry k. An empty or
+    // blank piece leaves its entry as it is, a piece that does not start with a number stores 0,
+    // a number beyond the int range stores the nearest limit, and entries past the last piece
+    // keep their values. Pieces past the end of the table are ignored (and logged).
+    static void stringtoarrayforstars(std::string text);
+    static void stringtoarrayforscores(std::string text);
+    static void readTable(const std::string& text, std::vector<int>& table, const char* key);
+};
