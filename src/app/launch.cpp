@@ -14,6 +14,8 @@
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_touch_one_by_one.h"
+#include "engine/platform/quit_signals.h"
+#include "engine/platform/user_default.h"
 #include "engine/scene/director.h"
 #include "engine/scene/label.h"
 #include "engine/scene/layer_color.h"
@@ -63,7 +65,26 @@ eng::Scene* createTitleCardScene() {
     return scene;
 }
 
+namespace {
+
+// Scenes and the view go first (the window drops its uploads), then the caches; on every way out
+// of runGame, a level that cannot be started included.
+struct ReleaseOnExit {
+    ~ReleaseOnExit() {
+        eng::Director::reset();
+        eng::AutoreleasePool::getInstance().clear();
+        eng::SkeletonAnimation::purgeCache();
+        eng::AnimationCache::destroyInstance();
+        eng::SpriteFrameCache::destroyInstance();
+        eng::BitmapFont::purgeCache();
+        eng::TextureCache::destroyInstance();
+    }
+};
+
+}  // namespace
+
 int runGame(const CommandLine& cl) {
+    ReleaseOnExit release;
     // The asset root is set by the command line before this.
     if (cl.seed) eng::seedRandom(*cl.seed);
 
@@ -105,14 +126,11 @@ int runGame(const CommandLine& cl) {
     }
     director->runWithScene(first);
 
+    // Every way out ends the loop: the window closed, Ctrl+Q, the exit popup, SIGINT or SIGTERM.
+    eng::quit_signals::install();
     int status = director->getOpenGLView()->run();
-    // Scenes and the view go first (the window drops its uploads), then the caches.
-    eng::Director::reset();
-    eng::AutoreleasePool::getInstance().clear();
-    eng::SkeletonAnimation::purgeCache();
-    eng::AnimationCache::destroyInstance();
-    eng::SpriteFrameCache::destroyInstance();
-    eng::BitmapFont::purgeCache();
-    eng::TextureCache::destroyInstance();
+    if (eng::quit_signals::requested()) eng::log::info("launch: quit signal; saving and leaving");
+    eng::quit_signals::uninstall();
+    eng::UserDefault::flushInstance();
     return status;
 }

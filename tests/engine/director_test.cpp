@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_keyboard.h"
 #include "engine/input/event_listener_touch_one_by_one.h"
+#include "engine/platform/quit_signals.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
@@ -310,4 +313,25 @@ TEST(Harness, InjectsTouchesAndTheBackKeyAtDesignCoordinates) {
     h.pressBack();
     EXPECT_EQ(heard, (std::vector<std::string>{"began 384,100", "ended 384", "began 10,20", "moved",
                                                "moved", "ended 50", "back"}));
+}
+
+TEST(Director, AQuitSignalEndsTheMainLoopLikeClosingTheWindow) {
+    mqtest::Harness h;
+    eng::quit_signals::install();
+    EXPECT_EQ(h.loop().run(5), 5u);
+    ASSERT_EQ(::raise(SIGTERM), 0);  // caught: the process goes on
+    EXPECT_TRUE(eng::quit_signals::requested());
+    EXPECT_TRUE(h.director()->isEnded());
+    EXPECT_EQ(h.loop().run(5), 0u);
+    eng::quit_signals::uninstall();
+    EXPECT_FALSE(h.director()->isEnded());
+
+    // SIGINT too; the handler is gone after the first, so a second one would end the process.
+    eng::quit_signals::install();
+    ASSERT_EQ(::raise(SIGINT), 0);
+    EXPECT_TRUE(h.director()->isEnded());
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    eng::quit_signals::uninstall();
 }

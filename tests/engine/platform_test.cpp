@@ -3,12 +3,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
+#include "engine/base/log.h"
 #include "engine/platform/url_opener.h"
 #include "engine/platform/user_default.h"
 
@@ -45,6 +50,42 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
+
+// Captures the log lines written while it lives.
+class LogCapture {
+  public:
+    LogCapture() {
+        eng::log::setSink(
+            [this](eng::LogLevel, const std::string& line) { lines_.push_back(line); });
+    }
+    ~LogCapture() { eng::log::setSink({}); }
+    int count(const std::string& part) const {
+        int n = 0;
+        for (const std::string& line : lines_) n += line.find(part) != std::string::npos;
+        return n;
+    }
+    std::string all() const {
+        std::string text;
+        for (const std::string& line : lines_) text += line + "\n";
+        return text;
+    }
+
+  private:
+    std::vector<std::string> lines_;
+};
+
+// Makes one kind of file operation fail with `error` while it lives.
+class FaultScope {
+  public:
+    FaultScope(UserDefault::FileOp op, int error) {
+        UserDefault::setFaultHook(
+            [op, error](UserDefault::FileOp o) { return o == op ? error : 0; });
+    }
+    ~FaultScope() { UserDefault::setFaultHook({}); }
+};
+
+const std::string kSaved =
+    "<store><entry key=\"unlockedLevels\">40</entry><entry key=\"Sounds\">false</entry></store>";
 
 }  // namespace
 
@@ -226,4 +267,192 @@ TEST(UrlOpener, OnlyPlainHttpAddressesAreHandedOnAsOneArgument) {
     }
     EXPECT_FALSE(UrlOpener::isAcceptable("https://example.com/" + std::string(3000, 'a')));
     UrlOpener::setLauncher({});
+}
+
+TEST(UserDefault, AFileThatCannotBeReadIsNeitherMovedNorOverwrittenAndIsMergedOnceReadable) {
+    using Op = UserDefault::FileOp;
+    struct Case {
+        Op op;
+        int error;
+        const char* said;
+    };
+    const Case cases[] = {{Op::OpenForRead, EACCES, "permission denied"},
+                          {Op::OpenForRead, EIO, "input/output error"},
+                          {Op::Read, EIO, "input/output error"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        TempDir dir;
+        writeFile(dir.file("store.xml"), kSaved);
+        LogCapture log;
+        std::optional<UserDefault> store;
+        {
+            FaultScope fault(c.op, c.error);
+            store.emplace(dir.path());
+            EXPECT_EQ(store->getIntegerForKey("unlockedLevels", 1), 1);
+            store->setIntegerForKey("unlockedLevels", 2);
+            store->setStringForKey("BestScores", "900");
+            EXPECT_FALSE(store->flush());
+            EXPECT_EQ(store->getIntegerForKey("unlockedLevels"), 2);
+            EXPECT_EQ(readFile(dir.file("store.xml")), kSaved);
+            EXPECT_FALSE(fs::exists(dir.file("store.xml.corrupt-1")));
+        }
+        EXPECT_EQ(log.count("cannot read " + dir.file("store.xml") + ": " + c.said), 1)
+            << log.all();
+        EXPECT_EQ(log.count("File was not found"), 0);
+
+        // Readable again: the next save reads the file first; what was set since wins.
+        EXPECT_TRUE(store->flush());
+        store.reset();
+        UserDefault again(dir.path());
+        EXPECT_EQ(again.getIntegerForKey("unlockedLevels"), 2);
+        EXPECT_EQ(again.getStringForKey("BestScores"), "900");
+        EXPECT_FALSE(again.getBoolForKey("Sounds", true));
+    }
+}
+
+TEST(UserDefault, AFileWithoutReadPermissionIsKept) {
+    // Root reads any file: as root the check runs in a child that became "nobody".
+    TempDir dir;
+    auto check = [&dir] {
+        writeFile(dir.file("store.xml"), kSaved);
+        fs::permissions(dir.file("store.xml"), fs::perms::none);
+        LogCapture log;
+        {
+            UserDefault store(dir.path());
+            store.setIntegerForKey("unlockedLevels", 2);
+            EXPECT_EQ(store.getIntegerForKey("unlockedLevels"), 2);
+        }
+        EXPECT_EQ(log.count("cannot read " + dir.file("store.xml") + ": permission denied"), 1)
+            << log.all();
+        fs::permissions(dir.file("store.xml"), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(readFile(dir.file("store.xml")), kSaved);
+        EXPECT_FALSE(fs::exists(dir.file("store.xml.corrupt-1")));
+    };
+    if (::geteuid() != 0) return check();
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
+        check();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(UserDefault, AStoreFileThatIsADirectoryIsNamedAsSuchAndLeftAlone) {
+    TempDir dir;
+    fs::create_directory(dir.file("store.xml"));
+    writeFile(dir.file("store.xml/keep"), "x");
+    LogCapture log;
+    UserDefault store(dir.path());
+    store.setIntegerForKey("unlockedLevels", 3);
+    EXPECT_EQ(store.getIntegerForKey("unlockedLevels"), 3);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(log.count("cannot read " + dir.file("store.xml") + ": it is a directory"), 1)
+        << log.all();
+    EXPECT_EQ(log.count("allocate memory"), 0);
+    EXPECT_TRUE(fs::is_directory(dir.file("store.xml")));
+    EXPECT_TRUE(fs::exists(dir.file("store.xml/keep")));
+
+    // Once the directory is gone the next change is saved.
+    fs::remove_all(dir.file("store.xml"));
+    store.setBoolForKey("Sounds", true);
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(UserDefault(dir.path()).getIntegerForKey("unlockedLevels"), 3);
+}
+
+TEST(UserDefault, AFailedWriteIsSaidOnceAndRetriedAtTheNextChangeAndAtTheEnd) {
+    using Op = UserDefault::FileOp;
+    struct Case {
+        Op op;
+        int error;
+        const char* said;
+    };
+    const Case cases[] = {{Op::Write, ENOSPC, "cannot write"},
+                          {Op::CreateTemp, EROFS, "cannot create"},
+                          {Op::Sync, EIO, "cannot flush"},
+                          {Op::Rename, EACCES, "cannot replace"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        TempDir dir;
+        writeFile(dir.file("store.xml"), kSaved);
+        LogCapture log;
+        {
+            UserDefault store(dir.path());
+            {
+                FaultScope fault(c.op, c.error);
+                store.setIntegerForKey("unlockedLevels", 41);
+                store.setStringForKey("BestScores", "1");
+                EXPECT_FALSE(store.flush());
+                EXPECT_EQ(readFile(dir.file("store.xml")), kSaved);
+                EXPECT_FALSE(fs::exists(dir.file("store.xml.tmp")));
+            }
+            EXPECT_EQ(log.count("progress could not be saved: " + std::string(c.said)), 1)
+                << log.all();
+            EXPECT_EQ(log.count(std::strerror(c.error) + 1), 1) << log.all();
+            // The store goes away with the change unsaved: it is written then.
+        }
+        UserDefault again(dir.path());
+        EXPECT_EQ(again.getIntegerForKey("unlockedLevels"), 41);
+        EXPECT_EQ(again.getStringForKey("BestScores"), "1");
+    }
+
+    // The shared store's flush, the one call every way out of the game makes.
+    TempDir dir;
+    UserDefault::setDataDirectory(dir.path());
+    {
+        FaultScope fault(Op::Write, ENOSPC);
+        UserDefault::getInstance()->setIntegerForKey("unlockedLevels", 7);
+        EXPECT_FALSE(UserDefault::flushInstance());
+    }
+    EXPECT_TRUE(UserDefault::flushInstance());
+    EXPECT_EQ(UserDefault(dir.path()).getIntegerForKey("unlockedLevels"), 7);
+    UserDefault::destroyInstance();
+    UserDefault::setDataDirectory("");
+    EXPECT_TRUE(UserDefault::flushInstance());
+}
+
+TEST(UserDefault, StringsComeBackExactly) {
+    const std::string values[] = {"a\rb",          "line\r\n",      "\r",
+                                  "\n\n",          "  both ends  ", "\t\x01\x1f",
+                                  "]]> <![CDATA[", "&#13; &amp;",   "pand\xc3\xa4 \xe2\x98\x85"};
+    TempDir dir;
+    {
+        UserDefault store(dir.path());
+        for (std::size_t i = 0; i < std::size(values); ++i)
+            store.setStringForKey("k" + std::to_string(i), values[i]);
+        store.setStringForKey("key\rwith\nbreaks", "v");
+    }
+    UserDefault store(dir.path());
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(store.getStringForKey("k" + std::to_string(i)), values[i]) << i;
+    EXPECT_EQ(store.getStringForKey("key\rwith\nbreaks"), "v");
+}
+
+TEST(UserDefault, AStoreFileTooLargeToBeOneIsKeptAsideUnread) {
+    TempDir dir;
+    // Sparse: three gigabytes that take no room on the disk.
+    writeFile(dir.file("store.xml"), "<store>");
+    fs::resize_file(dir.file("store.xml"), 3ull << 30);
+    LogCapture log;
+    {
+        UserDefault store(dir.path());
+        EXPECT_FALSE(store.hasKey("unlockedLevels"));
+        store.setIntegerForKey("unlockedLevels", 2);
+    }
+    EXPECT_EQ(log.count("more than the 1048576 a store can be"), 1) << log.all();
+    EXPECT_EQ(fs::file_size(dir.file("store.xml.corrupt-1")), 3ull << 30);
+    EXPECT_EQ(UserDefault(dir.path()).getIntegerForKey("unlockedLevels"), 2);
+
+    // Exactly at the limit is still a store (if it parses).
+    std::string big = "<store><entry key=\"pad\">";
+    std::string tail = "</entry></store>";
+    big += std::string(UserDefault::kMaxFileBytes - big.size() - tail.size(), 'x') + tail;
+    writeFile(dir.file("store.xml"), big);
+    EXPECT_EQ(UserDefault(dir.path()).getStringForKey("pad").size(),
+              UserDefault::kMaxFileBytes - 40);
 }

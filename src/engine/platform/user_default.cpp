@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -31,12 +32,27 @@ void step(UserDefault::WriteStep s) {
     if (writeStepHook) writeStepHook(s);
 }
 
-std::string errnoText() {
-    return std::strerror(errno);
+std::function<int(UserDefault::FileOp)> faultHook;
+
+int fault(UserDefault::FileOp op) {
+    return faultHook ? faultHook(op) : 0;
+}
+
+// "permission denied", as a sentence goes on after a colon.
+std::string errorText(int error) {
+    std::string text = std::strerror(error);
+    if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
+        std::islower(static_cast<unsigned char>(text[1])))
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
+        if (int e = fault(UserDefault::FileOp::Write)) {
+            errno = e;
+            return false;
+        }
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -85,6 +101,14 @@ void UserDefault::setWriteStepHook(std::function<void(WriteStep)> hook) {
     writeStepHook = std::move(hook);
 }
 
+void UserDefault::setFaultHook(std::function<int(FileOp)> hook) {
+    faultHook = std::move(hook);
+}
+
+bool UserDefault::flushInstance() {
+    return !sharedStore || sharedStore->flush();
+}
+
 // ---------------------------------------------------------------- loading
 
 UserDefault::UserDefault(std::string directory)
@@ -100,41 +124,158 @@ UserDefault::UserDefault(std::string directory)
     load();
 }
 
-void UserDefault::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return;
+UserDefault::~UserDefault() {
+    flush();
+}
 
-    pugi::xml_document doc;
-    pugi::xml_parse_result parsed =
-        doc.load_file(path_.c_str(), pugi::parse_default | pugi::parse_ws_pcdata);
-    pugi::xml_node root = doc.child(kRootName);
-    if (parsed && root) {
-        for (pugi::xml_node entry : root.children("entry")) {
-            pugi::xml_attribute key = entry.attribute("key");
-            if (!key) {
-                log::warning("store: an entry without a key in " + path_ + " is skipped");
-                continue;
-            }
-            values_[key.value()] = entry.child_value();
-        }
-        return;
+UserDefault::ReadResult UserDefault::readFile(std::map<std::string, std::string>& into,
+                                              std::string& why) const {
+    auto failed = [&](const std::string& what, int error) {
+        why = what + ": " + errorText(error);
+        return ReadResult::Unreadable;
+    };
+    // Not blocking on a pipe or a device put in the file's place.
+    int fd = -1;
+    if (int e = fault(FileOp::OpenForRead)) {
+        errno = e;
+    } else {
+        do {
+            fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        } while (fd < 0 && errno == EINTR);
+    }
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        return failed("cannot read " + path_, errno);
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return failed("cannot read " + path_, errno);
+    if (S_ISDIR(st.st_mode)) {
+        why = "cannot read " + path_ + ": it is a directory, not a file";
+        return ReadResult::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "cannot read " + path_ + ": it is not a regular file";
+        return ReadResult::Unreadable;
+    }
+    if (st.st_size > kMaxFileBytes) {
+        why = "it is " + std::to_string(st.st_size) + " bytes, more than the " +
+              std::to_string(kMaxFileBytes) + " a store can be";
+        return ReadResult::Unusable;
     }
 
-    std::string why = parsed ? "no <store> element" : parsed.description();
+    // At most one byte past the limit: a file growing while it is read is caught too.
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    char probe[4096];
+    for (;;) {
+        char* into_ = got < text.size() ? text.data() + got : probe;
+        std::size_t room = got < text.size() ? text.size() - got : sizeof probe;
+        ssize_t n = -1;
+        if (int e = fault(FileOp::Read)) {
+            errno = e;
+        } else {
+            n = ::read(fd, into_, room);
+        }
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return failed("cannot read " + path_, errno);
+        }
+        if (n == 0) break;
+        if (into_ == probe) text.append(probe, static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
+        if (got > static_cast<std::size_t>(kMaxFileBytes)) {
+            why = "it grew past the " + std::to_string(kMaxFileBytes) +
+                  " bytes a store can be while it was read";
+            return ReadResult::Unusable;
+        }
+    }
+    text.resize(got);
+
+    // No line-end translation: a carriage return in a value comes back as one.
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed = doc.load_buffer(
+        text.data(), text.size(), pugi::parse_cdata | pugi::parse_escapes | pugi::parse_ws_pcdata,
+        pugi::encoding_utf8);
+    pugi::xml_node root = doc.child(kRootName);
+    if (!parsed || !root) {
+        why = parsed ? "no <store> element" : parsed.description();
+        return ReadResult::Unusable;
+    }
+    for (pugi::xml_node entry : root.children("entry")) {
+        pugi::xml_attribute key = entry.attribute("key");
+        if (!key) {
+            log::warning("store: an entry without a key in " + path_ + " is skipped");
+            continue;
+        }
+        into[key.value()] = entry.child_value();
+    }
+    return ReadResult::Read;
+}
+
+bool UserDefault::moveAside(const std::string& why) {
+    std::error_code ec;
     // Keep the bad file: the first free "store.xml.corrupt-<n>".
     for (int n = 1; n < 10000; ++n) {
         std::string aside = path_ + ".corrupt-" + std::to_string(n);
-        if (std::filesystem::exists(aside, ec)) continue;
+        if (std::filesystem::exists(aside, ec) || ec) continue;
         if (::rename(path_.c_str(), aside.c_str()) == 0) {
-            log::warning("store: " + path_ + " cannot be read (" + why + "); kept as " + aside +
+            log::warning("store: " + path_ + " cannot be used (" + why + "); kept as " + aside +
                          ", starting with an empty store");
-            return;
+            return true;
         }
         break;
     }
-    log::error("store: " + path_ + " cannot be read (" + why +
-               ") nor moved aside; it is left as it is and nothing will be saved");
+    log::error("store: " + path_ + " cannot be used (" + why + ") nor moved aside (" +
+               errorText(errno) + "); it is left as it is and nothing will be saved");
     writable_ = false;
+    return false;
+}
+
+void UserDefault::load() {
+    std::string why;
+    switch (readFile(values_, why)) {
+        case ReadResult::Read:
+        case ReadResult::Missing:
+            return;
+        case ReadResult::Unusable:
+            values_.clear();
+            moveAside(why);
+            return;
+        case ReadResult::Unreadable:
+            values_.clear();
+            unread_ = true;
+            log::error("store: " + why +
+                       "; playing on with the values in memory. The file is left as it is and "
+                       "nothing replaces it until it can be read");
+            return;
+    }
+}
+
+bool UserDefault::retryUnreadFile() {
+    std::map<std::string, std::string> stored;
+    std::string why;
+    switch (readFile(stored, why)) {
+        case ReadResult::Unreadable:
+            return false;
+        case ReadResult::Unusable:
+            if (!moveAside(why)) return false;
+            break;
+        case ReadResult::Read:
+            // What was set since the failed read wins over the file's older value.
+            for (auto& [key, value] : values_) stored[key] = std::move(value);
+            values_ = std::move(stored);
+            log::info("store: " + path_ + " can be read again; its values are merged in");
+            break;
+        case ReadResult::Missing:
+            break;
+    }
+    unread_ = false;
+    return true;
 }
 
 // ---------------------------------------------------------------- reading
@@ -198,6 +339,8 @@ bool UserDefault::flush() {
 
 bool UserDefault::save() {
     if (!writable_) return false;
+    if (unread_ && !retryUnreadFile()) return false;
+    if (!writable_) return false;
 
     pugi::xml_document doc;
     pugi::xml_node decl = doc.append_child(pugi::node_declaration);
@@ -215,12 +358,24 @@ bool UserDefault::save() {
 
     const std::string tmp = path_ + ".tmp";
     auto fail = [&](const std::string& what) {
-        log::error("store: " + what + ": " + errnoText() + "; the change is kept in memory");
+        const int error = errno;
+        if (!saveFailing_)
+            log::error("store: progress could not be saved: " + what + ": " + errorText(error) +
+                       "; it is kept in memory and saved at the next change or when the game "
+                       "ends");
+        saveFailing_ = true;
         ::unlink(tmp.c_str());
         return false;
     };
+    auto faulted = [](FileOp op) {
+        int e = fault(op);
+        if (e) errno = e;
+        return e != 0;
+    };
 
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = faulted(FileOp::CreateTemp)
+                 ? -1
+                 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return fail("cannot create " + tmp);
     step(WriteStep::TempOpened);
     const std::size_t half = text.size() / 2;
@@ -228,24 +383,32 @@ bool UserDefault::save() {
     if (ok) step(WriteStep::HalfWritten);
     ok = ok && writeAll(fd, text.data() + half, text.size() - half);
     if (!ok) {
+        int error = errno;
         ::close(fd);
+        errno = error;
         return fail("cannot write " + tmp);
     }
     step(WriteStep::Written);
-    if (::fsync(fd) != 0) {
+    if (faulted(FileOp::Sync) || ::fsync(fd) != 0) {
+        int error = errno;
         ::close(fd);
+        errno = error;
         return fail("cannot flush " + tmp);
     }
     step(WriteStep::Synced);
     if (::close(fd) != 0) return fail("cannot close " + tmp);
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) return fail("cannot replace " + path_);
+    if (faulted(FileOp::Rename) || ::rename(tmp.c_str(), path_.c_str()) != 0)
+        return fail("cannot replace " + path_);
     step(WriteStep::Renamed);
     dirty_ = false;
+    if (saveFailing_) log::info("store: progress is saved again in " + path_);
+    saveFailing_ = false;
 
     int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         if (::fsync(dirFd) != 0)
-            log::warning("store: cannot flush the directory " + directory_ + ": " + errnoText());
+            log::warning("store: cannot flush the directory " + directory_ + ": " +
+                         errorText(errno));
         ::close(dirFd);
     }
     step(WriteStep::DirectorySynced);

@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/platform/quit_signals.h"
 #include "engine/render/draw_queue.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
@@ -209,8 +210,12 @@ void Director::setNextScene() {
 
 // ---------------------------------------------------------------- the frame
 
+bool Director::isEnded() const {
+    return ended_ || quit_signals::requested();
+}
+
 void Director::mainLoop(float dt, Renderer* renderer) {
-    if (!animating_ || ended_) return;
+    if (!animating_ || isEnded()) return;
     if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
     advanceClock(dt);
     totalTime_ += dt;

@@ -74,9 +74,10 @@ class Director {
     // `scene` may be a transition scene that wraps the incoming scene.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return runningScene_; }
-    // Asks the main loop to end; the backend checks isEnded().
+    // Asks the main loop to end; the backend checks isEnded(). A quit signal (SIGINT, SIGTERM)
+    // ends it too, once the game has installed quit_signals.
     void end() { ended_ = true; }
-    bool isEnded() const { return ended_; }
+    bool isEnded() const;
 
     // -- the services
     Scheduler* getScheduler() const { return scheduler_.get(); }
