@@ -62,7 +62,17 @@ int levelNumberOf(const std::string& file) {
     return 0;
 }
 
-// The faults of the file as read, before any board is built; "" when there is none.
+// What the tools will not take on: more shots than any level needs (the bonus phase fires one
+// every 0.1 s, so a huge count would run for hours) and more rows than a board can sensibly hold.
+constexpr int kMostMoves = 999;
+constexpr int kMostRows = 1000;
+
+std::string plural(long long n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The faults of the file as read, before any board is built, that keep the game from playing
+// it; "" when there is none.
 std::string faultsAsRead() {
     const int type = LevelReadFromJson::levelType;
     if (type < 1 || type > 3) return "level type " + std::to_string(type) + " is not 1, 2 or 3";
@@ -77,47 +87,121 @@ std::string faultsAsRead() {
         }
     }
     if (codes.empty()) return "the board \"a\" is empty";
-    const std::size_t lost = codes.size() % static_cast<std::size_t>(columns);
-    if (lost != 0)
-        return "the last row is incomplete: " + std::to_string(lost) + " of " +
-               std::to_string(columns) + " cells, which the game drops";
+    const int moves = LevelReadFromJson::totalMoves;
+    if (moves <= 0)
+        return "\"move\" is " + std::to_string(moves) +
+               ": the level gives no shot, so it is lost before the first one";
+    if (moves > kMostMoves)
+        return "\"move\" is " + std::to_string(moves) + ", more than the " +
+               std::to_string(kMostMoves) + " shots a level may give";
+    const int rows = LevelReadFromJson::total_row;
+    if (rows > kMostRows)
+        return "the board has " + std::to_string(rows) + " rows, more than the " +
+               std::to_string(kMostRows) + " a level may have";
+    const std::size_t kept = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+    bool bubble = false;
+    for (std::size_t i = 0; i < kept && i < codes.size(); ++i)
+        if (codes[i] != BubbleKind::EMPTY) bubble = true;
+    if (!bubble)
+        return rows == 0
+                   ? "the board has no complete row: " + plural(codes.size(), "cell", "cells") +
+                         " of the " + std::to_string(columns) + " a row needs"
+                   : "the board has no bubble: every cell of its " + plural(rows, "row", "rows") +
+                         " is empty";
     return "";
 }
 
-// Faults that show once the board is built: a cage that swallows a special bubble, a board with
-// no empty bottom row, a rotating board with no hub.
-std::string faultsOnBoard(const Level& level, const std::vector<int>& codesAsRead) {
+// What a designer should know about a file the game plays as it is.
+std::vector<std::string> warningsAsRead() {
+    std::vector<std::string> warnings;
+    const auto& codes = LevelReadFromJson::image_Id_List;
+    const auto columns = static_cast<std::size_t>(LevelReadFromJson::total_column);
+    const std::size_t lost = codes.size() % columns;
+    if (lost != 0) {
+        std::string text = "the last row is incomplete: " + std::to_string(lost) + " of " +
+                           std::to_string(columns) + " cells, which the game drops";
+        if (LevelReadFromJson::levelType == Level::FREE_PANDA_CUBS) {
+            int cubs = 0;
+            for (std::size_t i = codes.size() - lost; i < codes.size(); ++i)
+                if (codes[i] == BubbleKind::PANDA || codes[i] == BubbleKind::HEXAGON_CAGE ||
+                    codes[i] == BubbleKind::BASE_CAGE)
+                    ++cubs;
+            if (cubs > 0)
+                text += "; its " + plural(cubs, "cage", "cages") +
+                        " still count toward the target, which can then never be met";
+        }
+        warnings.push_back(text);
+    }
+    return warnings;
+}
+
+// Faults that show once the board is built and keep the game from playing it: a rotating board
+// with no hub.
+std::string faultsOnBoard(const Level& level) {
+    if (level.gameType == Level::ROTATING && level.anchorCells.empty())
+        return "a rotating board needs a code-12 hub and this one has none";
+    return "";
+}
+
+// What the built board tells a designer: cages that swallow special bubbles, a full bottom row,
+// a hub the wall check destroys, a goal drawn at random or already met.
+void warningsOnBoard(const Level& level, const std::vector<int>& codesAsRead, int collected,
+                     std::vector<std::string>& warnings) {
     const int columns = LevelReadFromJson::total_column;
     for (const auto& line : level.bubbleMatrix) {
         for (const Bubble* bubble : line) {
             if (!bubble || bubble->image_id != BubbleKind::CAGE_CELL) continue;
             const std::size_t i = static_cast<std::size_t>(bubble->row) * columns + bubble->column;
             const int was = i < codesAsRead.size() ? codesAsRead[i] : BubbleKind::EMPTY;
-            if (was == BubbleKind::HUB ||
-                (was >= BubbleKind::PANDA && was <= BubbleKind::BASE_CAGE))
-                return "a big cage's cell at " + cellText(bubble->column, bubble->row) +
-                       " covers the kind-" + std::to_string(was) + " bubble there";
+            if (was != BubbleKind::HUB && (was < BubbleKind::PANDA || was > BubbleKind::BASE_CAGE))
+                continue;
+            // The goal was counted from the codes as read, so a covered goal bubble still counts.
+            const bool stillCounted =
+                (level.gameType == Level::CLEAR_THE_TOP && was == BubbleKind::REAPER) ||
+                (level.gameType == Level::FREE_PANDA_CUBS && was != BubbleKind::REAPER &&
+                 was != BubbleKind::HUB);
+            warnings.push_back("a big cage's cell at " + cellText(bubble->column, bubble->row) +
+                               " covers the kind-" + std::to_string(was) +
+                               " bubble there, which becomes a plain cage cell (code 60)" +
+                               (stillCounted ? "; the target still counts it" : ""));
         }
     }
-    if (level.gameType == Level::ROTATING) {
-        bool hub = false;
-        for (const auto& line : level.bubbleMatrix)
-            for (const Bubble* bubble : line)
-                if (bubble && bubble->image_id == BubbleKind::HUB) hub = true;
-        if (!hub) return "a rotating board needs a code-12 hub and this one has none";
-    }
-    // A shot lands in the cell under it, and the board only grows after a landing: without an
-    // empty bottom row the first shot that reaches the bubbles from below has nowhere to go.
     if (!level.bubbleMatrix.empty()) {
         const auto& bottom = level.bubbleMatrix.back();
         for (const Bubble* bubble : bottom) {
-            if (bubble)
-                return "the bottom row " + std::to_string(level.bubbleMatrix.size() - 1) +
-                       " holds a bubble at " + cellText(bubble->column, bubble->row) +
-                       ": end the board with an empty row, or no shot can land";
+            if (!bubble) continue;
+            warnings.push_back("the bottom row " + std::to_string(level.bubbleMatrix.size() - 1) +
+                               " holds a bubble at " + cellText(bubble->column, bubble->row) +
+                               ": the board starts with no empty row under it (the game adds one "
+                               "when a shot lands below)");
+            break;
         }
     }
-    return "";
+    if (level.gameType == Level::ROTATING) {
+        for (const eng::Vec2& hub : level.anchorCells) {
+            if (hub.y != 0) continue;
+            warnings.push_back("the hub at " +
+                               cellText(static_cast<int>(hub.x), static_cast<int>(hub.y)) +
+                               " is on row 0, where the rotating board's wall check destroys "
+                               "bubbles");
+        }
+    }
+    if (level.gameType == Level::CLEAR_THE_TOP) {
+        if (level.reaperCells.empty())
+            warnings.push_back(
+                "with no reaper the goal is drawn at random from 7 to 10 top cells "
+                "(this run drew " +
+                std::to_string(level.target) + ")");
+        if (collected >= level.target) {
+            const std::string goal =
+                level.reaperCells.empty()
+                    ? "the goal of " + std::to_string(level.target)
+                    : "the goal of " + plural(level.target, "reaper", "reapers");
+            warnings.push_back("the level is won before the first shot: its " +
+                               plural(collected, "empty top cell", "empty top cells") +
+                               " count as collected and meet " + goal);
+        }
+    }
 }
 
 // The board on a scene of the visible frame, over the game's background, as the level's scene
@@ -159,6 +243,7 @@ std::string checkLevelFile(const std::string& file, bool& ok, const std::string&
         return errorLine(file, LevelReadFromJson::lastProblem);
     std::string fault = faultsAsRead();
     if (!fault.empty()) return errorLine(file, fault);
+    std::vector<std::string> warnings = warningsAsRead();
 
     // Build the board as the level's scene does: rotating boards cut three columns on the left
     // and one on the right and fix the row offset first; scrolling boards place the pictures
@@ -182,11 +267,12 @@ std::string checkLevelFile(const std::string& file, bool& ok, const std::string&
     }
     const Level& level = *board->level;
 
-    fault = faultsOnBoard(level, codesAsRead);
+    fault = faultsOnBoard(level);
     if (!fault.empty()) {
         scene->release();
         return errorLine(file, fault);
     }
+    warningsOnBoard(level, codesAsRead, scene->collectedTargets, warnings);
 
     rapidjson::StringBuffer out;
     Writer w(out);
@@ -227,6 +313,11 @@ std::string checkLevelFile(const std::string& file, bool& ok, const std::string&
     w.Key("colours");
     w.StartArray();
     for (int colour : board->getBubbleTypeinMainbubbleMatrix()) w.Int(colour);
+    w.EndArray();
+    w.Key("warnings");
+    w.StartArray();
+    for (const std::string& warning : warnings)
+        w.String(warning.c_str(), static_cast<rapidjson::SizeType>(warning.size()));
     w.EndArray();
     w.EndObject();
 

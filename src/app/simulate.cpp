@@ -231,7 +231,7 @@ bool parseShotList(const std::string& text, std::vector<double>& out, std::strin
         if (item.empty() || end != item.c_str() + item.size() || !std::isfinite(angle) ||
             angle <= 0 || angle >= 180) {
             error =
-                "--shots needs angles in degrees between 0 and 180, for example 90,60,120; "
+                "--shots needs angles in degrees strictly between 0 and 180, for example 90,60,120; "
                 "got '" +
                 item + "'";
             return false;

@@ -3,6 +3,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
+
 #include "engine/assets/file_utils.h"
 #include "engine/base/log.h"
 
@@ -63,8 +65,19 @@ bool LevelReadFromJson::readFromText(const std::string& text, const std::string&
     if (doc.HasParseError()) {
         std::string what = rapidjson::GetParseError_En(doc.GetParseError());
         if (!what.empty() && what.back() == '.') what.pop_back();
-        lastProblem =
-            "does not parse: " + what + " (at byte " + std::to_string(doc.GetErrorOffset()) + ")";
+        // The place as an editor shows it: line and column from 1, counted in bytes.
+        const std::size_t offset = std::min<std::size_t>(doc.GetErrorOffset(), body.size());
+        std::size_t line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < offset; ++i) {
+            if (body[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        lastProblem = "does not parse: " + what + " (line " + std::to_string(line) + ", column " +
+                      std::to_string(offset - lineStart + 1) + ", byte " + std::to_string(offset) +
+                      ")";
         eng::log::error(where + " " + lastProblem + "; keeping the previous level");
         return false;
     }
