@@ -151,5 +151,7 @@ void paintFonts(Output& out);
 void paintSkeletons(Output& out);
 void writeDataFiles(Output& out);  // animations, particles, the portal outline
 void paintContactSheet(const Output& out, const std::string& path);
+// The application icon at the icon theme's sizes: "<themeDir>/hicolor/<n>x<n>/apps/<name>.png".
+void paintIcons(const std::string& themeDir, const std::string& name);
 
 }  // namespace art

@@ -3,6 +3,7 @@
 //
 //   mq_artgen ASSET_DIR [--contact-sheet FILE]   draw everything
 //   mq_artgen --check-palette                    only check the bubble colours
+//   mq_artgen --icons THEME_DIR NAME             only the application icon, at every size
 
 #include <chrono>
 #include <cstdio>
@@ -29,10 +30,20 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--icons") == 0) {
+        try {
+            art::paintIcons(argv[2], argv[3]);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "mq_artgen: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--contact-sheet") == 0)) {
         std::fprintf(stderr,
                      "usage: mq_artgen ASSET_DIR [--contact-sheet FILE]\n"
-                     "       mq_artgen --check-palette\n");
+                     "       mq_artgen --check-palette\n"
+                     "       mq_artgen --icons THEME_DIR NAME\n");
         return 2;
     }
     auto start = std::chrono::steady_clock::now();

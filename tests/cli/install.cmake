@@ -1,0 +1,59 @@
+# Installs the build into a fresh prefix, moves the whole tree elsewhere, and runs the installed
+# executable from an unrelated working directory: it must find its assets relative to itself.
+# BUILD_DIR: the build to install; WORK: a scratch directory of this test's own; APP_ID; VERSION.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/elsewhere)
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/staged
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${status}):\n${err}")
+endif()
+file(RENAME ${WORK}/staged ${WORK}/moved)
+set(P ${WORK}/moved)
+
+foreach(f bin/marrowquintel
+          share/marrowquintel/assets/levelData/levelData1.json
+          share/marrowquintel/assets/bg.jpg
+          share/applications/${APP_ID}.desktop
+          share/metainfo/${APP_ID}.metainfo.xml
+          share/man/man6/marrowquintel.6
+          share/doc/marrowquintel/LICENSE
+          share/doc/marrowquintel/README.md)
+  if(NOT EXISTS ${P}/${f})
+    message(FATAL_ERROR "the install lacks ${f}")
+  endif()
+endforeach()
+foreach(size 16 32 48 64 128 256)
+  if(NOT EXISTS ${P}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+    message(FATAL_ERROR "the install lacks the ${size} pixel icon")
+  endif()
+endforeach()
+
+function(run_installed expect_status)
+  execute_process(COMMAND ${P}/bin/marrowquintel ${ARGN} WORKING_DIRECTORY ${WORK}/elsewhere
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL expect_status)
+    message(FATAL_ERROR "marrowquintel ${ARGN}: status ${status}\nstdout:\n${out}\nstderr:\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+run_installed(0 --version)
+if(NOT out MATCHES "^marrowquintel ${VERSION} ")
+  message(FATAL_ERROR "--version printed: ${out}")
+endif()
+
+run_installed(0 check-level ${P}/share/marrowquintel/assets/levelData/levelData2.json)
+if(NOT out MATCHES "levelData2.json\",\"levelType\":2")
+  message(FATAL_ERROR "check-level printed: ${out}")
+endif()
+
+# The title, drawn from the installed art: a missing picture would be named in the log.
+run_installed(0 --screenshot ${WORK}/title.png --frames 2 --data-dir ${WORK}/data)
+if(NOT EXISTS ${WORK}/title.png)
+  message(FATAL_ERROR "no title screenshot was written:\n${err}")
+endif()
+if(err MATCHES "\\[(warning|error)\\]")
+  message(FATAL_ERROR "the installed game missed some of its assets:\n${err}")
+endif()
