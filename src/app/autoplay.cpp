@@ -23,6 +23,7 @@
 #include "board/my_game_scene.h"
 #include "bridges/desktop_host.h"
 #include "engine/backend/headless/headless_loop.h"
+#include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
 #include "engine/input/event_dispatcher.h"
@@ -133,6 +134,7 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
         return result;
     }
     eng::seedRandom(seed);
+    eng::startSimulatedClockAt(headlessClockStart(seed));
     std::error_code ec;
     const std::string path = std::filesystem::absolute(file, ec).string();
     eng::Scene* scene = createLevelScene(levelNumberOfFile(file), path, &result.error);
@@ -171,10 +173,14 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
         }
         const Level* level = layer->gameScene->level;
         const int movesBefore = level->movesLeft;
+        const Bubble* loaded =
+            layer->cannon->magazine.empty() ? nullptr : layer->cannon->magazine.front();
+        const int colour = loaded ? loaded->image_id : -1;
         touch(eng::TouchPhase::Began, aim);
         touch(eng::TouchPhase::Ended, aim);
         if (layer->shotsInFlight.empty() && level->movesLeft == movesBefore) break;
         ++result.shots;
+        result.colours.push_back(colour);
         loop.runUntil([&] { return layer->shotsInFlight.empty(); }, kWaitShot);
     }
 

@@ -27,6 +27,9 @@ struct AutoplayResult {
     unsigned long long frames = 0;
     double seconds = 0;  // process CPU
     std::string error;
+    // The colour of each bubble fired, in order (in the process that played the try only): two
+    // tries are the same game when they fire the same colours at the same board.
+    std::vector<int> colours;
 };
 
 // Plays one try in this process (the engine is set up and torn down here).

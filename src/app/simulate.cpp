@@ -4,6 +4,7 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "bridges/desktop_host.h"
 #include "engine/actions/action_manager.h"
 #include "engine/backend/headless/headless_loop.h"
+#include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
 #include "engine/input/event_dispatcher.h"
@@ -221,6 +223,14 @@ bool simulateQuiet(const HelloWorld* scene) {
     return quiet(scene);
 }
 
+double headlessClockStart(unsigned seed) {
+    std::uint64_t z = seed + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return static_cast<double>(z % 4000000000ull) / 1e6;
+}
+
 bool parseShotList(const std::string& text, std::vector<double>& out, std::string& error) {
     out.clear();
     std::stringstream in(text);
@@ -276,6 +286,7 @@ int runSimulate(const SimulateOptions& options) {
         return 1;
     }
     eng::seedRandom(options.seed.value_or(0));
+    eng::startSimulatedClockAt(headlessClockStart(options.seed.value_or(0)));
 
     std::error_code ec;
     const std::string path = std::filesystem::absolute(options.file, ec).string();

@@ -33,6 +33,11 @@ bool simulateLevelOver(const HelloWorld* scene);
 bool simulateMayFire(const HelloWorld* scene);
 bool simulateQuiet(const HelloWorld* scene);
 
+// The time the simulated clock of a headless run with `seed` starts at: a whole number of
+// microseconds below 4000 s, well mixed, so that seeds next to each other start far apart (the
+// cannon's colour pick is drawn from the clock) and the same seed always starts the same.
+double headlessClockStart(unsigned seed);
+
 // Parses "A,B,..." into angles; false (with `error`) for an empty list or an entry that is not a
 // finite number strictly between 0 and 180 degrees.
 bool parseShotList(const std::string& text, std::vector<double>& out, std::string& error);

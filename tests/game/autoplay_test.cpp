@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,9 @@
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
+#include "engine/assets/file_utils.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/platform/user_default.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "game/play_fixture.h"
@@ -126,6 +130,31 @@ TEST(ShotPlanner, PrefersTheShotThatDropsTheMostAndFindsTheCage) {
         EXPECT_TRUE(choice.outlook.wins);
     }
     EXPECT_GT(choice.outlook.value, 0);
+}
+
+TEST(Autoplay, FiveTriesOfALevelAreFiveDifferentGames) {
+    // The cannon's colour pick is drawn from the engine clock, which a headless run starts at a
+    // time of its own seed; while every run started its clock at 0, every seed fired the same
+    // colours at this board and played the same game.
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / "mq_autoplay_tries_test";
+    eng::UserDefault::setDataDirectory(dataDir.string());
+    eng::FileUtils::getInstance()->setAssetRoot(MQ_TEST_ASSETS);
+    const std::string file = std::string(MQ_TEST_FIXTURES) + "/levels/four_colours.json";
+    std::set<std::vector<int>> games;
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+        const AutoplayResult first = playLevelAutomatically(file, seed, std::nullopt);
+        ASSERT_TRUE(first.error.empty()) << first.error;
+        ASSERT_FALSE(first.colours.empty());
+        games.insert(first.colours);
+        // The same seed is the same game.
+        const AutoplayResult again = playLevelAutomatically(file, seed, std::nullopt);
+        EXPECT_EQ(again.colours, first.colours);
+        EXPECT_EQ(again.frames, first.frames);
+        EXPECT_EQ(again.score, first.score);
+    }
+    EXPECT_EQ(games.size(), 5u);
+    std::filesystem::remove_all(dataDir);
 }
 
 }  // namespace

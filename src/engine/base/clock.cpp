@@ -35,4 +35,8 @@ void resetClock() {
     g_realStart = std::chrono::steady_clock::now();
 }
 
+void startSimulatedClockAt(double seconds) {
+    if (g_mode == ClockMode::Simulated && seconds >= 0) g_simulated = seconds;
+}
+
 }  // namespace eng

@@ -15,5 +15,9 @@ void setClockMode(ClockMode mode);
 void advanceClock(double seconds);
 // Puts the simulated clock back to 0 (tests).
 void resetClock();
+// Sets the simulated clock to `seconds` (ignored by the real clock). A headless run starts its
+// clock at a time of its own, so that what the game draws from the clock differs from run to run
+// as on a device, and still repeats for the same start.
+void startSimulatedClockAt(double seconds);
 
 }  // namespace eng
