@@ -16,6 +16,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/loading_bar.h"
+#include "engine/ui/page_view.h"
 #include "support/harness.h"
 
 namespace {
@@ -34,12 +35,13 @@ class RecordingRenderer : public eng::Renderer {
         Size size;
         eng::AffineTransform transform;
         bool flipX;
+        eng::Color4B color;
     };
     void beginFrame(const eng::AffineTransform&, eng::Color4B) override {}
     void drawTexture(const eng::Texture2D&, const Rect& source, bool, const Size& size,
-                     const eng::AffineTransform& transform, eng::Color4B, eng::BlendMode,
+                     const eng::AffineTransform& transform, eng::Color4B color, eng::BlendMode,
                      bool flipX) override {
-        calls.push_back({source, size, transform, flipX});
+        calls.push_back({source, size, transform, flipX, color});
     }
     void drawRect(const Size&, const eng::AffineTransform&, eng::Color4B) override {}
     void endFrame() override {}
@@ -244,6 +246,133 @@ TEST_F(UiTest, LoadingBarWithoutItsPictureDrawsNothing) {
     RecordingRenderer renderer;
     bar->visit(renderer, eng::AffineTransform::identity(), 1, eng::Color3B::WHITE);
     EXPECT_TRUE(renderer.calls.empty());
+}
+
+TEST_F(UiTest, DisabledButtonWithoutItsPictureShowsTheNormalOneGreyed) {
+    Button* b = Button::create("btn.png", "", "", Button::TextureResType::PLIST);
+    layer_->addChild(b);
+    auto drawnColour = [&] {
+        RecordingRenderer renderer;
+        b->visit(renderer, eng::AffineTransform::identity(), 1, eng::Color3B::WHITE);
+        return renderer.calls.empty() ? eng::Color4B() : renderer.calls[0].color;
+    };
+    EXPECT_EQ(drawnColour(), eng::Color4B(255, 255, 255, 255));
+    b->setEnabled(false);
+    EXPECT_EQ(drawnColour(), eng::Color4B(110, 110, 110, 255));
+    EXPECT_FALSE(harness_.tap(b->getPosition()));
+}
+
+// Three pages of 400 x 300 in a view at (100, 100); each page holds a button at its centre.
+class PageViewTest : public UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        view_ = eng::PageView::create();
+        view_->setContentSize(Size(400, 300));
+        view_->setPosition(100, 100);
+        for (int i = 0; i < 3; ++i) {
+            eng::Layout* page = eng::Layout::create();
+            page->setContentSize(Size(400, 300));
+            Button* b = Button::create("btn.png", "", "", Button::TextureResType::PLIST);
+            b->setPosition(200, 150);
+            b->addClickEventListener([this, i](eng::Ref*) { pressed_.push_back(i); });
+            page->addChild(b);
+            view_->addPage(page);
+        }
+        view_->addEventListener([this](eng::Ref*, eng::PageView::EventType) {
+            turns_.push_back(view_->getCurrentPageIndex());
+        });
+        layer_->addChild(view_);
+        harness_.step();
+    }
+    // Lets a scroll arrive.
+    void settle() { harness_.stepSeconds(view_->getScrollDuration() + 0.05); }
+
+    eng::PageView* view_ = nullptr;
+    std::vector<int> pressed_;
+    std::vector<int> turns_;
+};
+
+TEST_F(PageViewTest, PagesStandOneWidthApart) {
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(view_->getPage(i)->getPosition(), Vec2(400.0f * float(i), 0)) << i;
+    EXPECT_EQ(view_->getPage(3), nullptr);
+    EXPECT_EQ(view_->getTurnDistance(), 80);  // a fifth of the width
+}
+
+TEST_F(PageViewTest, SwipeTurnsOnePageAndReportsOnArrival) {
+    struct Case {
+        float dx;       // the drag, from the middle of the view's empty lower part
+        int landsOn;    // from page 1
+        bool reported;  // a turn report on arrival
+    };
+    for (const Case& c :
+         {Case{-150, 2, true}, Case{150, 0, true}, Case{-40, 1, false}, Case{60, 1, false}}) {
+        view_->setCurrentPageIndex(1);
+        turns_.clear();
+        harness_.drag(Vec2(300, 130), Vec2(300 + c.dx, 130));
+        EXPECT_EQ(view_->getCurrentPageIndex(), c.landsOn) << c.dx;
+        EXPECT_TRUE(turns_.empty()) << "reported before arriving, drag " << c.dx;
+        settle();
+        EXPECT_FLOAT_EQ(view_->getPagesOffset(), -400.0f * float(c.landsOn)) << c.dx;
+        EXPECT_EQ(turns_, c.reported ? std::vector<int>{c.landsOn} : std::vector<int>{}) << c.dx;
+    }
+    // No page beyond the ends: a drag past the last page stays on it.
+    view_->setCurrentPageIndex(2);
+    turns_.clear();
+    harness_.drag(Vec2(450, 130), Vec2(150, 130));
+    settle();
+    EXPECT_EQ(view_->getCurrentPageIndex(), 2);
+    EXPECT_TRUE(turns_.empty());
+    EXPECT_TRUE(pressed_.empty());
+}
+
+TEST_F(PageViewTest, DragFromAButtonTurnsThePageAndTheButtonDoesNotAct) {
+    // The button of page 0 sits at (300, 250) on the screen.
+    harness_.tap(Vec2(300, 250));
+    EXPECT_EQ(pressed_, std::vector<int>{0});
+    EXPECT_EQ(view_->getPagesOffset(), 0);
+
+    harness_.drag(Vec2(300, 250), Vec2(140, 250));
+    EXPECT_EQ(pressed_, std::vector<int>{0}) << "the dragged button acted";
+    settle();
+    EXPECT_EQ(view_->getCurrentPageIndex(), 1);
+    EXPECT_EQ(turns_, std::vector<int>{1});
+    // A finger that wobbles less than the drag distance still presses the button.
+    harness_.touchBegan(Vec2(300, 250));
+    harness_.touchMoved(Vec2(306, 252));
+    harness_.touchEnded(Vec2(306, 252));
+    EXPECT_EQ(pressed_, (std::vector<int>{0, 1}));
+    EXPECT_EQ(view_->getPagesOffset(), -400);
+}
+
+TEST_F(PageViewTest, ScrollToPageTakesItsTimeAndClampsTheIndex) {
+    view_->scrollToPage(2, 0.25f);
+    EXPECT_EQ(view_->getCurrentPageIndex(), 2);  // at once, for a second press
+    harness_.stepSeconds(0.1);
+    EXPECT_TRUE(view_->isScrolling());
+    EXPECT_LT(view_->getPagesOffset(), 0);
+    EXPECT_GT(view_->getPagesOffset(), -800);
+    harness_.stepSeconds(0.2);
+    EXPECT_FALSE(view_->isScrolling());
+    EXPECT_EQ(view_->getPagesOffset(), -800);
+    EXPECT_EQ(turns_, std::vector<int>{2});
+
+    view_->scrollToPage(7, 0.25f);  // beyond the last page: stays on it, nothing to report
+    settle();
+    EXPECT_EQ(view_->getCurrentPageIndex(), 2);
+    EXPECT_EQ(turns_, std::vector<int>{2});
+    view_->scrollToPage(-3, 0);  // no time: a jump, still a turn
+    EXPECT_EQ(view_->getCurrentPageIndex(), 0);
+    EXPECT_EQ(turns_, (std::vector<int>{2, 0}));
+    view_->setCurrentPageIndex(1);  // a silent jump
+    EXPECT_EQ(view_->getPagesOffset(), -400);
+    EXPECT_EQ(turns_, (std::vector<int>{2, 0}));
+}
+
+TEST_F(PageViewTest, TouchesOutsideTheViewAreNotTaken) {
+    EXPECT_FALSE(harness_.tap(Vec2(50, 50)));
+    EXPECT_TRUE(harness_.tap(Vec2(150, 130)));
 }
 
 }  // namespace

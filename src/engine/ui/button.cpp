@@ -6,6 +6,7 @@
 #include "engine/input/touch.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
+#include "engine/ui/touch_interceptor.h"
 
 namespace eng {
 
@@ -177,28 +178,58 @@ void Button::report(TouchEventType type) {
     release();
 }
 
+bool Button::offerToInterceptors(TouchPhase phase, Touch* touch) {
+    bool taken = false;
+    for (Node* n = getParent(); n; n = n->getParent())
+        if (auto* interceptor = dynamic_cast<TouchInterceptor*>(n))
+            taken = interceptor->interceptTouch(phase, this, touch) || taken;
+    return taken;
+}
+
 bool Button::onTouchBegan(Touch* touch, Event* event) {
     if (!enabled_ || !touchEnabled_ || !isShownOnStage()) return false;
     if (!hitTest(touch->getLocation())) return false;
     highlighted_ = true;
+    stolen_ = false;
+    retain();
+    offerToInterceptors(TouchPhase::Began, touch);
     report(TouchEventType::BEGAN);
+    release();
     return true;
 }
 
 void Button::onTouchMoved(Touch* touch, Event* event) {
-    highlighted_ = hitTest(touch->getLocation());
-    report(TouchEventType::MOVED);
+    retain();
+    if (!stolen_ && offerToInterceptors(TouchPhase::Moved, touch)) {
+        stolen_ = true;
+        highlighted_ = false;
+    } else if (stolen_) {
+        offerToInterceptors(TouchPhase::Moved, touch);
+    }
+    if (!stolen_) {
+        highlighted_ = hitTest(touch->getLocation());
+        report(TouchEventType::MOVED);
+    }
+    release();
 }
 
 void Button::onTouchEnded(Touch* touch, Event* event) {
     highlighted_ = false;
-    const bool over = enabled_ && hitTest(touch->getLocation());
+    retain();
+    const bool taken = offerToInterceptors(TouchPhase::Ended, touch) || stolen_;
+    stolen_ = false;
+    const bool over = !taken && enabled_ && hitTest(touch->getLocation());
     report(over ? TouchEventType::ENDED : TouchEventType::CANCELED);
+    release();
 }
 
 void Button::onTouchCancelled(Touch* touch, Event* event) {
     highlighted_ = false;
+    retain();
+    offerToInterceptors(TouchPhase::Cancelled, touch);
+    stolen_ = false;
     report(TouchEventType::CANCELED);
+    release();
 }
 
 // ---------------------------------------------------------------- drawing
@@ -218,7 +249,13 @@ void Button::draw(Renderer& renderer, const AffineTransform& transform, float op
                                            zoom * own.height / pic.height))
             .concat(AffineTransform::translation(-pic.width / 2, -pic.height / 2));
     picture->setFlippedX(isFlippedX());
-    picture->draw(renderer, transform.concat(fit), opacity, color);
+    // Switched off with no picture of its own for that: the normal one, greyed.
+    const bool greyed = !enabled_ && !disabled_;
+    const Color3B shade =
+        greyed ? Color3B{std::uint8_t(color.r * 110 / 255), std::uint8_t(color.g * 110 / 255),
+                         std::uint8_t(color.b * 110 / 255)}
+               : color;
+    picture->draw(renderer, transform.concat(fit), opacity, shade);
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/input/touch.h"
 #include "engine/scene/node.h"
 
 namespace eng {
@@ -19,7 +20,12 @@ class EventListenerTouchOneByOne;
 // it takes: a touch that begins inside its content rectangle while it is enabled and visible.
 // The touch callback hears every phase; releasing over the button reports ENDED and then runs the
 // click callback, releasing elsewhere reports CANCELED. With the press zoom on, the pressed
-// picture is drawn 1 + zoom scale times larger about the button's centre.
+// picture is drawn 1 + zoom scale times larger about the button's centre. A disabled button with
+// no disabled picture shows its normal picture greyed.
+//
+// A button on a page of a page view hands every phase of its touch to the view (any
+// TouchInterceptor among its ancestors); once the view takes the touch for a drag, the button
+// lets go of its press and reports CANCELED at the release, without a click.
 class Button : public Node {
   public:
     enum class TextureResType { LOCAL = 0, PLIST = 1 };
@@ -100,6 +106,8 @@ class Button : public Node {
     void registerListener();
     bool isShownOnStage() const;
     void report(TouchEventType type);
+    // Tells the interceptors among the ancestors; true when one of them takes the touch.
+    bool offerToInterceptors(TouchPhase phase, Touch* touch);
 
     Sprite* normal_ = nullptr;  // retained, not children
     Sprite* pressed_ = nullptr;
@@ -108,6 +116,7 @@ class Button : public Node {
     bool customSize_ = false;
     bool scale9_ = false;
     bool pressedAction_ = false;
+    bool stolen_ = false;  // an ancestor took the touch in progress
     float zoomScale_ = 0.1f;
     bool enabled_ = true;
     bool touchEnabled_ = true;

@@ -1,0 +1,101 @@
+#include "screens/custom_layer_color.h"
+
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener_keyboard.h"
+#include "engine/input/event_listener_touch_one_by_one.h"
+#include "engine/scene/director.h"
+
+namespace {
+
+eng::EventDispatcher* dispatcher() {
+    eng::Director* d = eng::Director::getInstanceIfExists();
+    return d ? d->getEventDispatcher() : nullptr;
+}
+
+}  // namespace
+
+CustomLayerColor* CustomLayerColor::create() {
+    return create(eng::Color4B(0, 0, 0, 0));
+}
+
+CustomLayerColor* CustomLayerColor::create(const eng::Color4B& color) {
+    auto* layer = new CustomLayerColor();
+    if (!layer->initWithColor(color)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+CustomLayerColor::~CustomLayerColor() {
+    setTouchEnable(false);
+    setKeyBackEnable(false);
+}
+
+bool CustomLayerColor::listen() {
+    setTouchEnable(true);
+    setKeyBackEnable(true);
+    return true;
+}
+
+bool CustomLayerColor::init() {
+    return eng::LayerColor::init() && listen();
+}
+
+bool CustomLayerColor::initWithColor(const eng::Color4B& color) {
+    return eng::LayerColor::initWithColor(color) && listen();
+}
+
+bool CustomLayerColor::initWithColor(const eng::Color4B& color, float width, float height) {
+    return eng::LayerColor::initWithColor(color, width, height) && listen();
+}
+
+bool CustomLayerColor::onTouchBegan(eng::Touch*, eng::Event*) {
+    return true;
+}
+
+void CustomLayerColor::setTouchEnable(bool on) {
+    if (on && !touchListener) {
+        eng::EventDispatcher* ed = dispatcher();
+        if (!ed) return;
+        touchListener = eng::EventListenerTouchOneByOne::create();
+        touchListener->retain();
+        touchListener->setSwallowTouches(true);
+        touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
+            return onTouchBegan(t, e);
+        };
+        touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+        touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+        ed->addEventListenerWithSceneGraphPriority(touchListener, this);
+    } else if (!on && touchListener) {
+        if (eng::EventDispatcher* ed = dispatcher()) ed->removeEventListener(touchListener);
+        touchListener->release();
+        touchListener = nullptr;
+    }
+}
+
+void CustomLayerColor::setKeyBackEnable(bool on) {
+    if (on && !keyListener) {
+        eng::EventDispatcher* ed = dispatcher();
+        if (!ed) return;
+        keyListener = eng::EventListenerKeyboard::create();
+        keyListener->retain();
+        keyListener->onKeyReleased = [this](eng::EventKeyboard::KeyCode key, eng::Event* e) {
+            onKeyReleased(key, e);
+        };
+        ed->addEventListenerWithSceneGraphPriority(keyListener, this);
+    } else if (!on && keyListener) {
+        if (eng::EventDispatcher* ed = dispatcher()) ed->removeEventListener(keyListener);
+        keyListener->release();
+        keyListener = nullptr;
+    }
+}
+
+void CustomLayerColor::setSwallowTouchEnabled(bool on) {
+    if (touchListener) touchListener->setSwallowTouches(on);
+}
+
+void CustomLayerColor::destroyInstance() {
+    removeFromParentAndCleanup(true);
+}
