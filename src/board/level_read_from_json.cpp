@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/assets/file_utils.h"
+#include "engine/assets/json_parse.h"
 #include "engine/base/log.h"
 
 int LevelReadFromJson::levelType = 0;
@@ -61,12 +62,12 @@ bool LevelReadFromJson::readFromText(const std::string& text, const std::string&
         return false;
     }
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
-    if (doc.HasParseError()) {
-        std::string what = rapidjson::GetParseError_En(doc.GetParseError());
+    const rapidjson::ParseResult parsed = eng::json::parse(body, doc);
+    if (parsed.IsError()) {
+        std::string what = rapidjson::GetParseError_En(parsed.Code());
         if (!what.empty() && what.back() == '.') what.pop_back();
         // The place as an editor shows it: line and column from 1, counted in bytes.
-        const std::size_t offset = std::min<std::size_t>(doc.GetErrorOffset(), body.size());
+        const std::size_t offset = std::min<std::size_t>(parsed.Offset(), body.size());
         std::size_t line = 1;
         std::size_t lineStart = 0;
         for (std::size_t i = 0; i < offset; ++i) {

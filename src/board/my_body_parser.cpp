@@ -2,7 +2,11 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/assets/file_utils.h"
+#include "engine/assets/json_parse.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics_shape_polygon.h"
 #include "engine/scene/node.h"
@@ -33,9 +37,10 @@ bool MyBodyParser::parseJsonFile(const std::string& path) {
 }
 
 bool MyBodyParser::parse(const unsigned char* bytes, std::size_t length) {
-    std::string copy(reinterpret_cast<const char*>(bytes), length);
-    doc_->json.Parse<rapidjson::kParseIterativeFlag>(copy.c_str(), copy.size());
-    if (doc_->json.HasParseError()) {
+    // A fresh document: the previous file's values and their memory go with it.
+    const rapidjson::ParseResult parsed = eng::json::parse(
+        std::string_view(reinterpret_cast<const char*>(bytes), length), doc_->json);
+    if (parsed.IsError()) {
         eng::log::error("shape file does not parse");
         doc_->json.SetObject();
         return false;
@@ -63,7 +68,8 @@ const rapidjson::Value* findBody(const rapidjson::Document& doc, const std::stri
 float number(const rapidjson::Value& point, const char* key) {
     auto it = point.FindMember(key);
     if (it == point.MemberEnd() || !it->value.IsNumber()) return 0;
-    return static_cast<float>(it->value.GetDouble());
+    // Beyond a float's range the point is nonsense anyway; keep it finite.
+    return static_cast<float>(std::clamp(it->value.GetDouble(), -1e6, 1e6));
 }
 
 }  // namespace

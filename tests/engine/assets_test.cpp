@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -328,4 +329,42 @@ TEST_F(AssetsTest, ParticleConfigReadsTheCommonKeys) {
     ASSERT_TRUE(limited);
     EXPECT_EQ(limited->maxParticles, 10000);
     EXPECT_EQ(limited->blend, BlendMode::Alpha);
+}
+
+TEST_F(AssetsTest, NumbersPastTheirTypeAreClampedInListsParticlesAndFonts) {
+    const std::string hostile = std::string(MQ_TEST_FIXTURES) + "/hostile/";
+    auto read = [&](const std::string& name) {
+        std::string text;
+        EXPECT_TRUE(FileUtils::getInstance()->readFile(hostile + name, text)) << name;
+        return text;
+    };
+    auto integer = parsePlist(read("plist-integer-1e40.plist"));
+    ASSERT_TRUE(integer);
+    EXPECT_EQ((*integer)["maxParticles"].asString(), std::to_string(LLONG_MAX));
+    EXPECT_EQ((*integer)["maxParticles"].asInt(5), 5);  // not an int either
+
+    struct Case {
+        const char* file;
+        int maxParticles;  // 0: refused
+    } particles[] = {{"plist-integer-1e40.plist", 10000},
+                     {"particle-maxParticles-1e30.plist", 10000},
+                     {"particle-maxParticles-neg1e30.plist", 0}};
+    for (const Case& c : particles) {
+        auto list = parsePlist(read(c.file));
+        ASSERT_TRUE(list) << c.file;
+        auto config = ParticleConfig::fromPlist(*list, c.file);
+        EXPECT_EQ(config ? config->maxParticles : 0, c.maxParticles) << c.file;
+    }
+
+    BitmapFont page;
+    ASSERT_TRUE(page.initWithText(read("fnt-page-1e39.fnt"), "", "page"));
+    ASSERT_NE(page.getGlyph(U'A'), nullptr);
+    EXPECT_EQ(page.getPageTexture(page.getGlyph(U'A')->page), nullptr);
+    BitmapFont pageId;
+    ASSERT_TRUE(pageId.initWithText(read("fnt-pageid-1e39.fnt"), "", "page id"));
+    EXPECT_NE(warnings.find("bad page id"), std::string::npos) << warnings;
+    BitmapFont kerning;
+    ASSERT_TRUE(kerning.initWithText(
+        "common lineHeight=10 base=8\nchar id=65 width=1\nkerning first=1e30 second=65 amount=1\n",
+        "", "kerning"));
 }

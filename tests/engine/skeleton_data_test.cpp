@@ -136,6 +136,11 @@ TEST(SkeletonData, RejectsMalformedFilesWithAMessage) {
          R"({"bones": [{"name": "a"}], "slots": [], "animations": {"w": {"timelines": [
              {"bone": "a", "type": "shear", "keys": [{"time": 0, "x": 1}]}]}}})",
          kAtlas},
+        {"animation not an object",
+         R"({"bones": [{"name": "a"}], "slots": [], "animations": {"w": [1, 2]}})", kAtlas},
+        {"bone value past a float", R"({"bones": [{"name": "a", "x": 1e39}], "slots": []})",
+         kAtlas},
+        {"number past a double", R"({"bones": [{"name": "a", "x": 1e400}], "slots": []})", kAtlas},
         {"atlas without regions", kChain, R"({"page": "p.png", "width": 8, "height": 8})"},
         {"region off the page", kChain,
          R"({"page": "p.png", "width": 8, "height": 8,
@@ -173,4 +178,24 @@ TEST(SkeletonData, LoadsTheGeneratedPandas) {
             EXPECT_EQ(d.pose(a, 0.4f, true).size(), d.slotCount());
         }
     }
+}
+
+TEST(SkeletonData, AShippedPandaWithAnAnimationThatIsNotAnObjectIsRefused) {
+    const std::string atlas =
+        readFile(std::string(MQ_TEST_ASSETS) + "/skeletons/Small-panda/small-panda.atlas");
+    const std::string skeleton =
+        readFile(std::string(MQ_TEST_FIXTURES) + "/hostile/small-panda-animation-not-object.json");
+    SkeletonData d;
+    std::string error;
+    EXPECT_FALSE(d.load(skeleton, atlas, &error));
+    EXPECT_NE(error.find("is not an object"), std::string::npos) << error;
+}
+
+TEST(SkeletonData, AnExponentFarBelowADoubleReadsAsZero) {
+    const char* skeleton = R"({"bones": [{"name": "root"},
+        {"name": "stick", "parent": "root", "x": 0.5999999999999999999e-214748363555}],
+        "slots": [{"name": "s", "bone": "stick", "region": "stick"}]})";
+    SkeletonData d;
+    std::string error;
+    ASSERT_TRUE(d.load(skeleton, kAtlas, &error)) << error;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "board/bubble.h"
 #include "board/level.h"
@@ -75,6 +77,23 @@ TEST(LevelReader, FaultsInAParsedFileGetDefaultsAndAreNamed) {
         "{\"leveltype\":1,\"a\":" + std::string(500000, '[') + std::string(500000, ']') + "}";
     ASSERT_TRUE(LevelReadFromJson::readFromText(deep, "deep"));
     EXPECT_EQ(LevelReadFromJson::lastProblem, "cell 0 of \"a\" is not a whole number");
+}
+
+TEST(LevelReader, AnExponentPastAnIntegerIsReadAsANumberNotOverflowed) {
+    std::ifstream in(std::string(MQ_TEST_FIXTURES) +
+                     "/hostile/level-rapidjson-exponent-overflow.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    mqtest::LogCapture log;
+    ASSERT_TRUE(LevelReadFromJson::readFromText(text, "exponent"));
+    // 0.6e-214748363555 is a number, just not a whole one.
+    EXPECT_EQ(LevelReadFromJson::lastProblem, "\"move\" is not a whole number");
+    EXPECT_EQ(LevelReadFromJson::image_Id_List, (std::vector<int>{0}));
+
+    // Too large for a double is a parse error with its place.
+    EXPECT_FALSE(LevelReadFromJson::readFromText("{\"leveltype\":1,\"move\":1e999}", "big"));
+    EXPECT_NE(LevelReadFromJson::lastProblem.find("too big"), std::string::npos)
+        << LevelReadFromJson::lastProblem;
 }
 
 TEST(LevelReader, ReadsThroughTheSearchPathsAndAMissingFileChangesNothing) {

@@ -8,6 +8,7 @@
 #include "engine/assets/file_utils.h"
 #include "engine/assets/texture2d.h"
 #include "engine/assets/texture_cache.h"
+#include "engine/base/clamped_cast.h"
 #include "engine/base/log.h"
 
 namespace eng {
@@ -72,7 +73,7 @@ float number(const std::map<std::string, std::string>& pairs, const std::string&
     std::istringstream in(it->second);
     double v = def;
     if (!(in >> v) || !std::isfinite(v)) return def;
-    return float(v);
+    return clampedCast<float>(v);
 }
 
 std::string directoryOf(const std::string& path) {
@@ -124,7 +125,7 @@ bool BitmapFont::initWithText(const std::string& text, const std::string& direct
             lineHeight_ = number(pairs, "lineHeight");
             base_ = number(pairs, "base");
         } else if (tag == "page") {
-            int id = int(number(pairs, "id", -1));
+            int id = clampedCast<int>(number(pairs, "id", -1));
             if (id < 0 || id > 255) {
                 log::warning("font: '" + nameForLog + "' has a bad page id; skipped");
                 continue;
@@ -150,11 +151,11 @@ bool BitmapFont::initWithText(const std::string& text, const std::string& direct
             glyph.xOffset = number(pairs, "xoffset");
             glyph.yOffset = number(pairs, "yoffset");
             glyph.xAdvance = number(pairs, "xadvance");
-            glyph.page = int(number(pairs, "page"));
+            glyph.page = clampedCast<int>(number(pairs, "page"));
             glyphs_[char32_t(id)] = glyph;
         } else if (tag == "kerning") {
             float first = number(pairs, "first", -1), second = number(pairs, "second", -1);
-            if (first < 0 || second < 0) continue;
+            if (first < 0 || second < 0 || first > 0x10ffff || second > 0x10ffff) continue;
             kerning_[{char32_t(first), char32_t(second)}] = number(pairs, "amount");
         }
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets/plist.h"
+#include "engine/base/clamped_cast.h"
 #include "engine/base/log.h"
 
 namespace eng {
@@ -38,11 +39,11 @@ std::optional<ParticleConfig> ParticleConfig::fromPlist(const PlistValue& root,
     float maxParticles = real(root, "maxParticles", 0);
     if (maxParticles > kMaxParticles) {
         log::warning("particles: '" + nameForLog + "' asks for " +
-                     std::to_string(int(maxParticles)) + " particles; limited to " +
+                     std::to_string(double(maxParticles)) + " particles; limited to " +
                      std::to_string(kMaxParticles));
         maxParticles = kMaxParticles;
     }
-    c.maxParticles = int(maxParticles);
+    c.maxParticles = clampedCast<int>(maxParticles);
     if (c.maxParticles <= 0) {
         log::warning("particles: '" + nameForLog + "' has no particles (maxParticles)");
         return std::nullopt;

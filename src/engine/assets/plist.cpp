@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/assets/file_utils.h"
+#include "engine/base/clamped_cast.h"
 #include "engine/base/log.h"
 
 namespace eng {
@@ -105,7 +106,8 @@ bool parseNode(const pugi::xml_node& node, PlistValue& out, std::string& error, 
                 error = std::string("bad <integer> '") + node.text().get() + "'";
                 return false;
             }
-            v = static_cast<long long>(d);
+            // "1e40" as an integer: the nearest one there is.
+            v = clampedCast<long long>(d);
         }
         out = PlistValue::makeInteger(v);
     } else if (name == "true") {
@@ -138,7 +140,7 @@ std::optional<std::vector<float>> bracedNumbers(const std::string& text, std::si
             if (!t.empty()) {
                 double v = 0;
                 if (!parseDouble(t, v)) return std::nullopt;
-                numbers.push_back(float(v));
+                numbers.push_back(clampedCast<float>(v));
             }
             current.clear();
         } else if (c == ' ' || c == '\t') {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/clamped_cast.h"
 #include "engine/base/geometry.h"
 
 namespace eng {
@@ -45,7 +46,7 @@ class PlistValue {
     // Numbers convert between each other; a string holding a number reads as that number.
     std::string asString(const std::string& def = "") const;
     double asDouble(double def = 0) const;
-    float asFloat(float def = 0) const { return float(asDouble(def)); }
+    float asFloat(float def = 0) const { return clampedCast<float>(asDouble(def), def); }
     int asInt(int def = 0) const;
     bool asBool(bool def = false) const;
 

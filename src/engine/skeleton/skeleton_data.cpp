@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+
+#include "engine/assets/json_parse.h"
 
 namespace eng {
 
@@ -15,11 +18,10 @@ using Value = rapidjson::Value;
 
 bool parseDocument(std::string_view text, rapidjson::Document& doc, const char* what,
                    std::string& error) {
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError()) {
-        error = std::string(what) + ": invalid JSON at offset " +
-                std::to_string(doc.GetErrorOffset()) + ": " +
-                rapidjson::GetParseError_En(doc.GetParseError());
+    const rapidjson::ParseResult parsed = json::parse(text, doc);
+    if (parsed.IsError()) {
+        error = std::string(what) + ": invalid JSON at offset " + std::to_string(parsed.Offset()) +
+                ": " + rapidjson::GetParseError_En(parsed.Code());
         return false;
     }
     if (!doc.IsObject()) {
@@ -37,8 +39,11 @@ bool number(const Value& obj, const char* key, float fallback, float* out) {
         return true;
     }
     if (!it->value.IsNumber()) return false;
-    *out = static_cast<float>(it->value.GetDouble());
-    return std::isfinite(*out);
+    const double value = it->value.GetDouble();
+    // Past a float's range is not a pose (and converting it would be undefined).
+    if (!(std::fabs(value) <= double(std::numeric_limits<float>::max()))) return false;
+    *out = static_cast<float>(value);
+    return true;
 }
 
 bool requiredNumber(const Value& obj, const char* key, float* out) {
@@ -181,8 +186,12 @@ bool SkeletonData::parseSkeleton(std::string_view text, std::string& error) {
         Animation anim{m.name.GetString(), 0, {}};
         const std::string where = "skeleton: animation \"" + anim.name + "\"";
         const Value& a = m.value;
-        auto timelines = a.IsObject() ? a.FindMember("timelines") : a.MemberEnd();
-        if (!a.IsObject() || timelines == a.MemberEnd() || !timelines->value.IsArray()) {
+        if (!a.IsObject()) {
+            error = where + " is not an object";
+            return false;
+        }
+        auto timelines = a.FindMember("timelines");
+        if (timelines == a.MemberEnd() || !timelines->value.IsArray()) {
             error = where + " has no \"timelines\" array";
             return false;
         }
