@@ -7,23 +7,23 @@
 #include <memory>
 #include <string>
 
-#include "app/app_visible_game_frame.h"
-#include "app/level_start.h"
-#include "app/shot_planner.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
 #include "bridges/desktop_host.h"
 #include "engine/assets/file_utils.h"
-#include "engine/backend/headless/headless_loop.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
 #include "engine/platform/url_opener.h"
 #include "engine/platform/user_default.h"
-#include "engine/render/software_renderer.h"
+#include "engine/render/software/software_renderer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "engine/window/headless/headless_loop.h"
+#include "headless/shot_planner.h"
 #include "play/hello_world.h"
+#include "screens/level_start.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 #include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame_cache.h"
-#include "engine/backend/gl_view.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/label.h"
@@ -18,6 +17,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "engine/window/gl_view.h"
 
 namespace {
 

@@ -3,23 +3,23 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/app_visible_game_frame.h"
-#include "app/autoplay.h"
 #include "app/launch.h"
-#include "app/level_check.h"
-#include "app/level_start.h"
-#include "app/simulate.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "bridges/desktop_host.h"
 #include "engine/assets/file_utils.h"
-#include "engine/backend/headless/headless_loop.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
 #include "engine/platform/url_opener.h"
 #include "engine/platform/user_default.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "engine/window/headless/headless_loop.h"
+#include "headless/autoplay.h"
+#include "headless/level_check.h"
+#include "headless/simulate.h"
 #include "play/hello_world.h"
+#include "screens/level_start.h"
 
 namespace {
 
@@ -112,7 +112,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--frame") {
             std::pair<int, int> f;
             if (!value(a, v) || !parseFrame(v, f))
-                return {std::nullopt, "--frame needs WIDTHxHEIGHT, at most four times as tall as wide, for example 768x1024"};
+                return {std::nullopt,
+                        "--frame needs WIDTHxHEIGHT, at most four times as tall as wide, for "
+                        "example 768x1024"};
             cl.frame = f;
         } else if (a == "--shots") {
             if (!value(a, v) || v.empty())
@@ -131,7 +133,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--window") {
             std::pair<int, int> f;
             if (!value(a, v) || !parseFrame(v, f))
-                return {std::nullopt, "--window needs WIDTHxHEIGHT, at most four times as tall as wide, for example 540x960"};
+                return {std::nullopt,
+                        "--window needs WIDTHxHEIGHT, at most four times as tall as wide, for "
+                        "example 540x960"};
             cl.window = f;
         } else if (a == "--fullscreen") {
             cl.fullscreen = true;

@@ -2,15 +2,13 @@
 
 #include <string>
 
-#include "app/app_visible_game_frame.h"
 #include "app/command_line.h"
-#include "app/level_start.h"
+#include "board/app_visible_game_frame.h"
 #include "engine/actions/actions.h"
 #include "engine/assets/animation_cache.h"
 #include "engine/assets/bitmap_font.h"
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/assets/texture_cache.h"
-#include "engine/backend/gl_view.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_touch_one_by_one.h"
@@ -22,6 +20,8 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "engine/window/gl_view.h"
+#include "screens/level_start.h"
 
 // Until the loading, title and level screens exist: the generated background and title picture
 // on a card that starts the first level at a tap.

@@ -1,6 +1,6 @@
 #include "board/bubble.h"
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble_kinds.h"
 #include "board/frame_animation.h"
 #include "engine/assets/sprite_frame_cache.h"

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <random>
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/bubble_kinds.h"
 #include "board/frame_animation.h"
 #include "board/level_read_from_json.h"
+#include "board/play_scene.h"
 #include "engine/actions/actions.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
@@ -16,7 +17,6 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
-#include "play/hello_world.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ eng::Vec2 centreOf(eng::Node* node) {
 
 }  // namespace
 
-MyGameScene::MyGameScene(HelloWorld* scene, int levelNumber, Level::GAMETYPE type) : scene_(scene) {
+MyGameScene::MyGameScene(PlayScene* scene, int levelNumber, Level::GAMETYPE type) : scene_(scene) {
     bubbleLayer = eng::Layer::create();
     bubbleLayer->setName("bubbleLayer");
     bubbleLayer->setTag(kBubbleLayerTag);

@@ -7,7 +7,7 @@
 #include "engine/base/geometry.h"
 
 class Bubble;
-class HelloWorld;
+class PlayScene;
 namespace eng {
 class Layer;
 }
@@ -25,7 +25,7 @@ class MyGameScene {
     int physicsBubbleCount = 0;
 
     // Makes the board layer ("bubbleLayer", tag 10) on `scene`, the level, and sizes the grid.
-    MyGameScene(HelloWorld* scene, int levelNumber, Level::GAMETYPE type);
+    MyGameScene(PlayScene* scene, int levelNumber, Level::GAMETYPE type);
     ~MyGameScene();
     MyGameScene(const MyGameScene&) = delete;
     MyGameScene& operator=(const MyGameScene&) = delete;
@@ -57,5 +57,5 @@ class MyGameScene {
     void decorate(Bubble* bubble);
     void placeTopMarkers();
 
-    HelloWorld* scene_ = nullptr;
+    PlayScene* scene_ = nullptr;
 };

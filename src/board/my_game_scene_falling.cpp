@@ -1,6 +1,6 @@
 // Bubbles that leave the board without bursting: each becomes a spinning physics body kicked
 // toward the middle and upwards, then falls under the scene's gravity into the buckets.
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/my_game_scene.h"
 #include "engine/base/log.h"

@@ -7,10 +7,10 @@
 #include "board/grid_cells.h"
 #include "board/level_read_from_json.h"
 #include "board/my_game_scene.h"
+#include "bridges/sound_manager.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
-#include "screens/main_page.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ void MyGameScene::hiddenBubbleToSimpleBubble(Bubble* b) {
 
 void MyGameScene::hiddenBubbleToSimpleBubble(Bubble* b, int colour) {
     if (!b) return;
-    MainPage::soundManager.playSound(12);
+    SoundManager::shared().playSound(12);
     b->category = 0;
     b->image_id = colour;
     b->showOwnPicture();

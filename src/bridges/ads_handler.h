@@ -38,7 +38,8 @@ class AdsHandler {
 };
 
 // The reward entry points the host calls when a rewarded video ends. They must be called on the
-// main thread; they reach the game-play layer "scrollLayer" of the running scene, if any.
+// main thread; they reach the game-play layer "scrollLayer" of the running scene, if any, so they
+// are defined with the game-play scene (play/ads_rewards.cpp).
 extern "C" {
 void Java_com_talvix_marrowquintel_AdsManager_awardBonus(void* env, void* thiz);
 void Java_com_talvix_marrowquintel_AppActivity_AdsManager_awardBonusFailed(void* env, void* thiz);

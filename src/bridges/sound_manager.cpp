@@ -36,6 +36,11 @@ const char* const kSoundFiles[] = {
 
 }  // namespace
 
+SoundManager& SoundManager::shared() {
+    static SoundManager instance;
+    return instance;
+}
+
 const char* SoundManager::soundFile(int id) {
     if (id <= 0 || id >= static_cast<int>(std::size(kSoundFiles))) return nullptr;
     return kSoundFiles[id];

@@ -6,6 +6,10 @@ class SoundManager {
   public:
     SoundManager() = default;
 
+    // The game's one sound manager. The title screen names it MainPage::soundManager; code below
+    // the screens (board, effects, play) reaches it here.
+    static SoundManager& shared();
+
     void PreloadAllSoundEffets();
     // Plays the sound of `id` once, when effects are on; an unknown id plays nothing.
     void playSound(int id);

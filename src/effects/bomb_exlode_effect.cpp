@@ -6,6 +6,7 @@
 #include "board/bubble_kinds.h"
 #include "board/grid_cells.h"
 #include "board/my_game_scene.h"
+#include "board/play_scene.h"
 #include "effects/bubble_explode.h"
 #include "effects/cage_bubble_explode.h"
 #include "effects/effect_kit.h"
@@ -13,14 +14,13 @@
 #include "effects/wood_bubble_effect.h"
 #include "engine/actions/actions.h"
 #include "engine/scene/sprite.h"
-#include "play/hello_world.h"
 
 namespace {
 
 const char* const kBoomName = "bombblast";
 
 // How a neighbour of the blast reacts. It is present and not bursting.
-void react(HelloWorld* scene, Bubble* n) {
+void react(PlayScene* scene, Bubble* n) {
     const int code = n->image_id;
     switch (n->category) {
         case 0:
@@ -99,7 +99,7 @@ void BombExlodeEffect::createExplosion(Bubble* b) {
         }),
         eng::CallFuncN::create([](eng::Node* n) {
             auto* bomb = dynamic_cast<Bubble*>(n->getParent());
-            HelloWorld* scene = EffectKit::sceneOf(n);
+            PlayScene* scene = EffectKit::sceneOf(n);
             if (!bomb) return;
             EffectKit::emptyCell(scene, bomb);
             // The bomb goes with its blast sprite, whose sequence ends here.
@@ -111,7 +111,7 @@ void BombExlodeEffect::createExplosion(Bubble* b) {
 
 void BombExlodeEffect::onEffectEnd(eng::Node* boom) {
     auto* bomb = dynamic_cast<Bubble*>(boom ? boom->getParent() : nullptr);
-    HelloWorld* scene = EffectKit::sceneOf(bomb);
+    PlayScene* scene = EffectKit::sceneOf(bomb);
     if (!bomb || !EffectKit::levelOf(scene)) return;
     const eng::Vec2 p = bomb->getPosition();
 

@@ -4,6 +4,7 @@
 #include "board/bubble_kinds.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
+#include "board/play_scene.h"
 #include "effects/bomb_exlode_effect.h"
 #include "effects/cage_bubble_explode.h"
 #include "effects/effect_kit.h"
@@ -12,11 +13,10 @@
 #include "engine/actions/actions.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
-#include "play/hello_world.h"
 
 void BubbleExplode::createExplosion(Bubble* b) {
     if (!b) return;
-    HelloWorld* scene = EffectKit::sceneOf(b);
+    PlayScene* scene = EffectKit::sceneOf(b);
     if (b->category == 0 || b->image_id == BubbleKind::GLASS) {
         b->setName("simplebubble");
         b->setScale(1.2f);
@@ -58,7 +58,7 @@ void BubbleExplode::createExplosion(Bubble* b) {
 
 void BubbleExplode::onEffectEnd(eng::Node* node) {
     auto* b = dynamic_cast<Bubble*>(node);
-    HelloWorld* scene = EffectKit::sceneOf(node);
+    PlayScene* scene = EffectKit::sceneOf(node);
     Level* level = EffectKit::levelOf(scene);
     if (!b || !level) return;
     const bool glass = b->image_id == BubbleKind::GLASS;
@@ -97,7 +97,7 @@ void BubbleExplode::onEffectEnd(eng::Node* node) {
 }
 
 void BubbleExplode::markTopCell(Bubble* b) {
-    HelloWorld* scene = EffectKit::sceneOf(b);
+    PlayScene* scene = EffectKit::sceneOf(b);
     Level* level = EffectKit::levelOf(scene);
     eng::Layer* layer = scene->gameScene->bubbleLayer;
     if (!layer || b->column < 0) return;
@@ -131,7 +131,7 @@ void BubbleExplode::markTopCell(Bubble* b) {
                            eng::MoveTo::create(0.3f, at - eng::Vec2(0, 100))),
         eng::Spawn::create(eng::ScaleTo::create(0.3f, 0.1f), eng::MoveTo::create(0.3f, iconAt)),
         eng::CallFuncN::create([](eng::Node* n) {
-            if (HelloWorld* s = EffectKit::sceneOf(n)) LevelTargetCountEffect().createEffect(s);
+            if (PlayScene* s = EffectKit::sceneOf(n)) LevelTargetCountEffect().createEffect(s);
         })));
 }
 
@@ -146,7 +146,7 @@ void BubbleExplode::createBubbleExplosion(eng::Sprite* sprite) {
     const eng::Vec2 at = sprite->getPosition();
     burst->runAction(eng::Sequence::create(
         EffectKit::animation("bubbleburst"), eng::CallFuncN::create([at](eng::Node* n) {
-            auto* scene = dynamic_cast<HelloWorld*>(n->getParent());
+            auto* scene = dynamic_cast<PlayScene*>(n->getParent());
             if (!scene) scene = EffectKit::sceneOf(n);
             if (scene && scene->gameScene)
                 ScoreEffect().createEffect(scene, at, 200, scene->gameScene->bubbleLayer);

@@ -3,17 +3,17 @@
 #include "board/bubble.h"
 #include "board/bubble_kinds.h"
 #include "board/my_game_scene.h"
+#include "board/play_scene.h"
 #include "effects/effect_kit.h"
 #include "effects/level_target_count_effect.h"
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
-#include "play/hello_world.h"
 
 void CageBubbleExplode::createExplosion(Bubble* b) {
     if (!b) return;
-    HelloWorld* scene = EffectKit::sceneOf(b);
+    PlayScene* scene = EffectKit::sceneOf(b);
     if (eng::Node* parent = b->getParent()) {
         eng::Sprite* blast = EffectKit::frameSprite("blastcircular0.png");
         blast->setPosition(b->getPosition());

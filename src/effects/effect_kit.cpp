@@ -2,10 +2,12 @@
 
 #include <map>
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
+#include "board/play_scene.h"
+#include "bridges/sound_manager.h"
 #include "engine/actions/actions.h"
 #include "engine/assets/animation.h"
 #include "engine/assets/animation_cache.h"
@@ -14,8 +16,6 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
-#include "play/hello_world.h"
-#include "screens/main_page.h"
 
 namespace {
 
@@ -37,17 +37,17 @@ const std::map<std::string, float>& animationLengths() {
 
 }  // namespace
 
-HelloWorld* EffectKit::sceneOf(const eng::Node* node) {
+PlayScene* EffectKit::sceneOf(const eng::Node* node) {
     for (const eng::Node* n = node ? node->getParent() : nullptr; n; n = n->getParent())
-        if (auto* scene = dynamic_cast<HelloWorld*>(const_cast<eng::Node*>(n))) return scene;
+        if (auto* scene = dynamic_cast<PlayScene*>(const_cast<eng::Node*>(n))) return scene;
     return nullptr;
 }
 
-Level* EffectKit::levelOf(const HelloWorld* scene) {
+Level* EffectKit::levelOf(const PlayScene* scene) {
     return scene && scene->gameScene ? scene->gameScene->level : nullptr;
 }
 
-int EffectKit::levelType(const HelloWorld* scene) {
+int EffectKit::levelType(const PlayScene* scene) {
     const Level* level = levelOf(scene);
     return level ? static_cast<int>(level->gameType) : 0;
 }
@@ -71,7 +71,7 @@ eng::Sprite* EffectKit::frameSprite(const std::string& frameName) {
     return eng::Sprite::create();
 }
 
-void EffectKit::addDimmer(HelloWorld* scene, float scale) {
+void EffectKit::addDimmer(PlayScene* scene, float scale) {
     if (!scene || scene->getChildByName("bf")) return;
     eng::Sprite* dimmer = frameSprite("black.png");
     dimmer->setName("bf");
@@ -80,11 +80,11 @@ void EffectKit::addDimmer(HelloWorld* scene, float scale) {
     scene->addChild(dimmer, -1);
 }
 
-void EffectKit::removeDimmer(HelloWorld* scene) {
+void EffectKit::removeDimmer(PlayScene* scene) {
     if (scene) scene->removeChildByName("bf", true);
 }
 
-void EffectKit::emptyCell(HelloWorld* scene, const Bubble* bubble) {
+void EffectKit::emptyCell(PlayScene* scene, const Bubble* bubble) {
     Level* level = levelOf(scene);
     if (!level || !bubble) return;
     const int row = bubble->row;
@@ -96,12 +96,12 @@ void EffectKit::emptyCell(HelloWorld* scene, const Bubble* bubble) {
         cells[static_cast<std::size_t>(column)] = nullptr;
 }
 
-Bubble* EffectKit::bubbleIn(HelloWorld* scene, const eng::Vec2& cell) {
+Bubble* EffectKit::bubbleIn(PlayScene* scene, const eng::Vec2& cell) {
     const Level* level = levelOf(scene);
     return level ? level->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x)) : nullptr;
 }
 
-void EffectKit::setCell(HelloWorld* scene, const eng::Vec2& cell, Bubble* bubble) {
+void EffectKit::setCell(PlayScene* scene, const eng::Vec2& cell, Bubble* bubble) {
     Level* level = levelOf(scene);
     if (!level) return;
     const int row = static_cast<int>(cell.y);
@@ -116,13 +116,13 @@ void EffectKit::removeBubble(Bubble* bubble) {
     if (bubble && bubble->getParent()) bubble->removeFromParentAndCleanup(true);
 }
 
-void EffectKit::floatingStep(HelloWorld* scene) {
+void EffectKit::floatingStep(PlayScene* scene) {
     if (!scene || !levelOf(scene) || levelType(scene) == Level::ROTATING) return;
     scene->findAndProcessFloatingBubbles(0);
     scene->remove_EmptyRows();
 }
 
-void EffectKit::stopInputIfTargetReached(HelloWorld* scene) {
+void EffectKit::stopInputIfTargetReached(PlayScene* scene) {
     const Level* level = levelOf(scene);
     if (!level || scene->collectedTargets != level->target) return;
     if (eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher())
@@ -130,5 +130,5 @@ void EffectKit::stopInputIfTargetReached(HelloWorld* scene) {
 }
 
 void EffectKit::playSound(int id) {
-    MainPage::soundManager.playSound(id);
+    SoundManager::shared().playSound(id);
 }

@@ -4,11 +4,11 @@
 
 #include "board/bubble.h"
 #include "board/my_game_scene.h"
+#include "board/play_scene.h"
 #include "effects/effect_kit.h"
 #include "engine/actions/actions.h"
-#include "play/hello_world.h"
 
-void GearEffect::turnPath(HelloWorld* scene, const std::vector<eng::Vec2>& path) {
+void GearEffect::turnPath(PlayScene* scene, const std::vector<eng::Vec2>& path) {
     if (path.empty()) return;
     const std::size_t last = path.size() - 1;
     // The bubbles that turn, from the last path cell to the first.
@@ -39,7 +39,7 @@ void GearEffect::turnPath(HelloWorld* scene, const std::vector<eng::Vec2>& path)
 }
 
 void GearEffect::createRotationEffect(Bubble* g) {
-    HelloWorld* scene = EffectKit::sceneOf(g);
+    PlayScene* scene = EffectKit::sceneOf(g);
     if (!g || !EffectKit::levelOf(scene)) return;
     MyGameScene::Cells toMove;
     MyGameScene::Cells emptyCells;

@@ -1,6 +1,6 @@
 #include "effects/hidden_bubble_explode.h"
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "effects/effect_kit.h"
 #include "engine/actions/actions.h"

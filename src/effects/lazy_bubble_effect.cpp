@@ -1,9 +1,9 @@
 #include "effects/lazy_bubble_effect.h"
 
 #include "board/bubble.h"
+#include "board/play_scene.h"
 #include "effects/effect_kit.h"
 #include "engine/actions/actions.h"
-#include "play/hello_world.h"
 
 void LazyBubbleEffect::createEffect(Bubble* z) {
     if (!z) return;

@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "board/level.h"
+#include "board/play_scene.h"
 #include "effects/effect_kit.h"
 #include "effects/score_effect.h"
 #include "engine/actions/actions.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
-#include "play/hello_world.h"
 
-void LevelTargetCountEffect::createEffect(HelloWorld* scene) {
+void LevelTargetCountEffect::createEffect(PlayScene* scene) {
     const Level* level = EffectKit::levelOf(scene);
     if (!level) return;
     eng::Label* label = scene->targetPanel
@@ -20,7 +20,7 @@ void LevelTargetCountEffect::createEffect(HelloWorld* scene) {
         // No label to pulse: the final-spark check still comes after the pulse's time.
         scene->runAction(eng::Sequence::create(
             eng::DelayTime::create(0.06f), eng::CallFuncN::create([](eng::Node* n) {
-                ScoreEffect().finalSpark(dynamic_cast<HelloWorld*>(n));
+                ScoreEffect().finalSpark(dynamic_cast<PlayScene*>(n));
             })));
         return;
     }

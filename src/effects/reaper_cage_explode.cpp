@@ -2,13 +2,13 @@
 
 #include "board/bubble.h"
 #include "board/level.h"
+#include "board/play_scene.h"
 #include "effects/effect_kit.h"
 #include "effects/level_target_count_effect.h"
 #include "engine/actions/actions.h"
-#include "play/hello_world.h"
 
 void ReaperCageExplode::createExplosion(Bubble* r) {
-    HelloWorld* scene = EffectKit::sceneOf(r);
+    PlayScene* scene = EffectKit::sceneOf(r);
     Level* level = EffectKit::levelOf(scene);
     if (!r || !level) return;
     for (Bubble* b : scene->findLinked_Bubble(r, false, false)) {

@@ -4,19 +4,19 @@
 
 #include "board/bubble.h"
 #include "board/grid_cells.h"
+#include "board/play_scene.h"
 #include "effects/effect_kit.h"
 #include "effects/gear_effect.h"
-#include "play/hello_world.h"
 
 namespace {
 
-std::vector<eng::Vec2> neighbours(HelloWorld* scene, const eng::Vec2& cell) {
+std::vector<eng::Vec2> neighbours(PlayScene* scene, const eng::Vec2& cell) {
     return scene->neighbour_BubblesPositionList(static_cast<int>(cell.y), static_cast<int>(cell.x));
 }
 
 }  // namespace
 
-std::vector<eng::Vec2> ReaperRotateEffect::ringPath(HelloWorld* scene, Bubble* r) {
+std::vector<eng::Vec2> ReaperRotateEffect::ringPath(PlayScene* scene, Bubble* r) {
     std::vector<eng::Vec2> path;
     r->isGearMoved = true;
     // All six neighbour positions, the no-cell marker of one outside the grid included: the
@@ -62,7 +62,7 @@ std::vector<eng::Vec2> ReaperRotateEffect::ringPath(HelloWorld* scene, Bubble* r
 }
 
 void ReaperRotateEffect::createEffect(Bubble* r) {
-    HelloWorld* scene = EffectKit::sceneOf(r);
+    PlayScene* scene = EffectKit::sceneOf(r);
     if (!r || !EffectKit::levelOf(scene)) return;
     const std::vector<eng::Vec2> path = ringPath(scene, r);
     GearEffect::turnPath(scene, path);

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/bubble_kinds.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
+#include "board/play_scene.h"
 #include "effects/bomb_exlode_effect.h"
 #include "effects/bubble_explode.h"
 #include "effects/cage_bubble_explode.h"
@@ -15,13 +16,11 @@
 #include "effects/lazy_bubble_effect.h"
 #include "effects/wood_bubble_effect.h"
 #include "engine/actions/actions.h"
-#include "play/hello_world.h"
-#include "play/scroll_level.h"
 
 namespace {
 
 // The row rule: deals with one entry of the row and says whether it stays to burst.
-bool keepsToBurst(HelloWorld* scene, Level* level, Bubble* b) {
+bool keepsToBurst(PlayScene* scene, Level* level, Bubble* b) {
     if (!b) return false;
     // A bubble already on its way out (bursting, blasting, breaking) is left to that effect, so
     // that nothing goes off twice.
@@ -96,7 +95,7 @@ void RowElimanator::createExplosion(Bubble* e) {
 
 void RowElimanator::onEffectEnd(eng::Node* node) {
     auto* e = dynamic_cast<Bubble*>(node);
-    HelloWorld* scene = EffectKit::sceneOf(node);
+    PlayScene* scene = EffectKit::sceneOf(node);
     Level* level = EffectKit::levelOf(scene);
     if (!e || !level) return;
     const eng::Vec2 cell(static_cast<float>(e->column), static_cast<float>(e->row));
@@ -107,16 +106,7 @@ void RowElimanator::onEffectEnd(eng::Node* node) {
         std::vector<Bubble*> kept;
         for (Bubble* b : row)
             if (keepsToBurst(scene, level, b)) kept.push_back(b);
-        if (level->gameType != Level::ROTATING) {
-            if (auto* scrolling = dynamic_cast<ScrollLevel*>(scene)) {
-                scrolling->eliminate_Row(kept);
-            } else {
-                for (Bubble* b : kept) {
-                    b->isBursting = true;
-                    scene->burstQueue.push_back(b);
-                }
-            }
-        }
+        if (level->gameType != Level::ROTATING) scene->eliminate_Row(kept);
     }
     EffectKit::floatingStep(scene);
 }

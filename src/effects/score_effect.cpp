@@ -3,17 +3,17 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
+#include "board/play_scene.h"
 #include "effects/effect_kit.h"
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics_body.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
-#include "play/hello_world.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::string formatInt(int value) {
 }
 
 // Every bubble still on the board that is not bursting falls off it.
-void dropBoard(HelloWorld* scene) {
+void dropBoard(PlayScene* scene) {
     Level* level = EffectKit::levelOf(scene);
     if (!level) return;
     for (auto& cells : level->bubbleMatrix) {
@@ -42,7 +42,7 @@ void dropBoard(HelloWorld* scene) {
 
 }  // namespace
 
-void ScoreEffect::createEffect(HelloWorld* scene, const eng::Vec2& position, int points,
+void ScoreEffect::createEffect(PlayScene* scene, const eng::Vec2& position, int points,
                                eng::Node* parent) {
     if (!scene) return;
     scene->score += points;
@@ -74,7 +74,7 @@ void ScoreEffect::onEffectEnd(eng::Node* label) {
     finalSpark(EffectKit::sceneOf(label));
 }
 
-void ScoreEffect::finalSpark(HelloWorld* scene) {
+void ScoreEffect::finalSpark(PlayScene* scene) {
     Level* level = EffectKit::levelOf(scene);
     if (!level || scene->collectedTargets != level->target) return;
     if (level->gameType == Level::CLEAR_THE_TOP) {
@@ -90,12 +90,12 @@ void ScoreEffect::finalSpark(HelloWorld* scene) {
     scene->addChild(spark);
     spark->runAction(eng::Sequence::create(
         eng::CallFuncN::create([](eng::Node* n) {
-            EffectKit::addDimmer(dynamic_cast<HelloWorld*>(n->getParent()), 8.0f);
+            EffectKit::addDimmer(dynamic_cast<PlayScene*>(n->getParent()), 8.0f);
         }),
         eng::CallFuncN::create(
-            [](eng::Node* n) { dropBoard(dynamic_cast<HelloWorld*>(n->getParent())); }),
+            [](eng::Node* n) { dropBoard(dynamic_cast<PlayScene*>(n->getParent())); }),
         EffectKit::animation("newLightining"), eng::CallFuncN::create([](eng::Node* n) {
-            EffectKit::removeDimmer(dynamic_cast<HelloWorld*>(n->getParent()));
+            EffectKit::removeDimmer(dynamic_cast<PlayScene*>(n->getParent()));
         }),
         eng::RemoveSelf::create()));
 }

@@ -4,10 +4,10 @@
 
 #include "board/bubble.h"
 #include "board/bubble_kinds.h"
+#include "board/play_scene.h"
 #include "effects/effect_kit.h"
 #include "effects/falling_effect.h"
 #include "engine/actions/actions.h"
-#include "play/hello_world.h"
 
 void WoodBubbleEffect::createEffect(Bubble* b, bool destroy) {
     if (!b) return;
@@ -22,7 +22,7 @@ void WoodBubbleEffect::createEffect(Bubble* b, bool destroy) {
 
 void WoodBubbleEffect::onEffectEnd(eng::Node* node) {
     auto* b = dynamic_cast<Bubble*>(node);
-    HelloWorld* scene = EffectKit::sceneOf(node);
+    PlayScene* scene = EffectKit::sceneOf(node);
     if (!b || !scene) return;
     const eng::Vec2 at =
         scene->convertToNodeSpace(b->getParent()->convertToWorldSpace(b->getPosition()));

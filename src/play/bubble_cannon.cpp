@@ -10,6 +10,7 @@
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
+#include "bridges/sound_manager.h"
 #include "engine/actions/call_func.h"
 #include "engine/actions/move_by.h"
 #include "engine/actions/sequence.h"
@@ -21,7 +22,6 @@
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "play/hello_world.h"
-#include "screens/main_page.h"
 
 eng::Vec2 bubbleHolderPosition;
 
@@ -194,7 +194,7 @@ void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
         return;
     }
 
-    MainPage::soundManager.playSound(kShootSound);
+    SoundManager::shared().playSound(kShootSound);
     level->movesLeft -= 1;
     showMoves(layer, level->movesLeft);
 
@@ -261,7 +261,7 @@ bool BubbleCannon::swap_CannonBubbles(HelloWorld* layer, eng::Touch* touch) {
 }
 
 void BubbleCannon::startSwap(HelloWorld* layer) {
-    MainPage::soundManager.playSound(kSwapSound);
+    SoundManager::shared().playSound(kSwapSound);
     Bubble* front = magazine.front();
     Bubble* back = magazine.back();
     reparent(back, layer, 0, back->getPosition());

@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/my_body_parser.h"
 #include "board/my_game_scene.h"
 #include "bridges/ads_handler.h"
+#include "bridges/sound_manager.h"
 #include "effects/falling_effect.h"
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
@@ -28,7 +29,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/loading_bar.h"
 #include "play/bubble_cannon.h"
-#include "screens/main_page.h"
 
 namespace {
 
@@ -456,7 +456,7 @@ void HelloWorld::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* even
 }
 
 void HelloWorld::pauseButtonPressed() {
-    MainPage::soundManager.playSound(17);
+    SoundManager::shared().playSound(17);
     if (getChildByName("pauseScreen")) return;
     // The pause popup is not part of this build yet.
     eng::log::info("game scene: pause pressed on level " + std::to_string(levelNumber) +

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "board/play_scene.h"
 #include "engine/base/geometry.h"
 #include "engine/input/event_keyboard.h"
-#include "engine/scene/layer.h"
 #include "play/my_ray.h"
 
 class Bubble;
@@ -37,7 +37,7 @@ class Touch;
 // debris task), hello_world_grid.cpp (grid queries), hello_world_shot.cpp (flight, contacts,
 // collision, snapping), hello_world_matching.cpp (groups, floating bubbles, row shifting) and
 // hello_world_outcome.cpp (win, loss, progress, bonus phase).
-class HelloWorld : public eng::Layer {
+class HelloWorld : public PlayScene {
   public:
     // Directions of a board scroll by whole rows.
     enum SCROLL : int { SCROLL_UP = 1, SCROLL_DOWN = -1 };
@@ -51,28 +51,21 @@ class HelloWorld : public eng::Layer {
 
     // -- state of the level
     int levelNumber = 0;
-    int collectedTargets = 0;
-    int score = 0;
     int starCount = 0;
     bool bonusOfferUsed = false;
     MyRay ray;
     eng::EventListenerTouchOneByOne* touchListener = nullptr;
     std::list<Bubble*> shotsInFlight;
     float aimAngle = 0.0f;
-    MyGameScene* gameScene = nullptr;
     eng::Vec2* shotDirection = nullptr;
     std::deque<Bubble*> caughtBubbles;
     bool shotJustPlaced = false;
-    std::deque<Bubble*> burstQueue;
     std::deque<Bubble*> releasedBubbles;
     BubbleCannon* cannon = nullptr;
     eng::Sprite* topPanel = nullptr;
     eng::Sprite* barBase = nullptr;
-    eng::Sprite* scorePanel = nullptr;
-    eng::Sprite* targetPanel = nullptr;
     eng::Label* movesLabel = nullptr;
     eng::LoadingBar* progressBar = nullptr;
-    std::list<FallingEffect*> debrisEffects;
     std::list<FallingEffect*> bonusBubbles;
 
     // Set by the win and loss paths when the level is decided (before the result popup opens).
@@ -113,11 +106,11 @@ class HelloWorld : public eng::Layer {
     // -- grid queries on the running level's board (hello_world_grid.cpp)
     // The contents of the in-bounds neighbour cells of (row, column), in direction order; empty
     // cells give null entries, cells outside the board are skipped.
-    std::vector<Bubble*> neighbour_BubblesList(int row, int column);
-    std::vector<Bubble*> neighbour_BubblesList(Bubble* bubble);
+    std::vector<Bubble*> neighbour_BubblesList(int row, int column) override;
+    std::vector<Bubble*> neighbour_BubblesList(Bubble* bubble) override;
     // The six neighbour cells of (row, column) in direction order, (-1, -1) for those outside.
-    std::vector<eng::Vec2> neighbour_BubblesPositionList(int row, int column);
-    bool check_IsvalidPosition(const eng::Vec2& cell);
+    std::vector<eng::Vec2> neighbour_BubblesPositionList(int row, int column) override;
+    bool check_IsvalidPosition(const eng::Vec2& cell) override;
     // One step back toward the board for a cell outside it (column by one, row below 0 by one).
     eng::Vec2 correct_If_Invalid_Position(const eng::Vec2& cell);
     // How many scrolled-out rows may come back when `emptyRows` rows at the bottom are empty;
@@ -129,11 +122,12 @@ class HelloWorld : public eng::Layer {
 
     // -- matches, floating bubbles and row shifting (hello_world_matching.cpp)
     void reset_Bubbles();
-    std::vector<Bubble*> findLinked_Bubble(Bubble* start, bool resetMarks, bool sameColour);
+    std::vector<Bubble*> findLinked_Bubble(Bubble* start, bool resetMarks,
+                                           bool sameColour) override;
     std::vector<Bubble*> find_floatingBubbles(std::vector<eng::Vec2> anchors);
-    void findAndProcessFloatingBubbles(float dt);
+    void findAndProcessFloatingBubbles(float dt) override;
     void addEffect_NeighbourBubbles(Bubble* placed);
-    int remove_EmptyRows();
+    int remove_EmptyRows() override;
     void shift_Rows(int rows, SCROLL direction, float secondsPerRow);
     // The burst task "chech_matchingBubbles": bursts at most one queued bubble.
     void chech_matchingBubbles(float dt);
@@ -148,7 +142,7 @@ class HelloWorld : public eng::Layer {
 
     // -- win, loss, score, progress and bonus bubbles (hello_world_outcome.cpp)
     void checkForWinLoose(float dt);
-    void updateProgressBar(float dt);
+    void updateProgressBar(float dt) override;
     void setWinGameOver(bool stopTasks);
     void setLooseGameOver(bool stopTasks);
     void callForBousBubbles();
@@ -159,7 +153,7 @@ class HelloWorld : public eng::Layer {
 
     // The codes of the bubbles in the cannon's magazine, front to back; empty while the scene
     // has no cannon.
-    std::vector<int> cannonMagazineCodes() const;
+    std::vector<int> cannonMagazineCodes() const override;
 
   protected:
     // The physics scene of a level (gravity (0, -700), stepping only when `stepping`) holding

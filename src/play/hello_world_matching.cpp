@@ -6,7 +6,7 @@
 #include <deque>
 #include <list>
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/bubble_kinds.h"
 #include "board/grid_cells.h"

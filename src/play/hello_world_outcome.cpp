@@ -11,11 +11,12 @@
 #include <random>
 #include <string>
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
 #include "bridges/ads_handler.h"
+#include "bridges/sound_manager.h"
 #include "effects/falling_effect.h"
 #include "engine/actions/actions.h"
 #include "engine/assets/sprite_frame_cache.h"
@@ -30,7 +31,6 @@
 #include "engine/ui/loading_bar.h"
 #include "play/bubble_cannon.h"
 #include "play/hello_world.h"
-#include "screens/main_page.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ void HelloWorld::bonusStep(float) {
         eng::log::warning("bonus bubble picture \"" + picture + "\" is missing; move spent");
     }
 
-    MainPage::soundManager.playSound(15);
+    SoundManager::shared().playSound(15);
     level->movesLeft -= 1;
     showMoves(this, level->movesLeft);
 }
@@ -229,7 +229,7 @@ void HelloWorld::updateProgressBar(float) {
             progressBar->addChild(full, 3, name + "full");
         }
     }
-    MainPage::soundManager.playSound(2);
+    SoundManager::shared().playSound(2);
 }
 
 void HelloWorld::checkBubbleCannonMag() {

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/grid_cells.h"
 #include "board/level_read_from_json.h"
 #include "board/my_game_scene.h"
+#include "bridges/sound_manager.h"
 #include "effects/bubble_explode.h"
 #include "effects/falling_effect.h"
 #include "effects/score_effect.h"
@@ -17,7 +18,6 @@
 #include "engine/physics/physics_contact.h"
 #include "engine/scene/layer.h"
 #include "play/hello_world.h"
-#include "screens/main_page.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ bool HelloWorld::onContactBegin(eng::PhysicsContact& contact) {
                 continue;
             ScoreEffect().createEffect(this, positionIn(falling, this), bucket.points, this);
             caughtBubbles.push_back(falling);
-            MainPage::soundManager.playSound(14);
+            SoundManager::shared().playSound(14);
         }
     }
     // 3. and 4. Wall bounces.
@@ -185,7 +185,7 @@ void HelloWorld::setPosition_InGrid(const eng::Vec2& hitCell, Bubble* shot) {
     const int hitColumn = static_cast<int>(hitCell.x);
     Bubble* hit = level->bubbleAt(hitRow, hitColumn);
     // 1. A hurdle knocks.
-    if (hit && hit->image_id == 10) MainPage::soundManager.playSound(3);
+    if (hit && hit->image_id == 10) SoundManager::shared().playSound(3);
     // 2. and 3. The cell under the shot's centre, nudged back toward the board.
     const eng::Vec2 p = positionIn(shot, board);
     eng::Vec2 cell = Bubble::getPosition_InGrid(p);

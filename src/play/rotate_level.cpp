@@ -7,10 +7,11 @@
 #include <list>
 #include <string>
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/grid_cells.h"
 #include "board/my_game_scene.h"
+#include "bridges/sound_manager.h"
 #include "effects/bomb_exlode_effect.h"
 #include "effects/gear_effect.h"
 #include "effects/hidden_bubble_explode.h"
@@ -24,7 +25,6 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
-#include "screens/main_page.h"
 
 namespace {
 
@@ -212,7 +212,7 @@ void RotateLevel::reactToNeighbours(Bubble* shot) {
                 shot->category = 1;
                 shot->image_id = 14;
                 shot->simpleToZombiebubble();
-                MainPage::soundManager.playSound(13);
+                SoundManager::shared().playSound(13);
                 const std::vector<Bubble*> zombies = findLinked_Bubble(shot, true, true);
                 if (zombies.size() >= 5)
                     for (Bubble* z : zombies) LazyBubbleEffect().createEffect(z);

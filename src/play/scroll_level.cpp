@@ -9,6 +9,7 @@
 #include "board/grid_cells.h"
 #include "board/level_read_from_json.h"
 #include "board/my_game_scene.h"
+#include "bridges/sound_manager.h"
 #include "effects/bomb_exlode_effect.h"
 #include "effects/gear_effect.h"
 #include "effects/hidden_bubble_explode.h"
@@ -21,7 +22,6 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
 #include "engine/skeleton/skeleton_animation.h"
-#include "screens/main_page.h"
 
 namespace {
 
@@ -81,9 +81,9 @@ void ScrollLevel::onEnter() {
     HelloWorld::onEnter();
     runAction(
         eng::Sequence::create(eng::DelayTime::create(0.5f),
-                              eng::CallFunc::create([] { MainPage::soundManager.playSound(21); }),
+                              eng::CallFunc::create([] { SoundManager::shared().playSound(21); }),
                               eng::DelayTime::create(1.0f),
-                              eng::CallFunc::create([] { MainPage::soundManager.playSound(22); })));
+                              eng::CallFunc::create([] { SoundManager::shared().playSound(22); })));
 }
 
 void ScrollLevel::eliminate_Row(std::vector<Bubble*> row) {
@@ -212,7 +212,7 @@ void ScrollLevel::reactToNeighbours(Bubble* shot) {
                 shot->category = 1;
                 shot->image_id = 14;
                 shot->simpleToZombiebubble();
-                MainPage::soundManager.playSound(13);
+                SoundManager::shared().playSound(13);
             } else if (code == 17) {
                 WoodBubbleEffect().createEffect(n, false);
                 n->image_id = 18;

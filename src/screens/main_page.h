@@ -2,9 +2,10 @@
 
 #include "bridges/sound_manager.h"
 
-// The title screen. For now it only holds the one sound manager every screen and effect plays
-// its sounds through; the title screen itself will grow around it.
+// The title screen. For now it only names the one sound manager every screen and effect plays
+// its sounds through (the instance lives in bridges/); the title screen itself will grow around
+// it.
 class MainPage {
   public:
-    static inline SoundManager soundManager;
+    static inline SoundManager& soundManager = SoundManager::shared();
 };

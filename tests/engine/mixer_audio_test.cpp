@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/backend/sdl/mixer_audio_backend.h"
+#include "engine/audio/mixer/mixer_audio_backend.h"
 #include "support/harness.h"
 
 namespace {

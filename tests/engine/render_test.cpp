@@ -12,7 +12,7 @@
 #include "engine/assets/texture2d.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/render/screenshot.h"
-#include "engine/render/software_renderer.h"
+#include "engine/render/software/software_renderer.h"
 #include "engine/scene/label.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"

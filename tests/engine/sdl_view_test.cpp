@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/backend/sdl/sdl_view.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_keyboard.h"
 #include "engine/input/event_listener_touch_one_by_one.h"
 #include "engine/input/touch.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
+#include "engine/window/sdl/sdl_view.h"
 #include "support/harness.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/assets/file_utils.h"
-#include "engine/render/software_renderer.h"
+#include "engine/render/software/software_renderer.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"
 #include "engine/skeleton/skeleton_animation.h"

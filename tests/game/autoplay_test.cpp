@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.h"
-#include "app/shot_planner.h"
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
@@ -20,6 +18,8 @@
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "game/play_fixture.h"
+#include "headless/autoplay.h"
+#include "headless/shot_planner.h"
 #include "play/bubble_cannon.h"
 
 namespace {

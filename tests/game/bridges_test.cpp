@@ -12,6 +12,7 @@
 #include "bridges/sound_manager.h"
 #include "engine/assets/file_utils.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/audio/silent/silent_audio_backend.h"
 #include "engine/platform/java_bridge.h"
 #include "engine/platform/user_default.h"
 #include "engine/scene/scene.h"

@@ -35,6 +35,7 @@
 #include "engine/assets/bitmap_font.h"
 #include "engine/assets/file_utils.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/audio/silent/silent_audio_backend.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_touch_one_by_one.h"
 #include "engine/scene/label.h"

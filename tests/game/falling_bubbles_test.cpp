@@ -4,7 +4,7 @@
 #include <list>
 #include <vector>
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/my_game_scene.h"
 #include "engine/physics/physics_body.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/level_read_from_json.h"
 #include "engine/assets/file_utils.h"

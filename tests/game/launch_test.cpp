@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "app/app_visible_game_frame.h"
 #include "app/launch.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "engine/assets/file_utils.h"
 #include "engine/platform/user_default.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/level_check.h"
 #include "engine/scene/director.h"
 #include "game/board_fixture.h"
+#include "headless/level_check.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/level_read_from_json.h"

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_visible_game_frame.h"
-#include "app/shot_planner.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/level_read_from_json.h"
@@ -20,8 +19,8 @@
 #include "engine/assets/animation_cache.h"
 #include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame_cache.h"
-#include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/audio/silent/silent_audio_backend.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/user_default.h"
@@ -30,6 +29,7 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "game/board_fixture.h"
+#include "headless/shot_planner.h"
 #include "play/bubble_cannon.h"
 #include "play/level_scene_factory.h"
 #include "play/rotate_level.h"

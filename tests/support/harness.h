@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/backend/headless/headless_loop.h"
 #include "engine/base/geometry.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
+#include "engine/window/headless/headless_loop.h"
 
 namespace eng {
 class Scene;

@@ -4,7 +4,8 @@
 
 namespace eng {
 
-// What actually makes sound: the mixer backend on a desktop, silence without a device. Paths are
+// What actually makes sound: the mixer backend (audio/mixer/) on a desktop, silence
+// (audio/silent/) without a device. Paths are
 // full paths of files in the asset tree.
 class AudioBackend {
   public:
@@ -21,29 +22,6 @@ class AudioBackend {
     // Stops the music; the decoded data stays loaded unless `release`.
     virtual void stopMusic(bool release) = 0;
     virtual bool isMusicPlaying() const = 0;
-};
-
-// The backend with no device: remembers the music state so the game sees consistent answers,
-// plays nothing.
-class SilentAudioBackend : public AudioBackend {
-  public:
-    void preloadEffect(const std::string&) override {}
-    int playEffect(const std::string&, bool, float, float, float) override { return 0; }
-    void stopEffect(int) override {}
-    void stopAllEffects() override {}
-    void playMusic(const std::string&, bool) override { state_ = State::Playing; }
-    void pauseMusic() override {
-        if (state_ == State::Playing) state_ = State::Paused;
-    }
-    void resumeMusic() override {
-        if (state_ == State::Paused) state_ = State::Playing;
-    }
-    void stopMusic(bool) override { state_ = State::Stopped; }
-    bool isMusicPlaying() const override { return state_ == State::Playing; }
-
-  private:
-    enum class State { Stopped, Playing, Paused };
-    State state_ = State::Stopped;
 };
 
 }  // namespace eng

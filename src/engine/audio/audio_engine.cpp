@@ -1,6 +1,7 @@
 #include "engine/audio/audio_engine.h"
 
 #include "engine/assets/file_utils.h"
+#include "engine/audio/silent/silent_audio_backend.h"
 #include "engine/base/log.h"
 
 namespace eng {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
-#include "engine/render/software_renderer.h"
+#include "engine/render/software/software_renderer.h"
 #include "engine/scene/director.h"
 
 namespace eng {

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "engine/actions/action_manager.h"
-#include "engine/backend/gl_view.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
@@ -17,6 +16,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
 #include "engine/scene/transition.h"
+#include "engine/window/gl_view.h"
 
 namespace eng {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/simulate.h"
+#include "headless/simulate.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -10,15 +10,12 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/app_visible_game_frame.h"
-#include "app/level_check.h"
-#include "app/level_start.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
 #include "bridges/desktop_host.h"
 #include "engine/actions/action_manager.h"
-#include "engine/backend/headless/headless_loop.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
@@ -30,8 +27,11 @@
 #include "engine/render/screenshot.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "engine/window/headless/headless_loop.h"
+#include "headless/level_check.h"
 #include "play/bubble_cannon.h"
 #include "play/hello_world.h"
+#include "screens/level_start.h"
 
 namespace {
 
@@ -241,7 +241,8 @@ bool parseShotList(const std::string& text, std::vector<double>& out, std::strin
         if (item.empty() || end != item.c_str() + item.size() || !std::isfinite(angle) ||
             angle <= 0 || angle >= 180) {
             error =
-                "--shots needs angles in degrees strictly between 0 and 180, for example 90,60,120; "
+                "--shots needs angles in degrees strictly between 0 and 180, for example "
+                "90,60,120; "
                 "got '" +
                 item + "'";
             return false;

@@ -1,4 +1,4 @@
-#include "app/autoplay.h"
+#include "headless/autoplay.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -13,16 +13,11 @@
 #include <map>
 #include <set>
 
-#include "app/app_visible_game_frame.h"
-#include "app/level_check.h"
-#include "app/level_start.h"
-#include "app/shot_planner.h"
-#include "app/simulate.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
 #include "bridges/desktop_host.h"
-#include "engine/backend/headless/headless_loop.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
@@ -31,8 +26,13 @@
 #include "engine/platform/url_opener.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "engine/window/headless/headless_loop.h"
+#include "headless/level_check.h"
+#include "headless/shot_planner.h"
+#include "headless/simulate.h"
 #include "play/bubble_cannon.h"
 #include "play/hello_world.h"
+#include "screens/level_start.h"
 
 namespace {
 

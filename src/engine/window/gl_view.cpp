@@ -1,7 +1,7 @@
-#include "engine/backend/gl_view.h"
+#include "engine/window/gl_view.h"
 
-#include "engine/backend/headless/headless_view.h"
-#include "engine/backend/sdl/sdl_view.h"
+#include "engine/window/headless/headless_view.h"
+#include "engine/window/sdl/sdl_view.h"
 
 namespace eng {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/level_check.h"
+#include "headless/level_check.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "app/app_visible_game_frame.h"
-#include "app/level_start.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/bubble_kinds.h"
 #include "board/level.h"
@@ -22,6 +21,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "play/hello_world.h"
+#include "screens/level_start.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/render/software_renderer.h"
+#include "engine/render/software/software_renderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/sdl_renderer.h"
+#include "engine/render/sdl/sdl_renderer.h"
 
 #include <SDL2/SDL.h>
 

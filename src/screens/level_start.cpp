@@ -1,4 +1,4 @@
-#include "app/level_start.h"
+#include "screens/level_start.h"
 
 #include <regex>
 

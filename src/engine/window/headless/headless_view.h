@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/backend/gl_view.h"
+#include "engine/window/gl_view.h"
 
 namespace eng {
 

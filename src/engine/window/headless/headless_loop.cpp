@@ -1,4 +1,4 @@
-#include "engine/backend/headless/headless_loop.h"
+#include "engine/window/headless/headless_loop.h"
 
 #include "engine/base/clock.h"
 

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/mixer_audio_backend.h"
+#include "engine/audio/mixer/mixer_audio_backend.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>

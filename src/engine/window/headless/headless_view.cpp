@@ -1,4 +1,4 @@
-#include "engine/backend/headless/headless_view.h"
+#include "engine/window/headless/headless_view.h"
 
 #include "engine/base/clock.h"
 #include "engine/base/log.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/backend/gl_view.h"
+#include "engine/window/gl_view.h"
 
 namespace eng {
 

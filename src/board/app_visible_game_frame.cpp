@@ -1,4 +1,4 @@
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/sdl_view.h"
+#include "engine/window/sdl/sdl_view.h"
 
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
@@ -8,11 +8,11 @@
 #include <cstdio>
 
 #include "engine/audio/audio_engine.h"
-#include "engine/backend/sdl/mixer_audio_backend.h"
-#include "engine/backend/sdl/sdl_renderer.h"
+#include "engine/audio/mixer/mixer_audio_backend.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/render/sdl/sdl_renderer.h"
 #include "engine/scene/director.h"
 
 namespace eng {

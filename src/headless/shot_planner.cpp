@@ -1,4 +1,4 @@
-#include "app/shot_planner.h"
+#include "headless/shot_planner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <map>
 #include <tuple>
 
-#include "app/app_visible_game_frame.h"
+#include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "board/grid_cells.h"
 #include "board/level.h"

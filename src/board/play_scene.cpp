@@ -1,0 +1,10 @@
+#include "board/play_scene.h"
+
+#include "board/bubble.h"
+
+void PlayScene::eliminate_Row(std::vector<Bubble*> row) {
+    for (Bubble* b : row) {
+        b->isBursting = true;
+        burstQueue.push_back(b);
+    }
+}
