@@ -18,12 +18,13 @@
 #include "headless/autoplay.h"
 #include "headless/level_check.h"
 #include "headless/simulate.h"
+#include "headless/store_command.h"
 #include "play/hello_world.h"
 #include "screens/level_start.h"
 
 namespace {
 
-const char* const kCommands[] = {"check-level", "simulate", "autoplay"};
+const char* const kCommands[] = {"check-level", "simulate", "autoplay", "store"};
 
 bool parseInt(const std::string& text, long long& out) {
     const char* end = text.data() + text.size();
@@ -51,6 +52,7 @@ std::string usageText() {
            "       marrowquintel check-level FILE... [--seed S]\n"
            "       marrowquintel simulate FILE --shots A,B,... [--seed S] [--frame WxH] [--video]\n"
            "       marrowquintel autoplay FILE... [--seed S] [--tries K] [--jobs J]\n"
+           "       marrowquintel store list|get KEY|set KEY VALUE|unset KEY [--data-dir DIR]\n"
            "\n"
            "options:\n"
            "  --level N        start straight into level N\n"
@@ -65,7 +67,12 @@ std::string usageText() {
            "  --window WxH     the window's game frame in pixels (default 540x960)\n"
            "  --fullscreen     start full screen (F11 switches)\n"
            "  --screenshot F   no window: write the last frame drawn as the PNG F\n"
-           "  --frames N       frames to run before the screenshot (default 1)\n"
+           "  --frames N       frames to run (headless default 1; a replay: its own length)\n"
+           "  --headless       no window and no picture: run the frames only\n"
+           "  --record F       write every touch and key the game receives to F (JSON lines)\n"
+           "  --replay F       play the input of F instead of the window's\n"
+           "  --dump-scene F   write the scene graph as JSON to F when the run ends\n"
+           "  --int, --bool, --string   store set: the type of a new key\n"
            "  --help           show this text\n"
            "  --version        show the version\n";
 }
@@ -146,6 +153,18 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 1000000)
                 return {std::nullopt, "--frames needs a number of frames from 1"};
             cl.frames = static_cast<int>(n);
+            cl.framesGiven = true;
+        } else if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--record" || a == "--replay" || a == "--dump-scene") {
+            if (!value(a, v) || v.empty()) return {std::nullopt, a + " needs a file"};
+            (a == "--record" ? cl.record : a == "--replay" ? cl.replay : cl.dumpScene) = v;
+        } else if (a == "--int" || a == "--bool" || a == "--string") {
+            if (!cl.storeType.empty() && cl.storeType != a.substr(2))
+                return {std::nullopt, "say one of --int, --bool and --string"};
+            cl.storeType = a.substr(2);
+        } else if (cl.command == "store" && a.size() > 1 && a[0] == '-' && parseInt(a, n)) {
+            cl.files.push_back(a);  // a negative value for store set
         } else if (!a.empty() && a[0] == '-') {
             return {std::nullopt, "unknown option: " + a};
         } else if (!cl.command.empty()) {
@@ -172,6 +191,7 @@ int runCommandLine(const CommandLine& cl) {
         files->setAssetRoot(*cl.assetsDir);
     else
         files->setAssetRoot(eng::FileUtils::findAssetRoot(eng::FileUtils::executablePath()));
+    if (cl.command == "store") return runStoreCommand(cl.files, cl.storeType);
     if (cl.command == "check-level") {
         eng::UrlOpener::setLaunchingEnabled(false);
         return runLevelCheck(cl.files, {cl.seed, cl.frame, cl.screenshot, cl.frames});

@@ -25,6 +25,14 @@ struct CommandLine {
     bool fullscreen = false;
     std::optional<std::string> screenshot;
     int frames = 1;
+    bool framesGiven = false;
+    bool headless = false;  // no window and no picture: the frames run, nothing is drawn
+    // The tools: input written down as it comes (--record), input read from a script instead
+    // of the window (--replay), the scene graph written at the end of the run (--dump-scene).
+    std::optional<std::string> record;
+    std::optional<std::string> replay;
+    std::optional<std::string> dumpScene;
+    std::string storeType;  // store set: "int", "bool" or "string" for a new key
 };
 
 struct ParseResult {

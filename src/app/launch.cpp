@@ -1,5 +1,7 @@
 #include "app/launch.h"
 
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/command_line.h"
@@ -10,6 +12,8 @@
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/base/log.h"
+#include "engine/devtools/input_recording.h"
+#include "engine/devtools/scene_dump.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_touch_one_by_one.h"
 #include "engine/platform/quit_signals.h"
@@ -81,6 +85,26 @@ struct ReleaseOnExit {
     }
 };
 
+// After a replay's last line the game runs on this long, for what that input set going (a
+// recording's end line gives its own length instead).
+constexpr unsigned long long kReplayMargin = 120;
+
+// Reads a replay script; null (with the reason and line on stderr) when it cannot be used.
+std::unique_ptr<eng::InputReplay> loadReplay(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "marrowquintel: replay %s cannot be opened\n", path.c_str());
+        return nullptr;
+    }
+    std::vector<eng::InputLine> lines;
+    std::string error;
+    if (!eng::parseInputScript(in, lines, error)) {
+        std::fprintf(stderr, "marrowquintel: replay %s: %s\n", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    return std::make_unique<eng::InputReplay>(std::move(lines));
+}
+
 }  // namespace
 
 int runGame(const CommandLine& cl) {
@@ -88,13 +112,26 @@ int runGame(const CommandLine& cl) {
     // The asset root is set by the command line before this.
     if (cl.seed) eng::seedRandom(*cl.seed);
 
+    std::unique_ptr<eng::InputReplay> replay;
+    if (cl.replay) {
+        replay = loadReplay(*cl.replay);
+        if (!replay) return 2;
+    }
+    // How long the run lasts: --frames, else a replay's own length, else one frame headless and
+    // until the player quits in a window.
+    unsigned long long frames = cl.framesGiven ? unsigned(cl.frames) : 1;
+    if (replay && !cl.framesGiven) frames = replay->framesToRun(kReplayMargin);
+
     eng::ViewOptions options;
     if (cl.window) options.frame = eng::Size(float(cl.window->first), float(cl.window->second));
     options.fullscreen = cl.fullscreen;
-    if (cl.screenshot) {
+    if (cl.screenshot || cl.headless) {
         options.headless = true;
-        options.screenshotPath = *cl.screenshot;
-        options.screenshotFrames = cl.frames;
+        if (cl.screenshot) options.screenshotPath = *cl.screenshot;
+        options.screenshotFrames = int(std::min<unsigned long long>(frames, 0x7fffffff));
+    } else {
+        options.fixedStep = cl.record || cl.replay;
+        if (cl.framesGiven) options.windowFrames = frames;
     }
     eng::GLView::setViewOptions(options);
 
@@ -126,11 +163,18 @@ int runGame(const CommandLine& cl) {
     }
     director->runWithScene(first);
 
+    eng::InputRecorder recorder;
+    if (cl.record && !recorder.start(*cl.record)) return 1;
+    if (replay) replay->install();
+
     // Every way out ends the loop: the window closed, Ctrl+Q, the exit popup, SIGINT or SIGTERM.
     eng::quit_signals::install();
     int status = director->getOpenGLView()->run();
     if (eng::quit_signals::requested()) eng::log::info("launch: quit signal; saving and leaving");
     eng::quit_signals::uninstall();
     eng::UserDefault::flushInstance();
+    recorder.finish(director->getTotalFrames());
+    if (cl.dumpScene && !eng::writeSceneDump(*cl.dumpScene)) status = 1;
+    if (replay && replay->failed()) status = 1;
     return status;
 }

@@ -155,4 +155,10 @@ void SpriteFrameCache::removeSpriteFrames() {
     loadedFiles_.clear();
 }
 
+std::string SpriteFrameCache::getNameOf(const SpriteFrame* frame) const {
+    for (const auto& [name, cached] : frames_)
+        if (cached == frame) return name;
+    return std::string();
+}
+
 }  // namespace eng

@@ -80,4 +80,10 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
+std::string TextureCache::getKeyOf(const Texture2D* texture) const {
+    for (const auto& [key, kept] : textures_)
+        if (kept == texture) return key;
+    return std::string();
+}
+
 }  // namespace eng

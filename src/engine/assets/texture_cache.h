@@ -19,6 +19,9 @@ class TextureCache {
     // A texture made elsewhere, kept under `key`.
     void addTexture(Texture2D* texture, const std::string& key);
     Texture2D* getTextureForKey(const std::string& filename) const;
+    // The key a texture is kept under (its full path; "" when it is not kept), for the scene
+    // dump.
+    std::string getKeyOf(const Texture2D* texture) const;
     void removeAllTextures();
     // Drops the textures nobody else holds.
     void removeUnusedTextures();

@@ -246,7 +246,13 @@ bool EventDispatcher::isLive(EventListener* listener) const {
 // ---------------------------------------------------------------- dispatch
 
 bool EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 designPoint, int touchId) {
+    if (observer_.touch && observing_ == 0) observer_.touch(phase, designPoint, touchId);
     if (!enabled_) return false;
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(observing_);
     auto found = touches_.find(touchId);
     Touch* touch = nullptr;
     if (phase == TouchPhase::Began) {
@@ -306,6 +312,7 @@ void EventDispatcher::cancelAllTouches() {
 }
 
 void EventDispatcher::dispatchKey(EventKeyboard::KeyCode key, bool pressed) {
+    if (observer_.key) observer_.key(key, pressed);
     EventKeyboard event(key, pressed);
     dispatchKeyboardEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -61,6 +62,15 @@ class EventDispatcher {
     // touch by touch through dispatchTouch).
     void dispatchEvent(Event* event);
 
+    // Hears every touch and key handed to the entry points above, before any listener (and
+    // also while the dispatcher is disabled): what --record writes down. Empty functions hear
+    // nothing.
+    struct InputObserver {
+        std::function<void(TouchPhase phase, Vec2 designPoint, int touchId)> touch;
+        std::function<void(EventKeyboard::KeyCode key, bool pressed)> key;
+    };
+    void setInputObserver(InputObserver observer) { observer_ = std::move(observer); }
+
     // -- inspection
     std::size_t getListenerCount() const { return listeners_.size(); }
     std::size_t getListenerCount(EventListener::Type type) const;
@@ -76,6 +86,8 @@ class EventDispatcher {
     void dispatchKeyboardEvent(EventKeyboard& event);
 
     bool enabled_ = true;
+    InputObserver observer_;
+    int observing_ = 0;  // a cancel sent inside a dispatch is not the player's input
     unsigned nextOrder_ = 0;
     std::vector<EventListener*> listeners_;              // retained, in order of registration
     std::multimap<Node*, EventListener*> keptWithNode_;  // retained, unregistered

@@ -332,6 +332,18 @@ void UserDefault::set(const std::string& key, std::string value) {
     save();
 }
 
+void UserDefault::deleteValueForKey(const std::string& key) {
+    if (values_.erase(key) == 0) return;
+    dirty_ = true;
+    save();
+}
+
+std::vector<std::string> UserDefault::keys() const {
+    std::vector<std::string> all;
+    for (const auto& entry : values_) all.push_back(entry.first);
+    return all;
+}
+
 bool UserDefault::flush() {
     if (!dirty_) return true;
     return save();

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -42,6 +43,10 @@ class UserDefault {
     void setBoolForKey(const std::string& key, bool value);
     void setStringForKey(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    // Removes a key (written through at once, like a change); nothing for an absent key.
+    void deleteValueForKey(const std::string& key);
+    // Every key, in order.
+    std::vector<std::string> keys() const;
     // Writes any change a failed write left unsaved; true when the file is up to date.
     bool flush();
     // The one call for every way the game ends (window closed, Ctrl+Q, the exit popup, a quit

@@ -216,6 +216,8 @@ bool Director::isEnded() const {
 
 void Director::mainLoop(float dt, Renderer* renderer) {
     if (!animating_ || isEnded()) return;
+    if (inputFeed_ && !inputFeed_(totalFrames_)) inputFeed_ = nullptr;
+    if (isEnded()) return;
     if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
     advanceClock(dt);
     totalTime_ += dt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -84,6 +85,15 @@ class Director {
     ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
 
+    // Input that comes from a script instead of the window (--replay): called at the start of
+    // every frame with the frame's number (0 for the first), before the clock moves, to hand
+    // that frame's touches and keys to the event dispatcher. It returns false once it has
+    // nothing more to give, and is then dropped.
+    void setFrameInputFeed(std::function<bool(unsigned long long frame)> feed) {
+        inputFeed_ = std::move(feed);
+    }
+    bool hasFrameInputFeed() const { return bool(inputFeed_); }
+
     // One frame: advance the clock, run main-thread functions and the scheduler (actions first,
     // then per-frame updates, then tasks), switch scenes, draw with `renderer` if given, then
     // drain the autorelease pool.
@@ -108,6 +118,7 @@ class Director {
     bool animating_ = true;
     bool paused_ = false;
     bool ended_ = false;
+    std::function<bool(unsigned long long)> inputFeed_;
     GLView* view_ = nullptr;
     Scene* runningScene_ = nullptr;
     Scene* nextScene_ = nullptr;

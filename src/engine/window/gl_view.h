@@ -24,10 +24,16 @@ struct ViewOptions {
     Size frame{540, 960};
     bool fullscreen = false;
     // No window at all: frames run on the simulated clock and the last of `screenshotFrames`
-    // is drawn by the software renderer into the PNG `screenshotPath`.
+    // is drawn by the software renderer into the PNG `screenshotPath` (none: the frames are run
+    // and nothing is drawn).
     bool headless = false;
     std::string screenshotPath;
     int screenshotFrames = 1;
+    // In a window: every frame moves the game on by exactly 1/60 s, however long it took, so a
+    // recorded run replays exactly (--record, --replay).
+    bool fixedStep = false;
+    // In a window: the director ends after this many frames (0: when the player quits).
+    unsigned long long windowFrames = 0;
 };
 
 // The director's view of the screen: a desktop window or, headless, a picture in memory. The

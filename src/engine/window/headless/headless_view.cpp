@@ -19,7 +19,9 @@ HeadlessView::HeadlessView(const ViewOptions& options) : GLView(options.frame), 
 
 int HeadlessView::run() {
     if (options_.screenshotPath.empty()) {
-        log::info("headless view: nothing to draw (no screenshot asked for)");
+        Director* director = Director::getInstance();
+        for (int i = 0; i < options_.screenshotFrames && !director->isEnded(); ++i)
+            director->mainLoop(1.0f / 60.0f);
         return 0;
     }
     return takeScreenshot(options_.screenshotPath, options_.screenshotFrames) ? 0 : 1;

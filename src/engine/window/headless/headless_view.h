@@ -11,7 +11,7 @@ class HeadlessView : public GLView {
 
     bool isHeadless() const override { return true; }
     // Runs the screenshot's frames and writes the PNG (status 1 when it cannot be written); with
-    // no screenshot asked for, runs nothing and returns 0.
+    // no screenshot asked for, runs the frames and draws nothing.
     int run() override;
 
   private:

@@ -39,6 +39,8 @@ struct SdlView::Impl {
     std::unique_ptr<SdlRenderer> renderer;
     int frameW = 0, frameH = 0;
     bool touching = false;
+    bool fixedStep = false;
+    unsigned long long endAfter = 0;
 
     ~Impl() {
         // Audio goes first (it belongs to SDL too), then the uploads, then the window.
@@ -84,6 +86,8 @@ struct SdlView::Impl {
                     break;
                 }
                 if (e.key.repeat) break;
+                // A replay's input stands in for the player's until it is done.
+                if (director->hasFrameInputFeed()) break;
                 using K = EventKeyboard::KeyCode;
                 K code = K::KEY_NONE;
                 switch (key) {
@@ -123,6 +127,7 @@ struct SdlView::Impl {
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
+                if (director->hasFrameInputFeed()) break;
                 if (e.button.button == SDL_BUTTON_LEFT && !touching) {
                     touching = true;
                     touch(TouchPhase::Began, e.button.x, e.button.y);
@@ -202,6 +207,8 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
     Impl& impl = *view->impl_;
     impl.frameW = frameW;
     impl.frameH = frameH;
+    impl.fixedStep = options.fixedStep;
+    impl.endAfter = options.windowFrames;
     impl.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    winW, winH, flags);
     if (!impl.window) {
@@ -224,7 +231,8 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
               std::to_string(frameW) + "x" + std::to_string(frameH) + " frame, renderer '" +
               (info.name ? info.name : "?") + "'");
 
-    setClockMode(ClockMode::Real);
+    // A fixed step runs the game on the simulated clock, one frame's time per frame.
+    setClockMode(options.fixedStep ? ClockMode::Simulated : ClockMode::Real);
     AudioEngine::getInstance().setBackend(MixerAudioBackend::open());
     view->autorelease();
     return view;
@@ -263,10 +271,12 @@ int SdlView::run() {
         double t = now();
         if (resync) last = next = t;
         float dt = float(std::clamp(t - last, 0.0, 0.25));
+        if (impl.fixedStep) dt = 1.0f / 60.0f;  // the headless step, so both runs agree
         last = t;
         director->mainLoop(dt, impl.renderer.get());
         SDL_RenderPresent(impl.sdlRenderer);
         ++frames;
+        if (impl.endAfter && director->getTotalFrames() >= impl.endAfter) director->end();
         playSeconds += dt;
 
         // Pacing: sleep to the next frame's deadline; when far behind, start afresh.

@@ -1,0 +1,333 @@
+#include "engine/devtools/input_recording.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "engine/base/log.h"
+#include "engine/devtools/scene_dump.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+
+namespace eng {
+namespace {
+
+using K = EventKeyboard::KeyCode;
+
+struct NamedKey {
+    const char* name;
+    K code;
+};
+// The first name of a code is the one written.
+const NamedKey kKeys[] = {
+    {"back", K::KEY_BACK},       {"escape", K::KEY_ESCAPE},       {"enter", K::KEY_ENTER},
+    {"space", K::KEY_SPACE},     {"backspace", K::KEY_BACKSPACE}, {"tab", K::KEY_TAB},
+    {"left", K::KEY_LEFT_ARROW}, {"right", K::KEY_RIGHT_ARROW},   {"up", K::KEY_UP_ARROW},
+    {"down", K::KEY_DOWN_ARROW}, {"menu", K::KEY_MENU},
+};
+
+const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
+const TouchPhase kPhaseCodes[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended,
+                                  TouchPhase::Cancelled};
+
+std::string allKeyNames() {
+    std::string names;
+    for (const NamedKey& k : kKeys) names += std::string(names.empty() ? "" : ", ") + k.name;
+    return names;
+}
+
+// One line of a script, or the reason it is not one.
+bool parseLine(const std::string& text, InputLine& line, std::string& why) {
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError()) {
+        why = std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError());
+        return false;
+    }
+    if (!doc.IsObject()) {
+        why = "not a JSON object";
+        return false;
+    }
+    auto frame = doc.FindMember("frame");
+    if (frame == doc.MemberEnd() || !frame->value.IsUint64()) {
+        why = "\"frame\" must be a whole number from 0";
+        return false;
+    }
+    line.frame = frame->value.GetUint64();
+    int kinds = 0;
+    for (const char* k : {"touch", "key", "tap", "end"}) kinds += doc.HasMember(k) ? 1 : 0;
+    if (kinds != 1) {
+        why = "a line needs exactly one of \"touch\", \"key\", \"tap\" or \"end\"";
+        return false;
+    }
+    auto text_of = [&doc](const char* key) -> const char* {
+        const rapidjson::Value& v = doc[key];
+        return v.IsString() ? v.GetString() : nullptr;
+    };
+    if (doc.HasMember("touch")) {
+        const char* phase = text_of("touch");
+        bool known = false;
+        for (int i = 0; phase && i < 4; ++i) {
+            if (std::strcmp(phase, kPhases[i]) == 0) {
+                line.phase = kPhaseCodes[i];
+                known = true;
+            }
+        }
+        if (!known) {
+            why = "\"touch\" must be \"began\", \"moved\", \"ended\" or \"cancelled\"";
+            return false;
+        }
+        auto x = doc.FindMember("x");
+        auto y = doc.FindMember("y");
+        if (x == doc.MemberEnd() || y == doc.MemberEnd() || !x->value.IsNumber() ||
+            !y->value.IsNumber() || !std::isfinite(x->value.GetDouble()) ||
+            !std::isfinite(y->value.GetDouble())) {
+            why = "a touch needs numbers \"x\" and \"y\" (design units)";
+            return false;
+        }
+        if (auto id = doc.FindMember("id"); id != doc.MemberEnd()) {
+            if (!id->value.IsInt() || id->value.GetInt() < 0) {
+                why = "a touch's \"id\" must be a whole number from 0";
+                return false;
+            }
+            line.touchId = id->value.GetInt();
+        }
+        line.kind = InputLine::Kind::Touch;
+        line.point = Vec2(float(x->value.GetDouble()), float(y->value.GetDouble()));
+        return true;
+    }
+    if (doc.HasMember("key")) {
+        const char* name = text_of("key");
+        auto code = name ? keyFromName(name) : std::nullopt;
+        if (!code) {
+            why = "\"key\" must be one of " + allKeyNames();
+            return false;
+        }
+        line.kind = InputLine::Kind::Key;
+        line.key = *code;
+        if (auto state = doc.FindMember("state"); state != doc.MemberEnd()) {
+            const char* s = state->value.IsString() ? state->value.GetString() : "";
+            if (std::strcmp(s, "pressed") == 0) {
+                line.keyState = InputLine::KeyState::Pressed;
+            } else if (std::strcmp(s, "released") == 0) {
+                line.keyState = InputLine::KeyState::Released;
+            } else {
+                why = "\"state\" must be \"pressed\" or \"released\"";
+                return false;
+            }
+        }
+        return true;
+    }
+    if (doc.HasMember("tap")) {
+        const char* name = text_of("tap");
+        if (!name || !*name) {
+            why = "\"tap\" must name a node";
+            return false;
+        }
+        line.kind = InputLine::Kind::Tap;
+        line.node = name;
+        return true;
+    }
+    if (!doc["end"].IsBool() || !doc["end"].GetBool()) {
+        why = "\"end\" must be true";
+        return false;
+    }
+    line.kind = InputLine::Kind::End;
+    return true;
+}
+
+std::string number(double v) {
+    // Two decimals are finer than a pixel at any window size; whole numbers stay whole.
+    char buffer[64];
+    double rounded = std::round(v * 100) / 100;
+    if (rounded == std::floor(rounded))
+        std::snprintf(buffer, sizeof buffer, "%.0f", rounded);
+    else
+        std::snprintf(buffer, sizeof buffer, "%.2f", rounded);
+    std::string s = buffer;
+    while (s.find('.') != std::string::npos && s.back() == '0') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string quoted(const std::string& text) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.String(text.c_str(), rapidjson::SizeType(text.size()));
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+unsigned long long currentFrame() {
+    return Director::getInstance()->getTotalFrames();
+}
+
+}  // namespace
+
+const char* keyName(EventKeyboard::KeyCode key) {
+    for (const NamedKey& k : kKeys)
+        if (k.code == key) return k.name;
+    return "none";
+}
+
+std::optional<EventKeyboard::KeyCode> keyFromName(const std::string& name) {
+    for (const NamedKey& k : kKeys)
+        if (name == k.name) return k.code;
+    return std::nullopt;
+}
+
+const char* touchPhaseName(TouchPhase phase) {
+    for (int i = 0; i < 4; ++i)
+        if (kPhaseCodes[i] == phase) return kPhases[i];
+    return "?";
+}
+
+bool parseInputScript(std::istream& in, std::vector<InputLine>& lines, std::string& error) {
+    lines.clear();
+    std::string text;
+    int number = 0;
+    unsigned long long lastFrame = 0;
+    bool ended = false;
+    while (std::getline(in, text)) {
+        ++number;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        std::size_t first = text.find_first_not_of(" \t");
+        if (first == std::string::npos || text[first] == '#') continue;
+        InputLine line;
+        std::string why;
+        if (!parseLine(text, line, why)) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+        if (ended) {
+            error = "line " + std::to_string(number) + ": nothing may follow the \"end\" line";
+            return false;
+        }
+        if (line.frame < lastFrame) {
+            error = "line " + std::to_string(number) + ": frame " + std::to_string(line.frame) +
+                    " comes after frame " + std::to_string(lastFrame);
+            return false;
+        }
+        lastFrame = line.frame;
+        line.lineNumber = number;
+        ended = line.kind == InputLine::Kind::End;
+        lines.push_back(std::move(line));
+    }
+    if (in.bad()) {
+        error = "cannot be read";
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- recording
+
+InputRecorder::~InputRecorder() {
+    if (file_) {
+        Director* director = Director::getInstanceIfExists();
+        finish(director ? director->getTotalFrames() : 0);
+    }
+}
+
+bool InputRecorder::start(const std::string& path) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        log::error("record: cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    path_ = path;
+    EventDispatcher::InputObserver observer;
+    observer.touch = [this](TouchPhase phase, Vec2 p, int id) {
+        std::string line = "{\"frame\": " + std::to_string(currentFrame()) + ", \"touch\": \"" +
+                           touchPhaseName(phase) + "\", \"x\": " + number(p.x) +
+                           ", \"y\": " + number(p.y);
+        if (id != 0) line += ", \"id\": " + std::to_string(id);
+        write(line + "}");
+    };
+    observer.key = [this](EventKeyboard::KeyCode key, bool pressed) {
+        write("{\"frame\": " + std::to_string(currentFrame()) +
+              ", \"key\": " + quoted(keyName(key)) + ", \"state\": \"" +
+              (pressed ? "pressed" : "released") + "\"}");
+    };
+    Director::getInstance()->getEventDispatcher()->setInputObserver(std::move(observer));
+    return true;
+}
+
+void InputRecorder::write(const std::string& line) {
+    if (!file_) return;
+    std::fputs(line.c_str(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+}
+
+void InputRecorder::finish(unsigned long long framesRun) {
+    if (!file_) return;
+    if (Director* director = Director::getInstanceIfExists())
+        director->getEventDispatcher()->setInputObserver({});
+    write("{\"frame\": " + std::to_string(framesRun) + ", \"end\": true}");
+    if (std::fclose(file_) != 0) log::error("record: cannot finish " + path_);
+    file_ = nullptr;
+    log::info("record: wrote " + path_ + " (" + std::to_string(framesRun) + " frames)");
+}
+
+// ---------------------------------------------------------------- replaying
+
+InputReplay::InputReplay(std::vector<InputLine> lines) : lines_(std::move(lines)) {}
+
+unsigned long long InputReplay::framesToRun(unsigned long long margin) const {
+    if (lines_.empty()) return margin;
+    const InputLine& last = lines_.back();
+    if (last.kind == InputLine::Kind::End) return std::max<unsigned long long>(last.frame, 1);
+    return last.frame + 1 + margin;
+}
+
+void InputReplay::install() {
+    Director::getInstance()->setFrameInputFeed(
+        [this](unsigned long long frame) { return feed(frame); });
+}
+
+bool InputReplay::feed(unsigned long long frame) {
+    Director* director = Director::getInstance();
+    EventDispatcher* events = director->getEventDispatcher();
+    while (next_ < lines_.size() && lines_[next_].frame <= frame) {
+        const InputLine& line = lines_[next_++];
+        switch (line.kind) {
+            case InputLine::Kind::Touch:
+                events->dispatchTouch(line.phase, line.point, line.touchId);
+                break;
+            case InputLine::Kind::Key:
+                if (line.keyState != InputLine::KeyState::Released)
+                    events->dispatchKey(line.key, true);
+                if (line.keyState != InputLine::KeyState::Pressed)
+                    events->dispatchKey(line.key, false);
+                break;
+            case InputLine::Kind::Tap: {
+                Node* node = findShownNodeByName(director->getRunningScene(), line.node);
+                if (!node) {
+                    error_ = "line " + std::to_string(line.lineNumber) + ": at frame " +
+                             std::to_string(frame) + " no visible node is named \"" + line.node +
+                             "\"";
+                    log::error("replay: " + error_);
+                    next_ = lines_.size();
+                    director->end();
+                    return false;
+                }
+                Rect box = worldBoundingBox(node);
+                Vec2 centre(box.getMidX(), box.getMidY());
+                events->dispatchTouch(TouchPhase::Began, centre, 0);
+                events->dispatchTouch(TouchPhase::Ended, centre, 0);
+                break;
+            }
+            case InputLine::Kind::End:
+                break;
+        }
+    }
+    return next_ < lines_.size();
+}
+
+}  // namespace eng

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdio>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/input/event_keyboard.h"
+#include "engine/input/touch.h"
+
+namespace eng {
+
+// The input of a run as JSON lines, one event a line, each with the frame it arrived in (0 is
+// the first frame of the run), touches in design units (origin bottom-left, y up):
+//   {"frame": 12, "touch": "began", "x": 270.5, "y": 480}      began|moved|ended|cancelled
+//   {"frame": 30, "key": "back"}                     pressed and released in that frame
+//   {"frame": 30, "key": "left", "state": "pressed"}  or "released": one half of a press
+//   {"frame": 40, "tap": "playBtn"}   down and up at the centre of the first visible node of
+//                                     that name in drawing order
+//   {"frame": 900, "end": true}       the run's length: a replay runs this many frames
+// Blank lines and lines starting with '#' are skipped.
+struct InputLine {
+    enum class Kind { Touch, Key, Tap, End };
+    enum class KeyState { PressedAndReleased, Pressed, Released };
+    Kind kind = Kind::Touch;
+    unsigned long long frame = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 point;
+    EventKeyboard::KeyCode key = EventKeyboard::KeyCode::KEY_NONE;
+    KeyState keyState = KeyState::PressedAndReleased;
+    int touchId = 0;   // Touch: "id", for a second finger
+    std::string node;  // Tap
+    int lineNumber = 0;
+};
+
+// The key names of the lines: back (also "escape"), enter, space, backspace, tab, left, right,
+// up, down, menu.
+const char* keyName(EventKeyboard::KeyCode key);
+std::optional<EventKeyboard::KeyCode> keyFromName(const std::string& name);
+const char* touchPhaseName(TouchPhase phase);
+
+// Reads a whole script. On a bad line returns false with `error` naming its line number and the
+// fault ("line 3: \"frame\" must be a whole number from 0"); frames must not go backwards.
+bool parseInputScript(std::istream& in, std::vector<InputLine>& lines, std::string& error);
+
+// Writes the input the event dispatcher hears to a file, a line at a time (flushed, so a run
+// that is killed keeps what it had), and the run's length at the end.
+class InputRecorder {
+  public:
+    InputRecorder() = default;
+    ~InputRecorder();
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
+    // Opens (truncates) `path` and starts hearing the director's event dispatcher; false
+    // (logged) when the file cannot be written.
+    bool start(const std::string& path);
+    // Writes the end line with the frames run and closes the file; stops hearing.
+    void finish(unsigned long long framesRun);
+
+  private:
+    void write(const std::string& line);
+    std::FILE* file_ = nullptr;
+    std::string path_;
+};
+
+// Hands a script's lines to the director's event dispatcher, frame by frame, as the director's
+// frame input feed. A tap whose node cannot be found fails the replay: the message names the
+// line, and the director is ended.
+class InputReplay {
+  public:
+    explicit InputReplay(std::vector<InputLine> lines);
+
+    // The frames the replay asks for: the end line's count, else one past the last line's
+    // frame plus `margin` frames for what the last input sets going.
+    unsigned long long framesToRun(unsigned long long margin) const;
+    // Installs this replay as the director's frame input feed (it must outlive the run).
+    void install();
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+    bool finished() const { return next_ >= lines_.size(); }
+
+    // Dispatches the lines of `frame`; false when no lines are left.
+    bool feed(unsigned long long frame);
+
+  private:
+    std::vector<InputLine> lines_;
+    std::size_t next_ = 0;
+    std::string error_;
+};
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+# A replay recorded and replayed: the script SCRIPT (against level 1) is played with --record;
+# the recording, replayed with the same seed into a fresh data directory, draws the same picture
+# and leaves the same scene graph; at another window size it still finds its buttons. Bad scripts
+# name their line and exit with 2; a tap on a node that is not there fails with 1.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+function(game expect_status)
+  execute_process(COMMAND ${EXE} --level 1 --seed 5 ${ARGN} RESULT_VARIABLE status
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL expect_status)
+    message(FATAL_ERROR "marrowquintel ${ARGN}: status ${status}, expected ${expect_status}\n${out}${err}")
+  endif()
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+game(0 --data-dir ${WORK}/data1 --replay ${SCRIPT} --record ${WORK}/recorded.jsonl
+     --screenshot ${WORK}/first.png --dump-scene ${WORK}/first.json)
+file(READ ${WORK}/recorded.jsonl recorded)
+# The tap became a touch at the button's centre; the run's length is the last line.
+if(NOT recorded MATCHES "^{\"frame\": 30, \"touch\": \"began\", \"x\": [0-9.]+, \"y\": [0-9.]+}\n{\"frame\": 30, \"touch\": \"ended\"")
+  message(FATAL_ERROR "the tap was not recorded as a touch:\n${recorded}")
+endif()
+if(NOT recorded MATCHES "{\"frame\": 185, \"end\": true}\n$")
+  message(FATAL_ERROR "no end line for 185 frames (64 + 1 + 120):\n${recorded}")
+endif()
+
+game(0 --data-dir ${WORK}/data2 --replay ${WORK}/recorded.jsonl --screenshot ${WORK}/second.png
+     --dump-scene ${WORK}/second.json)
+foreach(f png json)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/first.${f} ${WORK}/second.${f}
+                  RESULT_VARIABLE differ)
+  if(differ)
+    message(FATAL_ERROR "the replay of the recording differs from the run: first.${f}, second.${f}")
+  endif()
+endforeach()
+file(READ ${WORK}/second.json dump)
+if(NOT dump MATCHES "\"name\": \"movesLable\"")
+  message(FATAL_ERROR "the scene dump lacks the moves label:\n${dump}")
+endif()
+
+game(0 --data-dir ${WORK}/data3 --replay ${SCRIPT} --window 1280x720 --headless)
+
+file(WRITE ${WORK}/bad.jsonl "{\"frame\": 3, \"key\": \"back\"}\n{\"frame\": 4, \"touch\": \"began\", \"x\": 1}\n")
+game(2 --headless --replay ${WORK}/bad.jsonl)
+if(NOT err MATCHES "bad.jsonl: line 2: a touch needs numbers")
+  message(FATAL_ERROR "the bad line is not named:\n${err}")
+endif()
+file(WRITE ${WORK}/missing.jsonl "{\"frame\": 3, \"tap\": \"noSuchButton\"}\n")
+game(1 --headless --replay ${WORK}/missing.jsonl --dump-scene ${WORK}/missing.json)
+if(NOT err MATCHES "line 1: at frame 3 no visible node is named \"noSuchButton\"" OR NOT EXISTS ${WORK}/missing.json)
+  message(FATAL_ERROR "the missing node is not reported, or no scene dump was left:\n${err}")
+endif()
