@@ -1,14 +1,14 @@
 # Runs EXE with ARGS (a ;-list) and checks its exit status and, optionally, that stdout or stderr
-# holds a given text and that a file was written.
+# holds a given text (an empty one is no check) and that a file was written.
 execute_process(COMMAND ${EXE} ${ARGS} RESULT_VARIABLE status OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
 if(NOT status EQUAL EXPECT_STATUS)
   message(FATAL_ERROR "exit status ${status}, expected ${EXPECT_STATUS}\nstdout:\n${out}\nstderr:\n${err}")
 endif()
-if(DEFINED EXPECT_STDOUT AND NOT out MATCHES "${EXPECT_STDOUT}")
+if(NOT "${EXPECT_STDOUT}" STREQUAL "" AND NOT out MATCHES "${EXPECT_STDOUT}")
   message(FATAL_ERROR "stdout lacks '${EXPECT_STDOUT}':\n${out}")
 endif()
-if(DEFINED EXPECT_STDERR AND NOT err MATCHES "${EXPECT_STDERR}")
+if(NOT "${EXPECT_STDERR}" STREQUAL "" AND NOT err MATCHES "${EXPECT_STDERR}")
   message(FATAL_ERROR "stderr lacks '${EXPECT_STDERR}':\n${err}")
 endif()
 if(DEFINED EXPECT_FILE AND NOT EXISTS "${EXPECT_FILE}")

@@ -1,0 +1,36 @@
+# mq_cli_test(NAME name [ARGS arg...] [STATUS n] [STDOUT regex] [STDERR regex] [FILE path]
+#             [ENV VAR=value...] [REPLAY [LINES n]])
+#
+# One test of the command line: runs marrowquintel with ARGS and checks its exit status, that
+# stdout and stderr match the regular expressions and that FILE was written (cli/expect.cmake).
+# REPLAY instead runs it twice and checks the two runs print the same bytes, end with an outcome
+# line and print LINES lines (cli/replay.cmake). ENV sets variables for the run.
+function(mq_cli_test)
+  cmake_parse_arguments(PARSE_ARGV 0 T "REPLAY" "NAME;STATUS;STDOUT;STDERR;FILE;LINES"
+                        "ARGS;ENV")
+  if(T_UNPARSED_ARGUMENTS OR NOT T_NAME)
+    message(FATAL_ERROR "mq_cli_test(${T_NAME}): unknown arguments ${T_UNPARSED_ARGUMENTS}")
+  endif()
+  set(cmd ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:marrowquintel>)
+  if(DEFINED T_ARGS)
+    list(JOIN T_ARGS "$<SEMICOLON>" args)
+    list(APPEND cmd "-DARGS=${args}")
+  endif()
+  foreach(check STATUS FILE LINES)
+    if(DEFINED T_${check})
+      list(APPEND cmd "-DEXPECT_${check}=${T_${check}}")
+    endif()
+  endforeach()
+  if(T_REPLAY)
+    set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/replay.cmake)
+  else()
+    set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/expect.cmake)
+  endif()
+  if(T_ENV)
+    set(cmd ${CMAKE_COMMAND} -E env ${T_ENV} ${cmd})
+  endif()
+  # The two regular expressions are passed as arguments of their own, never through a list: a
+  # bracket in one would keep CMake from splitting the list after it. Empty means no check.
+  add_test(NAME ${T_NAME} COMMAND ${cmd} "-DEXPECT_STDOUT=${T_STDOUT}"
+                                  "-DEXPECT_STDERR=${T_STDERR}" -P ${script})
+endfunction()
