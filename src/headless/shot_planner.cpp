@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <limits>
@@ -68,9 +69,50 @@ ShotPlanner::ShotPlanner(HelloWorld* scene) : scene_(scene) {
     }
 }
 
-eng::Vec2 ShotPlanner::toBoard(const eng::Vec2& scenePoint) const {
-    const eng::Vec2 world = scene_->convertToWorldSpace(scenePoint);
-    return scene_->gameScene->bubbleLayer->convertToNodeSpace(world);
+std::pair<long, long> ShotPlanner::bucketOf(const eng::Vec2& point) const {
+    return {static_cast<long>(std::floor(point.x / bucket_)),
+            static_cast<long>(std::floor(point.y / bucket_))};
+}
+
+const std::vector<ShotPlanner::Target>& ShotPlanner::boardTargets() const {
+    if (targetsReady_) return targets_;
+    targetsReady_ = true;
+    // Buckets as wide as the collision reach: whatever a shot touches lies in its own bucket or
+    // one of the eight around it.
+    bucket_ = std::max(static_cast<float>(Bubble::cellWidth()) * 0.87f + 1e-3f, 1.0f);
+    const Level* level = levelOf(scene_);
+    // The grid bubbles in the collision test's order: last row first, columns left to right;
+    // filed by bucket, since the board stands still while the planner looks.
+    for (int row = rows_ - 1; level && row >= 0; --row) {
+        const auto& line = level->bubbleMatrix[row];
+        for (int column = 0; column < static_cast<int>(line.size()); ++column) {
+            const Bubble* b = line[column];
+            if (!b) continue;
+            targets_.push_back({b->getPosition(),
+                                eng::Vec2(static_cast<float>(column), static_cast<float>(row)),
+                                b->image_id == 16});
+        }
+    }
+    if (targets_.empty()) return targets_;
+    long x0 = bucketOf(targets_.front().at).first, x1 = x0;
+    long y0 = bucketOf(targets_.front().at).second, y1 = y0;
+    for (const Target& t : targets_) {
+        const auto [x, y] = bucketOf(t.at);
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    bucketX0_ = x0;
+    bucketY0_ = y0;
+    bucketColumns_ = x1 - x0 + 1;
+    bucketRows_ = y1 - y0 + 1;
+    buckets_.assign(static_cast<std::size_t>(bucketColumns_ * bucketRows_), {});
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        const auto [x, y] = bucketOf(targets_[i].at);
+        buckets_[static_cast<std::size_t>((y - y0) * bucketColumns_ + (x - x0))].push_back(i);
+    }
+    return targets_;
 }
 
 bool ShotPlanner::valid(const eng::Vec2& cell, int extraRows) const {
@@ -138,32 +180,49 @@ ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch,
     const float touchDistance = loaded->getContentSize().width / 2 + 6;
     bool touching[2] = {false, false};
 
-    // The grid bubbles in the collision test's order: last row first, columns left to right.
-    struct Target {
-        eng::Vec2 at;
-        eng::Vec2 cell;
-        bool glass;
-    };
-    std::vector<Target> targets;
-    for (int row = rows_ - 1; row >= 0; --row) {
-        const auto& line = level->bubbleMatrix[row];
-        for (int column = 0; column < static_cast<int>(line.size()); ++column) {
-            const Bubble* b = line[column];
-            if (!b) continue;
-            targets.push_back({b->getPosition(),
-                               eng::Vec2(static_cast<float>(column), static_cast<float>(row)),
-                               b->image_id == 16});
-        }
-    }
+    const std::vector<Target>& targets = boardTargets();
     // The collision reach with the game's thousandth of a point for float rounding.
     const float reach = static_cast<float>(Bubble::cellWidth()) * 0.87f + 1e-3f;
     std::vector<bool> broken(targets.size(), false);
     const float margin = 2.0f * static_cast<float>(Bubble::cellWidth());
+    std::vector<std::size_t> near;
+    // The first bubble within reach in the collision test's order; bubbles that burst at a touch
+    // on the way are broken and passed.
+    auto touchAt = [&](const eng::Vec2& at) {
+        near.clear();
+        const auto [bx, by] = bucketOf(at);
+        for (long y = by - 1; y <= by + 1; ++y) {
+            if (y < bucketY0_ || y >= bucketY0_ + bucketRows_) continue;
+            for (long x = bx - 1; x <= bx + 1; ++x) {
+                if (x < bucketX0_ || x >= bucketX0_ + bucketColumns_) continue;
+                for (std::size_t i : buckets_[static_cast<std::size_t>(
+                         (y - bucketY0_) * bucketColumns_ + (x - bucketX0_))])
+                    if (targets[i].at.distance(at) <= reach) near.push_back(i);
+            }
+        }
+        if (near.empty()) return false;
+        std::sort(near.begin(), near.end());
+        for (std::size_t i : near) {
+            if (broken[i]) continue;
+            if (targets[i].glass) {
+                broken[i] = true;
+                flight.glassCells.push_back(targets[i].cell);
+                continue;
+            }
+            flight.hitCell = targets[i].cell;
+            return true;
+        }
+        return false;
+    };
+    // The board does not move while the planner looks: scene to board is one transform.
+    const eng::AffineTransform toWorld = scene_->getNodeToWorldTransform();
+    const eng::AffineTransform toBoardSpace =
+        scene_->gameScene->bubbleLayer->getWorldToNodeTransform();
 
     for (int frame = 0; frame < 2000; ++frame) {
         // The landing pass, on the position before this frame's move.
         if (path) path->push_back(p);
-        const eng::Vec2 at = toBoard(p);
+        const eng::Vec2 at = toBoardSpace.apply(toWorld.apply(p));
         bool landed = false;
         if (walls) {
             const eng::Vec2 cell = Bubble::getPosition_InGrid(at);
@@ -179,34 +238,11 @@ ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch,
                 flight.hitCell = top;
                 flight.atTop = true;
                 landed = true;
-            } else if (!valid(cell, 0)) {
-                // No landing in this frame.
-            }
-            if (!landed && cell.y > 0 && valid(cell, 0)) {
-                for (std::size_t i = 0; i < targets.size(); ++i) {
-                    if (broken[i] || targets[i].at.distance(at) > reach) continue;
-                    if (targets[i].glass) {
-                        broken[i] = true;
-                        flight.glassCells.push_back(targets[i].cell);
-                        continue;
-                    }
-                    flight.hitCell = targets[i].cell;
-                    landed = true;
-                    break;
-                }
+            } else if (valid(cell, 0)) {
+                landed = touchAt(at);
             }
         } else {
-            for (std::size_t i = 0; i < targets.size(); ++i) {
-                if (broken[i] || targets[i].at.distance(at) > reach) continue;
-                if (targets[i].glass) {
-                    broken[i] = true;
-                    flight.glassCells.push_back(targets[i].cell);
-                    continue;
-                }
-                flight.hitCell = targets[i].cell;
-                landed = true;
-                break;
-            }
+            landed = touchAt(at);
         }
         if (landed) {
             flight.frames = frame;
@@ -264,7 +300,11 @@ ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch,
         // The physics step: a wall contact that begins flips the horizontal direction.
         if (walls) {
             for (int w = 0; w < 2; ++w) {
+                // Far from a wall's x the segment is out of reach without measuring it.
+                const float nearX =
+                    std::min(std::abs(p.x - wallEnds[w][0].x), std::abs(p.x - wallEnds[w][1].x));
                 const bool over =
+                    nearX < touchDistance + 1 &&
                     distanceToSegment(p, wallEnds[w][0], wallEnds[w][1]) < touchDistance;
                 if (over && !touching[w]) dir.x = -dir.x;
                 touching[w] = over;

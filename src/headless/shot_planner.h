@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -69,10 +70,23 @@ class ShotPlanner {
     bool freeCell(const eng::Vec2& cell, int extraRows) const;
     eng::Vec2 nearestSlot(const eng::Vec2& hitCell, bool shotIsLeft, bool shotIsAbove,
                           int extraRows) const;
-    eng::Vec2 toBoard(const eng::Vec2& scenePoint) const;
+    // A grid bubble as the collision test sees it.
+    struct Target {
+        eng::Vec2 at;  // in the board layer
+        eng::Vec2 cell;
+        bool glass;  // bursts at a touch and lets the shot fly on
+    };
+    const std::vector<Target>& boardTargets() const;
+    std::pair<long, long> bucketOf(const eng::Vec2& point) const;
 
     HelloWorld* scene_;
     int type_ = 0;
     int rows_ = 0;
     int columns_ = 0;
+    mutable bool targetsReady_ = false;
+    mutable std::vector<Target> targets_;
+    // The targets by bucket, row by row of buckets from (bucketX0_, bucketY0_).
+    mutable std::vector<std::vector<std::size_t>> buckets_;
+    mutable float bucket_ = 1;
+    mutable long bucketX0_ = 0, bucketY0_ = 0, bucketColumns_ = 0, bucketRows_ = 0;
 };
