@@ -1,6 +1,7 @@
 // The game's hot paths on shipped levels: a frame of play, the software renderer drawing a full
 // board, the same-colour and floating searches that follow every landing, and the automatic
-// player choosing one shot (a sweep of flights and landings). Run with --benchmark_filter to pick.
+// player choosing one shot (a sweep of flights and landings) and playing a whole try. Run with
+// --benchmark_filter to pick.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/window/headless/headless_loop.h"
+#include "headless/autoplay.h"
 #include "headless/shot_planner.h"
 #include "play/hello_world.h"
 #include "screens/level_start.h"
@@ -125,5 +127,28 @@ void BM_PlanShot(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(planner.plan());
 }
 BENCHMARK(BM_PlanShot)->Arg(kScrolling)->Arg(kRotating)->Unit(benchmark::kMillisecond);
+
+// A whole try of the automatic player, set-up to outcome, as autoplay plays it in each of its
+// processes; the counter is the figure autoplay prints, frames simulated per CPU second.
+void BM_AutoplayTry(benchmark::State& state) {
+    eng::log::setThreshold(eng::LogLevel::Error);
+    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "mq_bench_try";
+    eng::UserDefault::setDataDirectory(dataDir.string());
+    eng::FileUtils::getInstance()->setAssetRoot(MQ_BENCH_ASSETS);
+    const std::string file =
+        std::string(MQ_BENCH_ASSETS) + "/" + levelFileName(static_cast<int>(state.range(0)));
+    unsigned seed = 1;
+    double frames = 0;
+    for (auto _ : state) {
+        const AutoplayResult r = playLevelAutomatically(file, seed++, std::nullopt);
+        if (!r.error.empty()) return state.SkipWithError(r.error.c_str());
+        frames += static_cast<double>(r.frames);
+    }
+    state.counters["frames_per_second"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    eng::UserDefault::destroyInstance();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+BENCHMARK(BM_AutoplayTry)->Arg(kScrolling)->Arg(kRotating)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,8 +18,15 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
 }
 
 std::string AudioEngine::resolve(const std::string& file) const {
-    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    if (path.empty()) log::warning("audio: no sound file \"" + file + "\"");
+    FileUtils* files = FileUtils::getInstance();
+    const std::string key = files->getAssetRoot() + '\n' + file;
+    if (const auto it = found_.find(key); it != found_.end()) return it->second;
+    std::string path = files->fullPathForFilename(file);
+    if (path.empty()) {
+        log::warning("audio: no sound file \"" + file + "\"");
+        return path;
+    }
+    found_.emplace(key, path);
     return path;
 }
 

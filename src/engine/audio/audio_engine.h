@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/audio/audio_backend.h"
 
@@ -35,6 +36,9 @@ class AudioEngine {
     std::string resolve(const std::string& file) const;
 
     std::unique_ptr<AudioBackend> backend_;
+    // Paths found so far, by asset root and name: an effect plays many times a level, and
+    // looking it up on disk each time costs more than the frame it plays in.
+    mutable std::unordered_map<std::string, std::string> found_;
 };
 
 }  // namespace eng
