@@ -45,6 +45,15 @@ bool parseFrame(const std::string& text, std::pair<int, int>& out) {
     return true;
 }
 
+// Why a frame too wide for the board is refused, with the widest one of its height.
+std::string tooWide(const std::string& option, const std::pair<int, int>& f) {
+    const std::string size = std::to_string(f.first) + "x" + std::to_string(f.second);
+    return option + " " + size + " is too wide for the board: its play area would cut the rows " +
+           "shown over the cannon; at a height of " + std::to_string(f.second) +
+           " the frame may be at most " + std::to_string(widestPlayableFrameWidth(f.second)) +
+           " wide";
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -122,6 +131,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 return {std::nullopt,
                         "--frame needs WIDTHxHEIGHT, at most four times as tall as wide, for "
                         "example 768x1024"};
+            if (f.first > widestPlayableFrameWidth(f.second)) return {std::nullopt, tooWide(a, f)};
             cl.frame = f;
         } else if (a == "--shots") {
             if (!value(a, v) || v.empty())

@@ -123,7 +123,21 @@ int runGame(const CommandLine& cl) {
     if (replay && !cl.framesGiven) frames = replay->framesToRun(kReplayMargin);
 
     eng::ViewOptions options;
-    if (cl.window) options.frame = eng::Size(float(cl.window->first), float(cl.window->second));
+    if (cl.window) {
+        options.frame = eng::Size(float(cl.window->first), float(cl.window->second));
+        // A window so wide that the board's rows would reach over the cannon shows the widest
+        // frame of its height that holds the board, with black borders at the sides.
+        const int widest = widestPlayableFrameWidth(cl.window->second);
+        if (cl.window->first > widest) {
+            options.window = options.frame;
+            options.frame.width = float(widest);
+            eng::log::info("launch: a " + std::to_string(cl.window->first) + "x" +
+                           std::to_string(cl.window->second) +
+                           " window is wider than the board can use; it shows the game's " +
+                           std::to_string(widest) + "x" + std::to_string(cl.window->second) +
+                           " frame with black borders at the sides");
+        }
+    }
     options.fullscreen = cl.fullscreen;
     if (cl.screenshot || cl.headless) {
         options.headless = true;

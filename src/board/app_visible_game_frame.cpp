@@ -51,6 +51,14 @@ int baseBoardWidth() {
     return (11 - Bubble::column_offset - Bubble::column_rightoffset) * 57 + 28;
 }
 
+int widestPlayableFrameWidth(int height) {
+    // The top bar (80), the rows shown (11) and the cannon strip (ROW_GAP - 1 = 7 rows), at a
+    // row height of 50: a frame at least as wide as the design never scales below 1.
+    constexpr double kNeeded = 80 + (11 + 7) * 50.0;
+    const double widest = static_cast<double>(height) * kDesignWidth / kNeeded;
+    return std::max(1, static_cast<int>(widest));
+}
+
 int cellWidthFor(float scaleFactor) {
     return static_cast<int>(57 * scaleFactor);
 }

@@ -43,5 +43,12 @@ void applyLaunchSettings();
 // The width of the board the scale factor is measured against: 11 columns of 57 less the column
 // offsets, plus half a column rounded down (655 with no offsets).
 int baseBoardWidth();
+// The widest frame of a given height (pixels or design units: only the ratio counts) whose play
+// area holds the board. Up to the design's 3:4 the whole design height shows; wider, the frame
+// shows all of the design's width and less of its height, and below a height of 980 design units
+// the top bar, the eleven rows the board shows before it scrolls and the cannon strip under them
+// no longer fit: the bottom rows would lie over the cannon. The tools refuse such a --frame; a
+// window that wide shows this frame with black borders at its sides.
+int widestPlayableFrameWidth(int height);
 // The cell width for a scale factor: int(57 x s).
 int cellWidthFor(float scaleFactor);

@@ -86,8 +86,9 @@ float Bubble::topLine() {
 
 namespace {
 
-// x and y of a cell in the board layer, without the visible origin. The row's parity comes from
-// its whole part; the row itself is used as given.
+// x and y of a cell in the board layer, measured down from the top line (which carries the
+// visible origin's y). The row's parity comes from its whole part; the row itself is used as
+// given.
 eng::Vec2 cellPoint(float column, float row) {
     const int c = Bubble::cellWidth();
     const float h = Bubble::rowHeight();
@@ -105,9 +106,9 @@ void Bubble::set_BubblePosition() {
 }
 
 eng::Vec2 Bubble::calculate_Spritepos(const eng::Vec2& cell) {
-    eng::Vec2 p = cellPoint(cell.x, cell.y);
-    p.y += g_visibleframeRect.visibleOrigin.y;
-    return p;
+    // One rule for every cell-to-point question: a snapped shot settles where set_BubblePosition
+    // would put it, on frames whose visible origin is not at y 0 too.
+    return cellPoint(cell.x, cell.y);
 }
 
 eng::Vec2 Bubble::getPosition_InGrid(const eng::Vec2& point, eng::Node*) {

@@ -51,7 +51,9 @@ class Bubble : public eng::Sprite {
 
     // Places the bubble at the point of its own cell in its parent's space.
     void set_BubblePosition();
-    // The point of a cell (column, row), including the visible origin's y.
+    // The point of a cell (column, row) in the board layer: the same point a bubble placed in
+    // that cell sits at, and the one getPosition_InGrid maps back to the cell. The top line
+    // already stands on the visible frame's top, so the visible origin is counted once.
     static eng::Vec2 calculate_Spritepos(const eng::Vec2& cell);
     // The cell (column, row) under a point of the board layer; not tested against the grid.
     static eng::Vec2 getPosition_InGrid(const eng::Vec2& point, eng::Node* node = nullptr);

@@ -173,7 +173,6 @@ void MyGameScene::setLayer_AnchorPoint(const eng::Vec2& cell) {
                           std::to_string(row) + "); turning about the cell's point");
         at = Bubble::calculate_Spritepos(
             eng::Vec2(static_cast<float>(column), static_cast<float>(row)));
-        at.y -= g_visibleframeRect.visibleOrigin.y;
     }
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     if (win.width <= 0 || win.height <= 0) return;

@@ -90,7 +90,10 @@ HelloWorld::~HelloWorld() {
 }
 
 float HelloWorld::lowerStripLimit() {
-    return 50.0f * g_visibleframeRect.scaleFactor * static_cast<float>(Bubble::ROW_GAP - 1);
+    // Measured from the bottom of what is visible, where the cannon, the swap button and the
+    // bubble stand are placed (the same on a frame whose visible origin is at y 0).
+    return g_visibleframeRect.visibleOrigin.y +
+           50.0f * g_visibleframeRect.scaleFactor * static_cast<float>(Bubble::ROW_GAP - 1);
 }
 
 void HelloWorld::onEnter() {

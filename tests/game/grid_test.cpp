@@ -51,27 +51,34 @@ TEST(VisibleFrame, LaunchSearchPathsFindTheSkeletonsAndScreenPictures) {
     eng::FileUtils::destroyInstance();
 }
 
+// The same rule on the design's frame and on a wider one, whose visible origin is above y 0:
+// the top line stands on the visible top, and a cell's point is counted from it alone.
 TEST(GridGeometry, CellsAndPointsMapBothWays) {
-    mqtest::BoardTest board;
-    Bubble::BubbleGrid_OriginX = 40;
-    const float top = Bubble::topLine();
-    const float oy = g_visibleframeRect.visibleOrigin.y;
-    EXPECT_EQ(Bubble::calculate_Spritepos(Vec2(0, 0)), Vec2(40 + 28.5f, top - 25 + oy));
-    EXPECT_EQ(Bubble::calculate_Spritepos(Vec2(0, 1)), Vec2(40 + 57, top - 75 + oy));
-    // A point between cells: the parity is the whole row's, the height the exact row's.
-    EXPECT_EQ(Bubble::calculate_Spritepos(Vec2(0.5f, 1.5f)), Vec2(40 + 85.5f, top - 100 + oy));
-    EXPECT_EQ(Bubble::getPosition_InGrid(Vec2(40 + 28.5f, top - 25)), Vec2(0, 0));
-    EXPECT_EQ(Bubble::getPosition_InGrid(Vec2(40 + 57, top - 75)), Vec2(0, 1));
-    // Just above the top line the truncation still gives row 0.
-    EXPECT_EQ(Bubble::getPosition_InGrid(Vec2(40 + 28.5f, top + 10)).y, 0);
+    for (eng::Size frame : {eng::Size(768, 1024), eng::Size(600, 768)}) {
+        SCOPED_TRACE(frame.width);
+        mqtest::BoardTest board(frame);
+        Bubble::BubbleGrid_OriginX = 40;
+        const float top = Bubble::topLine();
+        EXPECT_FLOAT_EQ(top,
+                        g_visibleframeRect.visibleOrigin.y + g_visibleframeRect.visibleHeight - 80);
+        EXPECT_EQ(Bubble::calculate_Spritepos(Vec2(0, 0)), Vec2(40 + 28.5f, top - 25));
+        EXPECT_EQ(Bubble::calculate_Spritepos(Vec2(0, 1)), Vec2(40 + 57, top - 75));
+        // A point between cells: the parity is the whole row's, the height the exact row's.
+        EXPECT_EQ(Bubble::calculate_Spritepos(Vec2(0.5f, 1.5f)), Vec2(40 + 85.5f, top - 100));
+        EXPECT_EQ(Bubble::getPosition_InGrid(Vec2(40 + 28.5f, top - 25)), Vec2(0, 0));
+        EXPECT_EQ(Bubble::getPosition_InGrid(Vec2(40 + 57, top - 75)), Vec2(0, 1));
+        // Just above the top line the truncation still gives row 0.
+        EXPECT_EQ(Bubble::getPosition_InGrid(Vec2(40 + 28.5f, top + 10)).y, 0);
 
-    // A bubble's own position leaves out the visible origin and follows the column offset.
-    Bubble::column_offset = 3;
-    Bubble* b = Bubble::create();
-    b->init_Bubble(1, 5, 2);
-    b->set_BubblePosition();
-    EXPECT_EQ(b->getPosition(), Vec2(40 + (5 + 1.0f) * 57 - 3 * 57, top - 75));
-    EXPECT_EQ(Bubble::getPosition_InGrid(b->getPosition()), Vec2(5, 1));
+        // A bubble's own position is its cell's point and follows the column offset.
+        Bubble::column_offset = 3;
+        Bubble* b = Bubble::create();
+        b->init_Bubble(1, 5, 2);
+        b->set_BubblePosition();
+        EXPECT_EQ(b->getPosition(), Vec2(40 + (5 + 1.0f) * 57 - 3 * 57, top - 75));
+        EXPECT_EQ(b->getPosition(), Bubble::calculate_Spritepos(Vec2(5, 1)));
+        EXPECT_EQ(Bubble::getPosition_InGrid(b->getPosition()), Vec2(5, 1));
+    }
 }
 
 // A 3-row, 11-column board of one bubble in (0, 0) for the neighbour queries.

@@ -27,8 +27,9 @@ namespace mqtest {
 // the store in a temporary directory. The level's layer is the scene's "scrollLayer".
 class PlayTest {
   public:
-    PlayTest(int type, const std::vector<std::vector<int>>& rows, int moves = 20)
-        : harness_(eng::Size(768, 1024)) {
+    PlayTest(int type, const std::vector<std::vector<int>>& rows, int moves = 20,
+             eng::Size frame = eng::Size(768, 1024))
+        : harness_(frame) {
         dataDir_ = std::filesystem::temp_directory_path() /
                    ("mq_play_test_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         eng::UserDefault::setDataDirectory(dataDir_.string());

@@ -63,7 +63,8 @@ int bubblesOnBoard(const Level* level) {
 // with the game's generated art, the store in a temporary directory.
 class RotatePlay {
   public:
-    explicit RotatePlay(const Rows& rows, int moves = 20) : harness_(eng::Size(768, 1024)) {
+    explicit RotatePlay(const Rows& rows, int moves = 20, eng::Size frame = eng::Size(768, 1024))
+        : harness_(frame) {
         dataDir_ = fs::temp_directory_path() /
                    ("mq_rotate_test_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         eng::UserDefault::setDataDirectory(dataDir_.string());
@@ -117,26 +118,30 @@ class RotatePlay {
     RotateLevel* layer_ = nullptr;
 };
 
+// Also on a frame wider than the design's 3:4, whose visible origin is above y 0.
 TEST(RotateLevel, SceneDoesNotStepAndTheBoardTurnsAboutTheHub) {
-    RotatePlay play(hubBoard({{9, 5, 3}, {7, 5, 3}}));
-    ASSERT_NE(play.layer(), nullptr);
-    ASSERT_NE(play.scene()->getPhysicsWorld(), nullptr);
-    EXPECT_FALSE(play.scene()->getPhysicsWorld()->isAutoStep());
-    EXPECT_EQ(Bubble::column_offset, 3);
-    EXPECT_EQ(Bubble::column_rightoffset, 1);
-    EXPECT_TRUE(play.layer()->isScheduled("chkWallCollision"));
-    EXPECT_TRUE(play.layer()->isScheduled("special_floatingBubbles"));
+    for (eng::Size frame : {eng::Size(768, 1024), eng::Size(600, 768)}) {
+        SCOPED_TRACE(frame.width);
+        RotatePlay play(hubBoard({{9, 5, 3}, {7, 5, 3}}), 20, frame);
+        ASSERT_NE(play.layer(), nullptr);
+        ASSERT_NE(play.scene()->getPhysicsWorld(), nullptr);
+        EXPECT_FALSE(play.scene()->getPhysicsWorld()->isAutoStep());
+        EXPECT_EQ(Bubble::column_offset, 3);
+        EXPECT_EQ(Bubble::column_rightoffset, 1);
+        EXPECT_TRUE(play.layer()->isScheduled("chkWallCollision"));
+        EXPECT_TRUE(play.layer()->isScheduled("special_floatingBubbles"));
 
-    Bubble* hub = play.at(8, 5);
-    ASSERT_NE(hub, nullptr);
-    const Vec2 before = play.worldOf(hub);
-    const Vec2 neighbour = play.worldOf(play.at(9, 5));
-    play.board()->setRotation(90);
-    const Vec2 after = play.worldOf(hub);
-    EXPECT_NEAR(after.x, before.x, 0.01f);
-    EXPECT_NEAR(after.y, before.y, 0.01f);
-    // The right neighbour swings a quarter turn clockwise, to below the hub.
-    EXPECT_NEAR(play.worldOf(play.at(9, 5)).y, before.y - (neighbour.x - before.x), 0.05f);
+        Bubble* hub = play.at(8, 5);
+        ASSERT_NE(hub, nullptr);
+        const Vec2 before = play.worldOf(hub);
+        const Vec2 neighbour = play.worldOf(play.at(9, 5));
+        play.board()->setRotation(90);
+        const Vec2 after = play.worldOf(hub);
+        EXPECT_NEAR(after.x, before.x, 0.01f);
+        EXPECT_NEAR(after.y, before.y, 0.01f);
+        // The right neighbour swings a quarter turn clockwise, to below the hub.
+        EXPECT_NEAR(play.worldOf(play.at(9, 5)).y, before.y - (neighbour.x - before.x), 0.05f);
+    }
 }
 
 TEST(RotateLevel, FactoryPicksTheVariantByLevelType) {

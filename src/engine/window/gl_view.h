@@ -22,6 +22,9 @@ struct ViewOptions {
     // The game's frame in pixels. A window of another size (fitted to the screen, resized, full
     // screen) shows this frame scaled, with black borders, and the game's frame never changes.
     Size frame{540, 960};
+    // The window's own size in pixels when it differs from the frame's (a frame letterboxed in a
+    // wider window); zero: the frame's size.
+    Size window{0, 0};
     bool fullscreen = false;
     // No window at all: frames run on the simulated clock and the last of `screenshotFrames`
     // is drawn by the software renderer into the PNG `screenshotPath` (none: the frames are run

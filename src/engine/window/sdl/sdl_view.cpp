@@ -194,11 +194,15 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
     int frameH = std::max(1, int(std::lround(options.frame.height)));
     // A window that fits the screen: scaled down (never up) to the usable area.
     int winW = frameW, winH = frameH;
+    if (options.window.width >= 1 && options.window.height >= 1) {
+        winW = int(std::lround(options.window.width));
+        winH = int(std::lround(options.window.height));
+    }
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        double fit = std::min({1.0, 0.95 * usable.w / frameW, 0.95 * usable.h / frameH});
-        winW = std::max(1, int(frameW * fit));
-        winH = std::max(1, int(frameH * fit));
+        double fit = std::min({1.0, 0.95 * usable.w / winW, 0.95 * usable.h / winH});
+        winW = std::max(1, int(winW * fit));
+        winH = std::max(1, int(winH * fit));
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
