@@ -252,6 +252,11 @@ bool BubbleCannon::swap_CannonBubbles(HelloWorld* layer, eng::Touch* touch) {
     const bool onBarrel =
         barrel->getParent() == layer && barrel->getBoundingBox().containsPoint(at);
     if (!onButton && !onHolder && !onBarrel) return false;
+    return swapBubbles(layer);
+}
+
+bool BubbleCannon::swapBubbles(HelloWorld* layer) {
+    if (!layer || magazine.size() != 2 || isBusy) return false;
     try {
         startSwap(layer);
     } catch (const std::exception& e) {

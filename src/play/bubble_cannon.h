@@ -45,6 +45,8 @@ class BubbleCannon : public eng::Ref {
     // Exchanges the loaded and the waiting bubble when the touch is on the swap button, the
     // holder or the barrel; true when a swap started.
     bool swap_CannonBubbles(HelloWorld* layer, eng::Touch* touch);
+    // The same exchange asked for with no touch (the desktop's swap key); true when it started.
+    bool swapBubbles(HelloWorld* layer);
     // Where the barrel turns, shots start and the aiming guide begins.
     eng::Vec2 getCannonPosition();
     void setCannonRotation(float degrees);

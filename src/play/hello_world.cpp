@@ -183,6 +183,9 @@ bool HelloWorld::init() {
     keys->onKeyReleased = [this](eng::EventKeyboard::KeyCode k, eng::Event* e) {
         onKeyReleased(k, e);
     };
+    keys->onKeyPressed = [this](eng::EventKeyboard::KeyCode k, eng::Event* e) {
+        onKeyPressed(k, e);
+    };
     dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
 
     // 4. Background.
@@ -408,6 +411,8 @@ bool HelloWorld::onTouchBegan(eng::Touch* touch, eng::Event*) {
         return true;
     }
     if (!cannon) return true;
+    // The finger takes over from the keyboard.
+    keyboardAiming_ = false;
     aimAngle = getAngleOfTwoVectors(cannon->getCannonPosition(), at);
     cannon->setCannonRotation(90 - aimAngle);
     ray.unhideRay();
@@ -448,14 +453,6 @@ void HelloWorld::onTouchEnded(eng::Touch* touch, eng::Event*) {
         aimAngle = getAngleOfTwoVectors(cannon->getCannonPosition(), at);
         cannon->setCannonRotation(90 - aimAngle);
     }
-}
-
-void HelloWorld::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
-    // Level selection is not part of this build yet: the back key only says so.
-    eng::log::info("game scene: back key on level " + std::to_string(levelNumber) +
-                   " (level selection is not available yet)");
-    if (event) event->stopPropagation();
 }
 
 void HelloWorld::pauseButtonPressed() {

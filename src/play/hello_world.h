@@ -83,6 +83,7 @@ class HelloWorld : public PlayScene {
     virtual void onTouchMoved(eng::Touch* touch, eng::Event* event);
     virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
     virtual void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event);
+    virtual void onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event* event);
     // The y below which a touch is in the cannon strip (swap button and bubble stand).
     static float lowerStripLimit();
     // The pause button's action.
@@ -151,6 +152,24 @@ class HelloWorld : public PlayScene {
     // One step of the bonus phase (task "kk").
     void bonusStep(float dt);
 
+    // -- the desktop keyboard (hello_world_keys.cpp): Left and Right turn the aim (a press nudges
+    // it, holding turns it ever faster up to a limit), Space or Up fires where it points, Tab
+    // swaps the loaded bubble, P or the back key (Escape) pauses. While the aim is turned from
+    // the keyboard the aiming guide shows, as it does under a finger, until the shot goes.
+    // The aim's range from the keyboard, in degrees (0 right, 90 up).
+    static constexpr float kKeyAimMin = 5.0f;
+    static constexpr float kKeyAimMax = 175.0f;
+    // Degrees the aim turns in the `frame`-th frame (from 0) that a turning key is held.
+    static float keyTurnStep(int frame);
+    // One frame of turning by the held keys; run by the per-frame update.
+    void turnAimFromKeys();
+    // Fires where the cannon points, under the rules of a touch that ends above the cannon
+    // strip; false when it may not fire now.
+    bool fireFromKeys();
+    // Swaps the loaded bubble as a touch on the swap button does; false when it may not.
+    bool swapFromKeys();
+    bool isKeyboardAiming() const { return keyboardAiming_; }
+
     // The codes of the bubbles in the cannon's magazine, front to back; empty while the scene
     // has no cannon.
     std::vector<int> cannonMagazineCodes() const override;
@@ -164,6 +183,14 @@ class HelloWorld : public PlayScene {
                                      int levelNumber);
 
   private:
+    // Aiming may change now (as a touch may): no shot flying, the cannon idle, touches on.
+    bool mayTurnAim() const;
+    void turnAimBy(float degrees);
+
+    // The turning keys held: bit 0 Left, bit 1 Right; and for how many frames.
+    int aimKeysHeld_ = 0;
+    int aimKeyFrames_ = 0;
+    bool keyboardAiming_ = false;
     // The contact listener lives on the physics world of the scene this layer is put on.
     eng::EventListenerPhysicsContact* contactListener_ = nullptr;  // retained
     eng::PhysicsWorld* contactWorld_ = nullptr;

@@ -41,6 +41,8 @@ eng::Vec2 positionIn(const eng::Node* node, const eng::Node* space) {
 }  // namespace
 
 void HelloWorld::update(float) {
+    // 0. The aim turns while Left or Right is held.
+    turnAimFromKeys();
     // 1. Bonus bubbles fly until their hundred-and-first step, then burst.
     for (auto it = bonusBubbles.begin(); it != bonusBubbles.end();) {
         FallingEffect* bonus = *it;

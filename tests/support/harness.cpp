@@ -94,6 +94,19 @@ void Harness::pressBack() {
     d->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, false);
 }
 
+void Harness::keyDown(eng::EventKeyboard::KeyCode key) {
+    director()->getEventDispatcher()->dispatchKey(key, true);
+}
+
+void Harness::keyUp(eng::EventKeyboard::KeyCode key) {
+    director()->getEventDispatcher()->dispatchKey(key, false);
+}
+
+void Harness::pressKey(eng::EventKeyboard::KeyCode key) {
+    keyDown(key);
+    keyUp(key);
+}
+
 LogCapture::LogCapture() : previousThreshold_(eng::log::threshold()) {
     eng::log::setThreshold(eng::LogLevel::Debug);
     eng::log::setSink(

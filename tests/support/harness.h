@@ -7,6 +7,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/base/log.h"
+#include "engine/input/event_keyboard.h"
 #include "engine/scene/director.h"
 #include "engine/window/headless/headless_loop.h"
 
@@ -53,6 +54,10 @@ class Harness {
     bool drag(eng::Vec2 from, eng::Vec2 to, int steps = 4, int id = 0);
     // The phone's back key (Escape on the desktop): pressed, then released.
     void pressBack();
+    // A desktop key: held down, let go, or both at once (a tap shorter than a frame).
+    void keyDown(eng::EventKeyboard::KeyCode key);
+    void keyUp(eng::EventKeyboard::KeyCode key);
+    void pressKey(eng::EventKeyboard::KeyCode key);
 
   private:
     eng::HeadlessLoop loop_;

@@ -29,7 +29,7 @@ const NamedKey kKeys[] = {
     {"back", K::KEY_BACK},       {"escape", K::KEY_ESCAPE},       {"enter", K::KEY_ENTER},
     {"space", K::KEY_SPACE},     {"backspace", K::KEY_BACKSPACE}, {"tab", K::KEY_TAB},
     {"left", K::KEY_LEFT_ARROW}, {"right", K::KEY_RIGHT_ARROW},   {"up", K::KEY_UP_ARROW},
-    {"down", K::KEY_DOWN_ARROW}, {"menu", K::KEY_MENU},
+    {"down", K::KEY_DOWN_ARROW}, {"menu", K::KEY_MENU},           {"p", K::KEY_P},
 };
 
 const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};

@@ -36,7 +36,7 @@ struct InputLine {
 };
 
 // The key names of the lines: back (also "escape"), enter, space, backspace, tab, left, right,
-// up, down, menu.
+// up, down, menu, p.
 const char* keyName(EventKeyboard::KeyCode key);
 std::optional<EventKeyboard::KeyCode> keyFromName(const std::string& name);
 const char* touchPhaseName(TouchPhase phase);

@@ -5,7 +5,7 @@
 namespace eng {
 
 // A key pressed or released. On the desktop the Escape key is the phone's back key: KEY_BACK and
-// KEY_ESCAPE are the same code.
+// KEY_ESCAPE are the same code. The letter P is the desktop's pause key.
 class EventKeyboard : public Event {
   public:
     enum class KeyCode {
@@ -21,6 +21,7 @@ class EventKeyboard : public Event {
         KEY_UP_ARROW,
         KEY_DOWN_ARROW,
         KEY_MENU,
+        KEY_P,
     };
 
     EventKeyboard(KeyCode code, bool pressed)

@@ -120,6 +120,9 @@ struct SdlView::Impl {
                     case SDLK_MENU:
                         code = K::KEY_MENU;
                         break;
+                    case SDLK_p:
+                        code = K::KEY_P;
+                        break;
                     default:
                         break;
                 }

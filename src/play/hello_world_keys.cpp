@@ -1,0 +1,121 @@
+// The game scene on the desktop keyboard: turning the aim, firing, swapping and pausing, beside
+// the touch controls (a mouse's left button is the finger).
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "board/level.h"
+#include "board/my_game_scene.h"
+#include "engine/base/log.h"
+#include "engine/input/event.h"
+#include "engine/input/event_listener_touch_one_by_one.h"
+#include "engine/scene/sprite.h"
+#include "play/bubble_cannon.h"
+#include "play/hello_world.h"
+
+namespace {
+
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+
+int turningBit(eng::EventKeyboard::KeyCode key) {
+    switch (key) {
+        case eng::EventKeyboard::KeyCode::KEY_LEFT_ARROW:
+            return kLeft;
+        case eng::EventKeyboard::KeyCode::KEY_RIGHT_ARROW:
+            return kRight;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+float HelloWorld::keyTurnStep(int frame) {
+    // Half a degree a frame to start with, for fine aim; a whole one after a sixth of a second;
+    // two after half a second. Steps of whole halves keep aims a player repeats exact.
+    if (frame < 10) return 0.5f;
+    if (frame < 30) return 1.0f;
+    return 2.0f;
+}
+
+bool HelloWorld::mayTurnAim() const {
+    return cannon && !cannon->isBusy && shotsInFlight.empty() &&
+           (!touchListener || touchListener->isEnabled());
+}
+
+void HelloWorld::turnAimBy(float degrees) {
+    if (!keyboardAiming_) {
+        // Start from where the barrel points (a touch, the bonus phase or nothing yet).
+        aimAngle = 90.0f - cannon->barrel->getRotation();
+        keyboardAiming_ = true;
+    }
+    aimAngle = std::clamp(aimAngle + degrees, kKeyAimMin, kKeyAimMax);
+    cannon->setCannonRotation(90 - aimAngle);
+    ray.unhideRay();
+    ray.update(this, aimAngle, shotDirection);
+}
+
+void HelloWorld::turnAimFromKeys() {
+    // Both keys held pull against each other: the aim stays. Frames the aim may not turn (a
+    // shot in flight) do not speed the turn up.
+    if (aimKeysHeld_ == 0 || aimKeysHeld_ == (kLeft | kRight) || !mayTurnAim()) return;
+    const float step = keyTurnStep(aimKeyFrames_++);
+    turnAimBy(aimKeysHeld_ == kLeft ? step : -step);
+}
+
+bool HelloWorld::fireFromKeys() {
+    const Level* level = gameScene ? gameScene->level : nullptr;
+    if (!level || !mayTurnAim() || !burstQueue.empty() || collectedTargets >= level->target)
+        return false;
+    const float angle = keyboardAiming_ ? aimAngle : 90.0f - cannon->barrel->getRotation();
+    keyboardAiming_ = false;
+    ray.hideRay();
+    aimAngle = angle;
+    const double radians = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
+    *shotDirection =
+        eng::Vec2(static_cast<float>(std::cos(radians)), static_cast<float>(std::sin(radians)));
+    cannon->setCannonRotation(90 - angle);
+    cannon->reload_CannonMagBubbles(this);
+    return true;
+}
+
+bool HelloWorld::swapFromKeys() {
+    const Level* level = gameScene ? gameScene->level : nullptr;
+    if (!level || !mayTurnAim() || !burstQueue.empty() || collectedTargets >= level->target)
+        return false;
+    return cannon->swapBubbles(this);
+}
+
+void HelloWorld::onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event* event) {
+    using K = eng::EventKeyboard::KeyCode;
+    if (const int bit = turningBit(key)) {
+        if (aimKeysHeld_ == 0) aimKeyFrames_ = 0;
+        aimKeysHeld_ |= bit;
+        // A press turns at once, so that a tap too short for a frame still nudges the aim.
+        turnAimFromKeys();
+    } else if (key == K::KEY_SPACE || key == K::KEY_UP_ARROW) {
+        fireFromKeys();
+    } else if (key == K::KEY_TAB) {
+        swapFromKeys();
+    } else {
+        return;
+    }
+    if (event) event->stopPropagation();
+}
+
+void HelloWorld::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
+    using K = eng::EventKeyboard::KeyCode;
+    if (const int bit = turningBit(key)) {
+        aimKeysHeld_ &= ~bit;
+        aimKeyFrames_ = 0;
+    } else if (key == K::KEY_P || key == K::KEY_BACK) {
+        // On the desktop the back key (Escape) pauses the level, as P does; from the pause
+        // popup the way leads on. Both act on release, so that the popup opened by a press
+        // does not hear the release as its own back key.
+        pauseButtonPressed();
+    } else {
+        return;
+    }
+    if (event) event->stopPropagation();
+}

@@ -1,0 +1,217 @@
+// The game scene on the desktop keyboard: Left and Right turn the aim (a press nudges it, a held
+// key turns ever faster, never past the aim's range), the guide shows while the keyboard aims,
+// Space or Up fires where the cannon points under a touch's rules, Tab swaps, P and Escape
+// pause; and a level won with nothing but keys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "bridges/desktop_host.h"
+#include "engine/base/ref.h"
+#include "engine/scene/sprite.h"
+#include "game/play_fixture.h"
+#include "headless/shot_planner.h"
+#include "headless/simulate.h"
+#include "play/bubble_cannon.h"
+#include "play/hello_world.h"
+#include "screens/level_start.h"
+
+namespace {
+
+using K = eng::EventKeyboard::KeyCode;
+using Rows = std::vector<std::vector<int>>;
+
+Rows twoColourTopRow() {
+    Rows rows(4, std::vector<int>(11, 0));
+    rows[0] = {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1};
+    return rows;
+}
+
+int dotsShown(const HelloWorld* scene) {
+    int shown = 0;
+    for (eng::Sprite* dot : scene->ray.dots) shown += dot->getOpacity() == 255;
+    return shown;
+}
+
+// Taps the turning keys, one tap a frame, until the aim is `angle` (a multiple of half a degree).
+void tapTo(mqtest::Harness& harness, HelloWorld* scene, float angle) {
+    for (int i = 0; i < 400 && std::fabs(scene->aimAngle - angle) > 0.25f; ++i) {
+        harness.pressKey(scene->aimAngle < angle ? K::KEY_LEFT_ARROW : K::KEY_RIGHT_ARROW);
+        harness.step();
+    }
+}
+
+TEST(KeyboardPlay, AHeldKeyTurnsTheAimSmoothlyWithinItsRangeAndShowsTheGuide) {
+    mqtest::PlayTest play(1, twoColourTopRow(), 12);
+    HelloWorld* scene = play.layer();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(dotsShown(scene), 0);
+
+    // The press itself nudges the aim half a degree from straight up.
+    play.harness().keyDown(K::KEY_RIGHT_ARROW);
+    EXPECT_FLOAT_EQ(scene->aimAngle, 89.5f);
+    EXPECT_TRUE(scene->isKeyboardAiming());
+    EXPECT_GT(dotsShown(scene), 0);
+    std::vector<float> angles{scene->aimAngle};
+    for (int i = 0; i < 40; ++i) {
+        play.harness().step();
+        angles.push_back(scene->aimAngle);
+    }
+    for (std::size_t i = 1; i < angles.size(); ++i) {
+        const float step = angles[i - 1] - angles[i];
+        EXPECT_GT(step, 0.0f) << i;
+        EXPECT_LE(step, 2.0f) << i;
+        EXPECT_GE(step, angles[1] - angles[2] - 1e-4f) << "the turn never slows while held";
+    }
+    EXPECT_FLOAT_EQ(angles[1] - angles[0], -0.5f);
+    EXPECT_FLOAT_EQ(angles[40] - angles[39], -2.0f);
+    EXPECT_FLOAT_EQ(scene->cannon->barrel->getRotation(), 90.0f - scene->aimAngle);
+
+    // Let go: the aim stays, and so does the guide until the shot goes.
+    play.harness().keyUp(K::KEY_RIGHT_ARROW);
+    const float released = scene->aimAngle;
+    play.harness().step(10);
+    EXPECT_FLOAT_EQ(scene->aimAngle, released);
+    EXPECT_GT(dotsShown(scene), 0);
+
+    // Both keys held pull against each other; Left alone turns back and stops at the range.
+    play.harness().keyDown(K::KEY_LEFT_ARROW);
+    play.harness().keyDown(K::KEY_RIGHT_ARROW);
+    const float pulled = scene->aimAngle;
+    play.harness().step(10);
+    EXPECT_FLOAT_EQ(scene->aimAngle, pulled);
+    play.harness().keyUp(K::KEY_RIGHT_ARROW);
+    play.harness().step(200);
+    EXPECT_FLOAT_EQ(scene->aimAngle, HelloWorld::kKeyAimMax);
+    play.harness().keyUp(K::KEY_LEFT_ARROW);
+}
+
+TEST(KeyboardPlay, SpaceAndUpFireWhereTheCannonPointsOncePerShot) {
+    for (K fire : {K::KEY_SPACE, K::KEY_UP_ARROW}) {
+        mqtest::PlayTest play(1, twoColourTopRow(), 12);
+        HelloWorld* scene = play.layer();
+        ASSERT_NE(scene, nullptr);
+        tapTo(play.harness(), scene, 100.0f);
+        ASSERT_FLOAT_EQ(scene->aimAngle, 100.0f);
+        Bubble* loaded = scene->cannon->magazine.front();
+
+        play.harness().pressKey(fire);
+        EXPECT_EQ(play.level()->movesLeft, 11);
+        ASSERT_EQ(scene->shotsInFlight.size(), 1u);
+        EXPECT_EQ(scene->shotsInFlight.front(), loaded);
+        EXPECT_NEAR(scene->shotDirection->x, std::cos(100.0 * M_PI / 180.0), 1e-6);
+        EXPECT_NEAR(scene->shotDirection->y, std::sin(100.0 * M_PI / 180.0), 1e-6);
+        EXPECT_EQ(dotsShown(scene), 0);
+        EXPECT_FALSE(scene->isKeyboardAiming());
+
+        // While it flies neither another shot nor a turn is taken.
+        play.harness().pressKey(fire);
+        play.harness().pressKey(K::KEY_LEFT_ARROW);
+        EXPECT_EQ(play.level()->movesLeft, 11);
+        EXPECT_FLOAT_EQ(scene->aimAngle, 100.0f);
+
+        // Once it has settled and the cannon reloaded, the next press fires again, straight
+        // where the barrel still points.
+        ASSERT_TRUE(play.harness().stepUntil([&] { return simulateMayFire(scene); }, 600));
+        play.harness().pressKey(fire);
+        EXPECT_EQ(play.level()->movesLeft, 10);
+        EXPECT_NEAR(scene->shotDirection->x, std::cos(100.0 * M_PI / 180.0), 1e-6);
+    }
+}
+
+TEST(KeyboardPlay, TabSwapsTheLoadedBubbleAsTheSwapButtonDoes) {
+    mqtest::PlayTest play(1, twoColourTopRow(), 12);
+    HelloWorld* scene = play.layer();
+    ASSERT_NE(scene, nullptr);
+    BubbleCannon* cannon = scene->cannon;
+    Bubble* front = cannon->magazine.front();
+    Bubble* back = cannon->magazine.back();
+
+    play.harness().pressKey(K::KEY_TAB);
+    EXPECT_TRUE(cannon->isBusy);
+    EXPECT_EQ(cannon->magazine.front(), back);
+    // A second Tab and a shot during the swap are refused.
+    play.harness().pressKey(K::KEY_TAB);
+    play.harness().pressKey(K::KEY_SPACE);
+    EXPECT_EQ(cannon->magazine.front(), back);
+    EXPECT_TRUE(scene->shotsInFlight.empty());
+    play.harness().stepSeconds(0.25);
+    EXPECT_FALSE(cannon->isBusy);
+    EXPECT_EQ(back->getParent(), cannon->glass);
+    EXPECT_EQ(cannon->magazine.back(), front);
+}
+
+TEST(KeyboardPlay, PAndEscapePauseTheLevel) {
+    for (K pause : {K::KEY_P, K::KEY_ESCAPE}) {
+        mqtest::PlayTest play(1, twoColourTopRow(), 12);
+        HelloWorld* scene = play.layer();
+        ASSERT_NE(scene, nullptr);
+        mqtest::LogCapture log;
+        // The press alone does nothing: the release acts, so that a popup opened by it does not
+        // take the same key as its own.
+        play.harness().keyDown(pause);
+        EXPECT_FALSE(scene->getChildByName("pauseScreen") || log.contains("pause pressed"));
+        play.harness().keyUp(pause);
+        EXPECT_TRUE(scene->getChildByName("pauseScreen") || log.contains("pause pressed"));
+        EXPECT_FALSE(log.contains("level selection"));
+    }
+}
+
+// A small level of the autoplay fixtures won with nothing but keys: the automatic player's
+// judgement picks each shot (at half-degree aims), Tab swaps when it wants the other bubble,
+// Left and Right taps reach its angle and Space fires.
+TEST(KeyboardPlay, ALevelIsWonWithTheKeyboardAlone) {
+    mqtest::Harness harness(eng::Size(768, 1024), 1);
+    const auto dataDir = std::filesystem::temp_directory_path() / "mq_keyboard_play_test";
+    eng::UserDefault::setDataDirectory(dataDir.string());
+    eng::FileUtils::getInstance()->setAssetRoot(MQ_TEST_ASSETS);
+    Bubble::resetStaticElements();
+    applyLaunchSettings();
+    loadGameArt();
+    DesktopHost::install();
+    std::string error;
+    eng::Scene* level =
+        createLevelScene(1, std::string(MQ_TEST_FIXTURES) + "/levels/autoplay_scroll.json", &error);
+    ASSERT_NE(level, nullptr) << error;
+    harness.run(level);
+    auto* scene = dynamic_cast<HelloWorld*>(level->getChildByName("scrollLayer"));
+    ASSERT_NE(scene, nullptr);
+
+    int shots = 0;
+    while (!simulateLevelOver(scene)) {
+        ASSERT_TRUE(harness.stepUntil(
+            [&] { return simulateMayFire(scene) || simulateLevelOver(scene); }, 3000));
+        if (simulateLevelOver(scene)) break;
+        const ShotPlanner::Choice choice = ShotPlanner(scene).plan(0.5);
+        ASSERT_TRUE(choice.valid);
+        if (choice.swap) {
+            harness.pressKey(K::KEY_TAB);
+            ASSERT_TRUE(harness.stepUntil([&] { return simulateMayFire(scene); }, 600));
+        }
+        const float angle = std::clamp(static_cast<float>(choice.angle), HelloWorld::kKeyAimMin,
+                                       HelloWorld::kKeyAimMax);
+        tapTo(harness, scene, angle);
+        ASSERT_FLOAT_EQ(scene->aimAngle, angle);
+        const int movesBefore = scene->gameScene->level->movesLeft;
+        harness.pressKey(K::KEY_SPACE);
+        ASSERT_EQ(scene->gameScene->level->movesLeft, movesBefore - 1);
+        ++shots;
+        ASSERT_TRUE(harness.stepUntil([&] { return simulateQuiet(scene); }, 7200));
+    }
+    ASSERT_TRUE(
+        harness.stepUntil([&] { return scene->outcome != HelloWorld::Outcome::Playing; }, 7200));
+    EXPECT_EQ(scene->outcome, HelloWorld::Outcome::Won) << "after " << shots << " shots";
+    EXPECT_GT(shots, 0);
+
+    eng::Director::reset();
+    eng::AutoreleasePool::getInstance().clear();
+    eng::UserDefault::destroyInstance();
+    eng::FileUtils::destroyInstance();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+
+}  // namespace
