@@ -323,12 +323,11 @@ int runSimulate(const SimulateOptions& options) {
         Bubble* shot = layer->shotsInFlight.front();
         shot->retain();
         loop.runUntil([&] { return layer->shotsInFlight.empty(); }, kWaitQuiet);
-        // On the board layer it was placed; otherwise it was absorbed or lost. A rotating board
-        // absorbs nothing, but its wall check may take a shot in the very frame it was placed:
-        // that one landed all the same, as its cell (set by the snap) tells.
-        const bool rotating = levelOf(layer)->gameType == Level::ROTATING;
-        const bool landed = shot->getParent() == layer->gameScene->bubbleLayer ||
-                            (rotating && shot->row >= 0 && shot->column >= 0);
+        // The snap gives the shot its cell, on every board; a shot that never snapped (lost off
+        // the screen, or dropped with no free cell beside what it hit) keeps (-1, -1). Its cell
+        // is read now, in the frame it landed: whatever takes it afterwards (its group's burst,
+        // the final spark, the rotating board's wall check) does not undo the landing.
+        const bool landed = shot->row >= 0 && shot->column >= 0;
         const eng::Vec2 cell(static_cast<float>(shot->column), static_cast<float>(shot->row));
         shot->release();
         loop.runUntil([&] { return quiet(layer); }, kWaitQuiet);
