@@ -248,6 +248,16 @@ void arrowIcon(cairo_t* cr, double cx, double cy, double s) {
     outlineAndFill(cr, {0.35, 0.2, 0.0});
 }
 
+// The page arrow points back (left): the previous-page button shows it as drawn, the next-page
+// button mirrored.
+void backArrowIcon(cairo_t* cr, double cx, double cy, double s) {
+    cairo_save(cr);
+    cairo_translate(cr, 2 * cx, 0);
+    cairo_scale(cr, -1, 1);
+    arrowIcon(cr, cx, cy, s);
+    cairo_restore(cr);
+}
+
 void lockIcon(cairo_t* cr, double cx, double cy, double s) {
     cairo_new_path(cr);
     cairo_arc(cr, cx, cy - s * 0.15, s * 0.38, M_PI, 2 * M_PI);
@@ -655,15 +665,17 @@ void paintScreens(Output& out) {
     both("pause/rate.png", roundButton(100, kOrange, starIcon));
     both("pauseBtn.png", roundButton(100, kViolet, pauseIcon));
     both("backHome.png", roundButton(100, kBlue, backHomeIcon));
-    both("nextLevelPg.png", roundButton(90, kOrange, arrowIcon));
+    both("nextLevelPg.png", roundButton(90, kOrange, backArrowIcon));
     both("unlocked.png", levelButton(true));
     both("locked.png", levelButton(false));
     // Stars.
     for (int n = 1; n <= 3; ++n) both("star" + std::to_string(n) + ".png", starRow(n));
+    // The result's stars stand at one, two and three star widths along the panel's top edge:
+    // a quarter of the panel's width each keeps the row centred on it.
     for (int j = 0; j < 3; ++j) {
         double tilt = (j - 1) * 0.2;
-        both("Panel/star" + std::to_string(j) + ".png", star(96, true, tilt));
-        both("Panel/starblank" + std::to_string(j) + ".png", star(96, false, tilt));
+        both("Panel/star" + std::to_string(j) + ".png", star(130, true, tilt));
+        both("Panel/starblank" + std::to_string(j) + ".png", star(130, false, tilt));
     }
     both("star.png", star(40, true, 0));
     both("blankstar1.png", star(40, false, 0));
