@@ -1,0 +1,367 @@
+#include "screens/level_page.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "board/app_visible_game_frame.h"
+#include "bridges/ads_handler.h"
+#include "bridges/web_pages.h"
+#include "engine/actions/actions.h"
+#include "engine/base/log.h"
+#include "engine/input/event.h"
+#include "engine/platform/user_default.h"
+#include "engine/scene/director.h"
+#include "engine/scene/label.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/transition.h"
+#include "engine/ui/button.h"
+#include "engine/ui/layout.h"
+#include "screens/custom_button.h"
+#include "screens/game_over_page.h"
+#include "screens/main_page.h"
+#include "screens/promotion_tile.h"
+
+namespace {
+
+constexpr int kLastPage = 17;
+
+std::string labelName(int i) {
+    return std::to_string(i + 1) + "lable";
+}
+
+eng::Size unlockedButtonSize() {
+    eng::Sprite* probe = eng::Sprite::create("unlocked.png");
+    eng::Size size = probe ? probe->getContentSize() : eng::Size(100, 100);
+    const float s = g_visibleframeRect.scaleFactor;
+    return eng::Size(size.width * s, size.height * s);
+}
+
+}  // namespace
+
+eng::Scene* LevelPage::createScene() {
+    eng::Scene* scene = eng::Scene::create();
+    auto* page = new LevelPage();
+    if (!page->init()) {
+        delete page;
+        eng::log::error("level selection could not be built");
+        return scene;
+    }
+    page->autorelease();
+    scene->addChild(page);
+    return scene;
+}
+
+LevelPage::LevelPage() {
+    loadProgress();
+}
+
+int LevelPage::pageOfLevel(int unlocked) {
+    int page = unlocked / kLevelsPerPage;
+    if (unlocked % kLevelsPerPage == 0) page -= 1;
+    const int pages = (total_levels + kLevelsPerPage - 1) / kLevelsPerPage;
+    if (page < 0) page = 0;
+    if (page > pages - 1) page = pages - 1;
+    return page;
+}
+
+bool LevelPage::init() {
+    if (!initWithColor(eng::Color4B(0, 0, 0, 0))) return false;
+    addPageLabels();
+    addPagingButtons();
+    // The back key: this layer's own key listener (onKeyReleased).
+    addPages();
+    const int first = pageOfLevel(unlockedLevelNo);
+    pageView->setCurrentPageIndex(first);
+    setLables(first);
+    addWayBack();
+    addRatePrompt();
+    return true;
+}
+
+void LevelPage::addPageLabels() {
+    const AppVisibleGameFrame& frame = g_visibleframeRect;
+    const float h = frame.visibleHeight;
+    for (int i = 0; i < 5; ++i) {
+        const bool middle = i == 2;
+        eng::Label* label = eng::Label::createWithBMFont(
+            middle ? "Panel/newFont/coloredNum.fnt" : "Panel/newFont/simpleNum.fnt", ":",
+            eng::TextHAlignment::CENTER);
+        if (!label) continue;
+        label->setBMFontSize(middle ? 35.0f : 25.0f);
+        label->setOverflow(eng::Label::Overflow::SHRINK);
+        label->setAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+        label->setPosition(frame.center.x - 100 + 50.0f * static_cast<float>(i),
+                           frame.bottomCenter.y + 0.2f * h);
+        addChild(label, 2, labelName(i));
+
+        if (CustomButton* tap = CustomButton::create()) {
+            tap->loadColorButton(eng::Color4B(0, 0, 0, 0), eng::Color4B(0, 0, 0, 0),
+                                 eng::Size(50, 80), 1.0f);
+            tap->setPosition(label->getContentSize().width * 0.5f,
+                             label->getContentSize().height * 0.5f);
+            tap->setOnTouchEnded([this, label] {
+                const int n = std::atoi(label->getString().c_str());
+                if (n > 0 && pageView) pageView->scrollToPage(n - 1, 0.25f);
+            });
+            label->addChild(tap);
+        }
+    }
+}
+
+void LevelPage::addPagingButtons() {
+    const AppVisibleGameFrame& frame = g_visibleframeRect;
+    const float w = frame.visibleWidth;
+    const float h = frame.visibleHeight;
+    const float y = frame.bottomCenter.y + 0.19f * h;
+    if (eng::Button* prev = eng::Button::create("nextLevelPg.png", "nextLevelPg.png")) {
+        prev->setPressedActionEnabled(true);
+        prev->setPosition(frame.bottomLeft.x + 0.15f * w, y);
+        prev->addClickEventListener([this](eng::Ref*) {
+            MainPage::soundManager.playSound(17);
+            const int index = pageView->getCurrentPageIndex();
+            if (index > 0) {
+                pageView->scrollToPage(index - 1, 0.25f);
+                setLables(index - 1);
+            }
+        });
+        addChild(prev, 2, "prevLevelBtn");
+    }
+    if (eng::Button* next = eng::Button::create("nextLevelPg.png", "nextLevelPg.png")) {
+        next->setPressedActionEnabled(true);
+        next->setFlippedX(true);
+        next->setPosition(frame.bottomRight.x - 0.15f * w, y);
+        next->addClickEventListener([this](eng::Ref*) {
+            MainPage::soundManager.playSound(17);
+            const int index = pageView->getCurrentPageIndex();
+            if (index < kLastPage) {
+                pageView->scrollToPage(index + 1, 0.25f);
+                setLables(index + 1);
+            }
+        });
+        addChild(next, 2, "nextLevelBtn");
+    }
+}
+
+void LevelPage::addPages() {
+    const AppVisibleGameFrame& frame = g_visibleframeRect;
+    pageView = eng::PageView::create();
+    pageView->setName("pageView");
+    pageView->setContentSize(frame.visibleSize);
+    pageView->setBackGroundImage("Locked/LevelPage.jpg");
+    pageView->setPosition(frame.visibleOrigin);
+    pageView->setScrollDuration(0.5f);
+    pageView->addEventListener(
+        [this](eng::Ref* sender, eng::PageView::EventType type) { OnPageTurnEvent(sender, type); });
+    addChild(pageView);
+
+    const int pages = (total_levels + kLevelsPerPage - 1) / kLevelsPerPage;
+    for (int p = 0; p < pages; ++p) {
+        eng::Layout* page = eng::Layout::create();
+        page->setContentSize(frame.visibleSize);
+        for (int r = 1; r <= 5; ++r)
+            for (int c = 0; c < 4; ++c) addLevelButton(page, p, r, c);
+        pageView->addPage(page);
+    }
+}
+
+void LevelPage::addLevelButton(eng::Node* page, int p, int r, int c) {
+    const int k = kLevelsPerPage * p + 4 * (r - 1) + c;
+    if (k >= total_levels) return;
+    const bool unlocked = k < unlockedLevelNo;
+    eng::Button* button = eng::Button::create(unlocked ? "unlocked.png" : "locked.png");
+    if (!button) return;
+    button->setScale(g_visibleframeRect.scaleFactor);
+    button->setName("button " + std::to_string(c));
+    const eng::Size box = button->getBoundingBox().size;
+    const eng::Size pageSize = page->getContentSize();
+    const float bw = box.width, bh = box.height;
+    button->setPosition(pageSize.width / 2 - (4 * bw + 60) / 2 + bw / 2 + c * (bw + 20),
+                        pageSize.height - (bh / 2 + r * (bh + 30)));
+
+    const eng::Size own = button->getContentSize();
+    const int levelNumber = k + 1;
+    if (unlocked) {
+        if (eng::Label* number = eng::Label::createWithBMFont("Panel/newFont/coloredNum.fnt",
+                                                              std::to_string(levelNumber),
+                                                              eng::TextHAlignment::CENTER)) {
+            number->setName("movesLable");
+            number->setPosition(own.width * 0.5f, own.height * 0.6f);
+            button->addChild(number);
+        }
+        const int stars = levelStars[static_cast<std::size_t>(k)];
+        if (stars > 0) {
+            // A stored count above three (an edited store) shows three.
+            const std::string file = "star" + std::to_string(stars > 3 ? 3 : stars) + ".png";
+            if (eng::Sprite* star = eng::Sprite::create(file)) {
+                star->setName(file);
+                star->setPosition(own.width * 0.5f, own.height * 0.1f);
+                button->addChild(star, 7);
+            }
+        }
+    }
+    button->addClickEventListener([this, levelNumber](eng::Ref*) { openLevel(levelNumber); });
+    page->addChild(button);
+}
+
+void LevelPage::openLevel(int levelNumber) {
+    MainPage::soundManager.playSound(17);
+    if (levelNumber > unlockedLevelNo) return;
+    if (GameOverPage* intro = GameOverPage::createLayer(levelNumber, 0)) addChild(intro, 3);
+}
+
+void LevelPage::setLables(int p) {
+    for (int i = 0; i < 5; ++i) {
+        auto* label = getChildByName<eng::Label*>(labelName(i));
+        if (!label) continue;
+        const int number = p + i - 1;
+        label->setString(number >= 1 && number <= kLastPage + 1 ? std::to_string(number) : ":");
+    }
+    auto* prev = getChildByName<eng::Button*>("prevLevelBtn");
+    auto* next = getChildByName<eng::Button*>("nextLevelBtn");
+    if (p == kLastPage) {
+        if (next) next->setEnabled(false);
+    } else if (p != 0) {
+        if (prev) prev->setEnabled(true);
+        if (next) next->setEnabled(true);
+    } else {
+        if (prev) prev->setEnabled(false);
+    }
+}
+
+void LevelPage::OnPageTurnEvent(eng::Ref*, eng::PageView::EventType type) {
+    if (type == eng::PageView::EventType::TURNING && pageView)
+        setLables(pageView->getCurrentPageIndex());
+}
+
+void LevelPage::addWayBack() {
+    const AppVisibleGameFrame& frame = g_visibleframeRect;
+    AdsHandler* ads = AdsHandler::getInstance();
+    bool missing[2];
+    int count = 0;
+    for (int i = 0; i < 2; ++i) {
+        missing[i] = !ads->isAppInstalled(promotedGame(i).packageName);
+        if (missing[i]) ++count;
+    }
+    const eng::Size button = unlockedButtonSize();
+    const eng::Vec2 at(frame.visibleOrigin.x + frame.visibleWidth / 2 - (4 * button.width + 60) / 2,
+                       frame.visibleOrigin.y + frame.visibleHeight - button.height / 2 - 15);
+
+    auto backHome = [this](float scale) -> CustomButton* {
+        CustomButton* back = CustomButton::create();
+        if (!back) return nullptr;
+        back->setName("backHome");
+        back->loadTexture("backHome.png", "backHome.png", "backHome.png", 1.0f,
+                          CustomButton::kLocal);
+        back->setScale(scale);
+        back->setOnTouchEnded([this] {
+            MainPage::soundManager.playSound(17);
+            goToTitle();
+        });
+        return back;
+    };
+
+    if (count == 0) {
+        if (CustomButton* back = backHome(0.5f)) {
+            back->setPosition(at);
+            addChild(back, 2);
+        }
+        return;
+    }
+    eng::Sprite* panel = eng::Sprite::create("GamePromo/adPanel.png");
+    if (!panel) panel = eng::Sprite::create();
+    panel->setName("adPanel");
+    panel->setAnchorPoint(eng::Vec2(0.1f, 0.5f));
+    panel->setPosition(at);
+    panel->setScale(0.7f * frame.scaleFactor);
+    addChild(panel);
+    const eng::Size ps = panel->getContentSize();
+    if (CustomButton* back = backHome(0.8f)) {
+        back->setPosition(ps.width * 0.2f, ps.height * 0.52f);
+        panel->addChild(back, 2);
+    }
+    auto tile = [&](int game, float x) {
+        if (eng::Sprite* icon = createPromotionTile(promotedGame(game))) {
+            icon->setScale(0.7f);
+            icon->setPosition(ps.width * x, ps.height * 0.52f);
+            panel->addChild(icon);
+        }
+    };
+    if (count == 1) {
+        tile(missing[0] ? 0 : 1, 0.55f);
+    } else {
+        if (!ads->isAppInstalled(promotedGame(0).packageName)) tile(0, 0.5f);
+        if (!ads->isAppInstalled(promotedGame(1).packageName)) tile(1, 0.8f);
+    }
+}
+
+void LevelPage::addRatePrompt() {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    if (store->getIntegerForKey("rateUs", 0) < 5 || store->getIntegerForKey("userRated", 0) != 0)
+        return;
+    const AppVisibleGameFrame& frame = g_visibleframeRect;
+    CustomLayerColor* shade = CustomLayerColor::create(eng::Color4B(0, 0, 0, 200));
+    shade->setName("rateShade");
+    addChild(shade, 3);
+
+    eng::Sprite* prompt = eng::Sprite::create("Panel/rateBg.png");
+    if (!prompt) prompt = eng::Sprite::create();
+    prompt->setName("rateBg");
+    prompt->setPosition(frame.topCenter.x, frame.topCenter.y + 200);
+    addChild(prompt, 3);
+    prompt->runAction(eng::Sequence::create(
+        eng::DelayTime::create(1.0f), eng::EaseBackOut::create(eng::MoveBy::create(
+                                          1.0f, eng::Vec2(0, -frame.visibleHeight / 2 - 150)))));
+
+    auto close = [prompt, shade] {
+        prompt->removeFromParentAndCleanup(true);
+        shade->removeFromParentAndCleanup(true);
+    };
+    if (eng::Button* rate =
+            eng::Button::create("Panel/rateBtn.png", "Panel/rateBtn.png", "Panel/rateBtn.png")) {
+        rate->setName("rateBtn");
+        rate->setPressedActionEnabled(true);
+        rate->setPosition(290, -50);
+        rate->addClickEventListener([close](eng::Ref*) {
+            MainPage::soundManager.playSound(17);
+            eng::UserDefault::getInstance()->setIntegerForKey("userRated", 1);
+            webpages::open(webpages::Page::AppStore);
+            close();
+        });
+        prompt->addChild(rate);
+    }
+    if (eng::Button* later =
+            eng::Button::create("Panel/laterBtn.png", "Panel/laterBtn.png", "Panel/laterBtn.png")) {
+        later->setName("laterBtn");
+        later->setPressedActionEnabled(true);
+        later->setPosition(120, -50);
+        later->addClickEventListener([close](eng::Ref*) {
+            MainPage::soundManager.playSound(17);
+            eng::UserDefault::getInstance()->setIntegerForKey("rateUs", 0);
+            close();
+        });
+        prompt->addChild(later);
+    }
+}
+
+void LevelPage::goToTitle() {
+    eng::Director::getInstance()->replaceScene(
+        eng::TransitionFade::create(1.0f, MainPage::createScene()));
+}
+
+void LevelPage::onEnter() {
+    CustomLayerColor::onEnter();
+    AdsHandler::getInstance()->showBanner();
+}
+
+void LevelPage::onEnterTransitionDidFinish() {
+    CustomLayerColor::onEnterTransitionDidFinish();
+    AdsHandler::getInstance()->showInterstial();
+}
+
+void LevelPage::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
+    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    event->stopPropagation();
+    goToTitle();
+}
