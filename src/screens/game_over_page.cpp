@@ -1,0 +1,192 @@
+#include "screens/game_over_page.h"
+
+#include <string>
+
+#include "board/app_visible_game_frame.h"
+#include "board/bubble.h"
+#include "board/level.h"
+#include "board/level_read_from_json.h"
+#include "bridges/ads_handler.h"
+#include "engine/actions/actions.h"
+#include "engine/assets/animation_cache.h"
+#include "engine/base/log.h"
+#include "engine/input/event.h"
+#include "engine/input/touch.h"
+#include "engine/platform/user_default.h"
+#include "engine/scene/director.h"
+#include "engine/scene/label.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/transition.h"
+#include "engine/skeleton/skeleton_animation.h"
+#include "engine/ui/button.h"
+#include "play/level_scene_factory.h"
+#include "screens/main_page.h"
+
+int GameOverPage::levelNumber = 0;
+
+namespace {
+
+// The play button's pulse: still for 2 s, a springy swell to `big` and back to `rest`, forever.
+eng::Action* pulse(float big, float rest) {
+    return eng::RepeatForever::create(
+        eng::Sequence::create(eng::DelayTime::create(2.0f),
+                              eng::EaseElasticIn::create(eng::ScaleTo::create(1.0f, big), 0.3f),
+                              eng::EaseElasticOut::create(eng::ScaleTo::create(1.0f, rest), 0.3f)));
+}
+
+void resumeMusicIfOn() {
+    if (MainPage::soundManager.isBgMusicPlaying()) MainPage::soundManager.resumeBgMusic();
+}
+
+}  // namespace
+
+const char* GameOverPage::goalText(int levelType) {
+    switch (levelType) {
+        case Level::CLEAR_THE_TOP:
+            return "Clear The Top";
+        case Level::FREE_PANDA_CUBS:
+            return "FreePandaCubs";
+        default:
+            return " ";
+    }
+}
+
+GameOverPage* GameOverPage::createLayer(int level, int) {
+    levelNumber = level;
+    auto* page = new GameOverPage();
+    if (!page->initWithColor(eng::Color4B(0, 0, 0, 200)) || !page->build()) {
+        delete page;
+        return nullptr;
+    }
+    page->autorelease();
+    return page;
+}
+
+bool GameOverPage::build() {
+    AdsHandler::getInstance()->hideBanner();
+    AdsHandler::getInstance()->showNativeAdsLevelStart();
+
+    const std::string file = "levelData/levelData" + std::to_string(levelNumber) + ".json";
+    levelRead_ = LevelReadFromJson::read_Json(file);
+    if (!levelRead_)
+        eng::log::warning("level intro: \"" + file + "\" cannot be read (" +
+                          LevelReadFromJson::lastProblem + "); the level cannot start");
+
+    if (MainPage::soundManager.isBgMusicPlaying()) MainPage::soundManager.pauseBgMusic();
+
+    const AppVisibleGameFrame& frame = g_visibleframeRect;
+    eng::Sprite* panel = eng::Sprite::create("Panel/readybase.png");
+    if (!panel) panel = eng::Sprite::create();
+    panel->setName("basePanel");
+    panel->setPosition(frame.center.x, frame.center.y + 200);
+    addChild(panel);
+    const float pw = panel->getContentSize().width;
+    const float ph = panel->getContentSize().height;
+
+    if (auto* number =
+            eng::Label::createWithBMFont("Panel/newFont/simpleNum.fnt", std::to_string(levelNumber),
+                                         eng::TextHAlignment::CENTER)) {
+        number->setPosition(pw / 2 + 70, ph - 45);
+        panel->addChild(number, 4);
+    }
+
+    eng::Sprite* icon = eng::Sprite::create("Panel/target.png");
+    if (!icon) icon = eng::Sprite::create();
+    icon->setPosition(pw / 2, ph / 2 - icon->getContentSize().height / 2);
+    panel->addChild(icon);
+    const eng::Vec2 iconAt = icon->getPosition();
+    const float iconHeight = icon->getContentSize().height;
+
+    // A file that cannot be read shows no goal (the reader still holds the previous level).
+    const int type = levelRead_ ? LevelReadFromJson::levelType : 0;
+    if (auto* goal = eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt",
+                                                  goalText(type), eng::TextHAlignment::CENTER)) {
+        goal->setName("goalLable");
+        goal->setPosition(iconAt.x - 15, iconAt.y - iconHeight);
+        panel->addChild(goal, 4);
+    }
+
+    if (auto* play = eng::Button::create("Panel/play.png", "Panel/play.png", "Panel/play.png")) {
+        play->setName("playBtn");
+        play->setScale(0.7f);
+        play->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
+        play->setPosition(pw / 2, -0.25f * play->getContentSize().height);
+        play->setPressedActionEnabled(true);
+        play->runAction(pulse(0.8f, 0.7f));
+        play->addClickEventListener([this](eng::Ref* sender) { playGame(sender); });
+        panel->addChild(play);
+    }
+
+    if (type == Level::CLEAR_THE_TOP) {
+        if (eng::Sprite* atom = eng::Sprite::createWithSpriteFrameName("atomic0.png")) {
+            atom->setName("targeticon");
+            atom->setScale(2.0f);
+            // The illustration stands on the layer, at the point below the icon in panel terms.
+            atom->setPosition(iconAt.x, iconAt.y - (atom->getContentSize().height + 30));
+            addChild(atom);
+            if (eng::Animation* a = eng::AnimationCache::getInstance()->getAnimation("atomic"))
+                atom->runAction(eng::RepeatForever::create(eng::Animate::create(a)));
+        }
+    } else if (!levelRead_) {
+        // no illustration for a level that cannot start
+    } else if (auto* panda = eng::SkeletonAnimation::createWithJsonFile(
+                   "Small-panda/small-panda.json", "Small-panda/small-panda.atlas", 1.0f)) {
+        panda->setName("targeticon");
+        panda->setPosition(pw / 2, ph / 2);
+        panda->setAnimation(0, "baby-panda-cry", true);
+        panda->setScale(0.3f);
+        panel->addChild(panda, 5);
+    }
+    return true;
+}
+
+void GameOverPage::playGame(eng::Ref*) {
+    if (tapCount++ > 0) return;
+    MainPage::soundManager.playSound(17);
+
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    if (store->getIntegerForKey("userRated", 0) == 0)
+        store->setIntegerForKey("rateUs", store->getIntegerForKey("rateUs", 0) + 1);
+
+    Bubble::resetStaticElements();
+    const int type = LevelReadFromJson::levelType;
+    eng::Scene* scene = nullptr;
+    if (levelRead_ && type >= Level::CLEAR_THE_TOP && type <= Level::ROTATING)
+        scene = createLoadedLevelScene(levelNumber);
+    if (!scene) {
+        // Nothing to start: the player stays on the panel and can close it.
+        eng::log::error("level " + std::to_string(levelNumber) + " cannot start (level type " +
+                        std::to_string(type) + ")");
+        return;
+    }
+    AdsHandler::getInstance()->hideNativeAdsLevelStart();
+    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.5f, scene));
+    resumeMusicIfOn();
+}
+
+void GameOverPage::close() {
+    AdsHandler::getInstance()->hideNativeAdsLevelStart();
+    resumeMusicIfOn();
+    removeFromParentAndCleanup(true);
+}
+
+void GameOverPage::onTouchEnded(eng::Touch* touch, eng::Event* event) {
+    eng::Node* panel = getChildByName("basePanel");
+    if (panel && panel->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation())))
+        return;
+    event->stopPropagation();
+    close();
+}
+
+void GameOverPage::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
+    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    MainPage::soundManager.playSound(17);
+    event->stopPropagation();
+    close();
+}
+
+void GameOverPage::onExit() {
+    CustomLayerColor::onExit();
+    AdsHandler::getInstance()->showBanner();
+}

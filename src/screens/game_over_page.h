@@ -1,0 +1,38 @@
+#pragma once
+
+#include "screens/custom_layer_color.h"
+
+namespace eng {
+class Ref;
+class Scene;
+}  // namespace eng
+
+// The level intro panel, opened over level selection by the button of an unlocked level: the
+// level's number and goal, and a play button that starts the level. A touch outside the panel
+// or the back key closes it and leaves the player on level selection.
+class GameOverPage : public CustomLayerColor {
+  public:
+    // The level the panel is for.
+    static int levelNumber;
+
+    // Reads the level's file and builds the panel; the caller adds it to the level page at z 3.
+    // The second argument is not used.
+    static GameOverPage* createLayer(int levelNumber, int unused);
+
+    void playGame(eng::Ref* sender);
+
+    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
+    void onExit() override;
+
+    // The goal text shown for a level type ("Clear The Top", "FreePandaCubs", " ").
+    static const char* goalText(int levelType);
+
+  private:
+    bool build();
+    void close();
+
+    int tapCount = 0;
+    // Whether the level's file was read; a level that cannot be read does not start.
+    bool levelRead_ = false;
+};
