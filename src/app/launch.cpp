@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "board/app_visible_game_frame.h"
+#include "bridges/desktop_host.h"
 #include "engine/actions/actions.h"
 #include "engine/assets/animation_cache.h"
 #include "engine/assets/bitmap_font.h"
@@ -25,48 +26,12 @@
 #include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/window/gl_view.h"
+#include "screens/game_screens_install.h"
 #include "screens/level_start.h"
+#include "screens/main_page.h"
 
-// Until the loading, title and level screens exist: the generated background and title picture
-// on a card that starts the first level at a tap.
 eng::Scene* createTitleCardScene() {
-    eng::log::info(
-        "launch: the game's screens are not built yet; showing a title card that starts level 1");
-    eng::Director* director = eng::Director::getInstance();
-    eng::Size size = director->getVisibleSize();
-    eng::Vec2 origin = director->getVisibleOrigin();
-    eng::Vec2 center(origin.x + size.width / 2, origin.y + size.height / 2);
-
-    eng::Scene* scene = eng::Scene::create();
-    scene->addChild(eng::LayerColor::create(eng::Color4B(24, 18, 40, 255)));
-    if (eng::Sprite* bg = eng::Sprite::create("bg.jpg")) {
-        bg->setPosition(center);
-        bg->setOpacity(150);
-        scene->addChild(bg);
-    }
-    if (eng::Sprite* title = eng::Sprite::create("titlename.png")) {
-        float scale = std::min(size.width / 655.0f, 1.0f);
-        title->setScale(scale);
-        title->setPosition(center.x, center.y + 300);
-        scene->addChild(title);
-    }
-    if (eng::Label* note =
-            eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt", "TAP TO PLAY")) {
-        note->setPosition(center.x, origin.y + size.height * 0.2f);
-        scene->addChild(note);
-        note->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            {eng::FadeTo::create(0.8f, 110), eng::FadeTo::create(0.8f, 255)})));
-    }
-    auto* tap = eng::EventListenerTouchOneByOne::create();
-    tap->setSwallowTouches(true);
-    tap->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
-    tap->onTouchEnded = [](eng::Touch*, eng::Event*) {
-        // A level that cannot be started keeps the card up; the reason is on stderr.
-        if (eng::Scene* level = startLevelScene(1))
-            eng::Director::getInstance()->replaceScene(level);
-    };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(tap, scene);
-    return scene;
+    return MainPage::createScene();
 }
 
 namespace {
@@ -164,6 +129,7 @@ int runGame(const CommandLine& cl) {
     }
     // Search paths, design resolution, the visible frame and scale factor, 60 frames per second.
     applyLaunchSettings();
+    installGameScreens();
 
     eng::Scene* first = nullptr;
     // The title screen would set the sound switches and start the music; both ways in stand in
@@ -173,6 +139,8 @@ int runGame(const CommandLine& cl) {
         first = startLevelScene(*cl.level);
         if (!first) return 1;
     } else {
+        DesktopHost::install();
+        loadGameArt();
         first = createTitleCardScene();
     }
     director->runWithScene(first);

@@ -1,9 +1,8 @@
 // How a level ends: the periodic check that waits for a quiet board, the bonus phase that fires
 // the moves left over after the target is met, the win, the loss and the offer of extra bubbles,
 // the score bar with its stars, and the recolouring of magazine bubbles whose colour is gone.
-//
-// The result popup and the offer popup are not part of the game yet: where they would open, the
-// level records its outcome (HelloWorld::outcome) and says so in the log.
+// The level records its outcome (HelloWorld::outcome) as the result opens; the offer popup is not
+// part of the game yet: where it would open, the level says so in the log.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,10 +25,12 @@
 #include "engine/scene/label.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/layer_color.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/ui/loading_bar.h"
 #include "play/bubble_cannon.h"
+#include "play/game_screens.h"
 #include "play/hello_world.h"
 
 namespace {
@@ -139,12 +140,27 @@ void stopLevelTasks(HelloWorld* scene) {
 
 }  // namespace
 
+namespace {
+
+// The result popup over the running scene, when the game has one (a tool playing a level has
+// none and only reads the outcome).
+void openResult(HelloWorld* scene, int gameState, int z) {
+    if (!GameScreens::result) return;
+    eng::Node* result =
+        GameScreens::result(scene->levelNumber, scene->score, gameState, scene->starCount);
+    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    if (result && running) running->addChild(result, z);
+}
+
+}  // namespace
+
 void HelloWorld::setWinGameOver(bool stopTasks) {
     runAction(eng::Sequence::create(eng::DelayTime::create(1.0f), eng::CallFunc::create([this] {
                                         outcome = Outcome::Won;
                                         eng::log::info("level " + intText(levelNumber) +
                                                        " won: score " + intText(score) + ", " +
                                                        intText(starCount) + " stars");
+                                        openResult(this, 1, 100);
                                     })));
     if (stopTasks) stopLevelTasks(this);
 }
@@ -155,6 +171,7 @@ void HelloWorld::setLooseGameOver(bool stopTasks) {
     auto lost = [this] {
         outcome = Outcome::Lost;
         eng::log::info("level " + intText(levelNumber) + " lost: score " + intText(score));
+        openResult(this, 0, 10);
     };
     eng::LayerColor* shade = eng::LayerColor::create(eng::Color4B(0, 0, 0, 150));
     if (!shade) {

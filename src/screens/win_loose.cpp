@@ -4,9 +4,264 @@
 #include <string>
 #include <vector>
 
+#include "board/app_visible_game_frame.h"
+#include "bridges/ads_handler.h"
+#include "engine/actions/actions.h"
 #include "engine/base/log.h"
+#include "engine/input/event.h"
 #include "engine/platform/user_default.h"
+#include "engine/scene/director.h"
+#include "engine/scene/label.h"
+#include "engine/scene/particle_system.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/transition.h"
+#include "engine/ui/button.h"
 #include "screens/level_page.h"
+#include "screens/main_page.h"
+#include "screens/promotion_tile.h"
+
+int WinLoose::levelNumber = 0;
+int WinLoose::currentScore = 0;
+int WinLoose::gameState = 0;
+int WinLoose::currentlevelStar = 0;
+
+namespace {
+
+// The pulse of the button that leads on: still for 2 s, a springy swell to 1.3 and back, forever.
+eng::Action* pulse() {
+    return eng::RepeatForever::create(
+        eng::Sequence::create(eng::DelayTime::create(2.0f),
+                              eng::EaseElasticIn::create(eng::ScaleTo::create(1.0f, 1.3f), 0.3f),
+                              eng::EaseElasticOut::create(eng::ScaleTo::create(1.0f, 1.2f), 0.3f)));
+}
+
+eng::Sprite* spriteOrEmpty(const std::string& file) {
+    eng::Sprite* sprite = eng::Sprite::create(file);
+    return sprite ? sprite : eng::Sprite::create();
+}
+
+}  // namespace
+
+WinLoose* WinLoose::createLayer(int level, int score, int state, int stars) {
+    if (level < 1 || level > LevelPage::total_levels) {
+        eng::log::error("result: level " + std::to_string(level) + " is not one of the " +
+                        std::to_string(LevelPage::total_levels) + " levels; no result shown");
+        return nullptr;
+    }
+    levelNumber = level;
+    currentScore = score;
+    gameState = state;
+    currentlevelStar = stars;
+    auto* popup = new WinLoose();
+    if (!popup->initWithColor(eng::Color4B(0, 0, 0, 150)) || !popup->build()) {
+        delete popup;
+        return nullptr;
+    }
+    popup->autorelease();
+    return popup;
+}
+
+bool WinLoose::build() {
+    if (MainPage::soundManager.isBgMusicPlaying()) MainPage::soundManager.pauseBgMusic();
+    const AppVisibleGameFrame& frame = g_visibleframeRect;
+
+    if (eng::Sprite* bg = eng::Sprite::create("bg.jpg")) {
+        bg->setPosition(frame.center);
+        bg->setOpacity(100);
+        addChild(bg, -5000);
+    }
+
+    eng::Sprite* panel = spriteOrEmpty("Panel/readybase.png");
+    panel->setName("basePanel");
+    panel->setPosition(frame.center.x, frame.center.y + 120);
+    addChild(panel);
+    const float pw = panel->getContentSize().width;
+    const float ph = panel->getContentSize().height;
+
+    auto leaveButton = [&](const std::string& normal, const std::string& disabled,
+                           const char* name) -> eng::Button* {
+        eng::Button* button = eng::Button::create(normal, normal, disabled);
+        if (!button) return nullptr;
+        button->setName(name);
+        button->setPressedActionEnabled(true);
+        button->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
+        button->setScale(1.2f);
+        return button;
+    };
+
+    if (gameState != 0) {
+        eng::Button* next = leaveButton("Panel/next.png", "Panel/button/next.png", "nextBtn");
+        if (next) {
+            next->setPosition(pw / 2, 0.1f * next->getContentSize().height);
+            next->addClickEventListener([this](eng::Ref* sender) { restartGame(sender); });
+            next->runAction(pulse());
+            panel->addChild(next, 11);
+        }
+
+        recordWin(levelNumber, currentScore, currentlevelStar);
+        MainPage::soundManager.playSound(4);
+        writeProgress();
+
+        if (next) {
+            const float step = next->getBoundingBox().size.width;
+            for (int i = 0; i < 2; ++i) {
+                const PromotedGame& game = promotedGame(i);
+                if (AdsHandler::getInstance()->isAppInstalled(game.packageName)) continue;
+                eng::Sprite* tile = createPromotionTile(game);
+                if (!tile) continue;
+                tile->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
+                tile->setScale(0.6f * frame.scaleFactor);
+                tile->setPosition(next->getPosition() + eng::Vec2(i == 0 ? -step : step, 0));
+                panel->addChild(tile);
+            }
+        }
+    } else {
+        if (eng::Button* home = leaveButton("Panel/home.png", "Panel/home.png", "homeBtn")) {
+            home->setPosition(pw / 2 - 0.62f * home->getContentSize().width,
+                              0.1f * home->getContentSize().height);
+            home->addClickEventListener([this](eng::Ref* sender) { goHome(sender); });
+            panel->addChild(home, 11);
+        }
+        if (eng::Button* reload =
+                leaveButton("Panel/reload.png", "Panel/reload.png", "reloadBtn")) {
+            reload->setPosition(pw / 2 + 0.62f * reload->getContentSize().width,
+                                0.1f * reload->getContentSize().height);
+            reload->addClickEventListener([this](eng::Ref* sender) { restartGame(sender); });
+            reload->runAction(pulse());
+            panel->addChild(reload, 11);
+        }
+        MainPage::soundManager.playSound(5);
+    }
+
+    if (auto* number =
+            eng::Label::createWithBMFont("Panel/newFont/simpleNum.fnt", std::to_string(levelNumber),
+                                         eng::TextHAlignment::CENTER)) {
+        number->setName("levelLable");
+        number->setPosition(pw / 2 + 45, ph - 45);
+        panel->addChild(number, 4);
+    }
+
+    eng::Sprite* title = spriteOrEmpty(gameState != 0 ? "Panel/completed.png" : "Panel/failed.png");
+    title->setName("resultTitle");
+    title->setPosition(pw / 2, ph / 2);
+    panel->addChild(title);
+
+    eng::Vec2 scoreAt(title->getPositionX(),
+                      title->getPositionY() - title->getContentSize().height);
+    if (auto* caption = eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt", "Score",
+                                                     eng::TextHAlignment::CENTER)) {
+        caption->setPosition(scoreAt);
+        panel->addChild(caption, 4);
+    }
+
+    eng::Sprite* rect = spriteOrEmpty("Panel/score_rect.png");
+    rect->setPosition(scoreAt.x, scoreAt.y - rect->getContentSize().height / 2);
+    rect->setOpacity(0);
+    panel->addChild(rect);
+    eng::Label* scoreLabel = eng::Label::createWithBMFont("Panel/newFont/simpleNum.fnt", "0",
+                                                          eng::TextHAlignment::CENTER);
+    if (scoreLabel) {
+        scoreLabel->setName("scoreLable");
+        const eng::Size r = rect->getContentSize();
+        scoreLabel->setPosition(r.width / 2,
+                                r.height / 2 + scoreLabel->getContentSize().height / 2 - 25);
+        rect->addChild(scoreLabel, 4);
+    }
+
+    for (int j = 0; j < 3; ++j) {
+        const std::string name = "Panel/starblank" + std::to_string(j) + ".png";
+        eng::Sprite* blank = spriteOrEmpty(name);
+        blank->setName(name);
+        blank->setPosition(blank->getContentSize().width * static_cast<float>(j + 1),
+                           ph + blank->getContentSize().height / 2);
+        panel->addChild(blank);
+    }
+
+    // The stars of the level (on a win the best of the stored and the new), one after the other.
+    const int earned =
+        std::clamp(LevelPage::levelStars[static_cast<std::size_t>(levelNumber - 1)], 0, 3);
+    std::vector<eng::FiniteTimeAction*> reveals;
+    for (int j = 0; j < earned; ++j) {
+        const std::string name = "Panel/star" + std::to_string(j) + ".png";
+        eng::Sprite* star = spriteOrEmpty(name);
+        star->setName(name);
+        star->setScale(0.0f);
+        star->setPosition(star->getContentSize().width * static_cast<float>(j + 1),
+                          ph + star->getContentSize().height / 2);
+        panel->addChild(star);
+        reveals.push_back(eng::TargetedAction::create(
+            star,
+            eng::Sequence::create(eng::DelayTime::create(0.3f),
+                                  eng::EaseBackOut::create(eng::ScaleTo::create(0.3f, 1.0f)),
+                                  eng::CallFunc::create([this, star] { revealStar(star); }))));
+    }
+
+    if (gameState != 0 && scoreLabel && currentScore > 0) {
+        scoreLabel->runAction(eng::Repeat::create(
+            eng::Sequence::create(eng::DelayTime::create(0.0001f),
+                                  eng::CallFunc::create([this, scoreLabel] {
+                                      ++shownScore;
+                                      scoreLabel->setString(std::to_string(shownScore));
+                                  })),
+            static_cast<unsigned>(currentScore)));
+    }
+    if (!reveals.empty()) runAction(eng::Sequence::create(reveals));
+    return true;
+}
+
+void WinLoose::revealStar(eng::Node* star) {
+    eng::Node* panel = star->getParent();
+    if (panel) {
+        if (auto* sparkle = eng::ParticleSystemQuad::create("starParticleEffect.plist")) {
+            sparkle->setPosition(star->getPosition());
+            panel->addChild(sparkle);
+        }
+    }
+    const std::string& name = star->getName();
+    if (name == "Panel/star0.png")
+        MainPage::soundManager.playSound(18);
+    else if (name == "Panel/star1.png")
+        MainPage::soundManager.playSound(19);
+    else if (name == "Panel/star2.png")
+        MainPage::soundManager.playSound(20);
+}
+
+void WinLoose::restartGame(eng::Ref*) {
+    if (tapCount++ > 0) return;
+    MainPage::soundManager.playSound(17);
+    AdsHandler::getInstance()->hideNativeAdsWinLoose();
+    if (MainPage::soundManager.isBgMusicPlaying()) MainPage::soundManager.resumeBgMusic();
+    eng::Director::getInstance()->replaceScene(
+        eng::TransitionFade::create(0.2f, LevelPage::createScene()));
+}
+
+void WinLoose::goHome(eng::Ref*) {
+    if (tapCount++ > 0) return;
+    MainPage::soundManager.playSound(17);
+    AdsHandler::getInstance()->hideNativeAdsWinLoose();
+    eng::Director::getInstance()->replaceScene(
+        eng::TransitionMoveInR::create(0.2f, LevelPage::createScene()));
+    if (MainPage::soundManager.isBgMusicPlaying()) MainPage::soundManager.resumeBgMusic();
+}
+
+void WinLoose::onEnter() {
+    CustomLayerColor::onEnter();
+    AdsHandler::getInstance()->showNativeAdsWinLoose();
+    AdsHandler::getInstance()->hideBanner();
+}
+
+void WinLoose::onExit() {
+    CustomLayerColor::onExit();
+    AdsHandler::getInstance()->showBanner();
+}
+
+void WinLoose::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
+    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    AdsHandler::getInstance()->hideNativeAdsWinLoose();
+    event->stopPropagation();
+    restartGame(this);
+}
 
 std::string WinLoose::starValueToString(std::vector<int> table, int count) {
     std::string text;

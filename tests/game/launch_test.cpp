@@ -10,9 +10,10 @@
 #include "engine/platform/user_default.h"
 #include "engine/scene/scene.h"
 #include "play/hello_world.h"
+#include "screens/level_page.h"
 #include "support/harness.h"
 
-TEST(TitleCard, ATapStartsTheFirstLevel) {
+TEST(TitleCard, ATapOpensLevelSelection) {
     mqtest::Harness harness;
     const auto dataDir = std::filesystem::temp_directory_path() / "mq_title_card_test";
     eng::UserDefault::setDataDirectory(dataDir.string());
@@ -26,9 +27,8 @@ TEST(TitleCard, ATapStartsTheFirstLevel) {
     harness.step(2);
     eng::Scene* running = harness.director()->getRunningScene();
     ASSERT_NE(running, title);
-    auto* level = dynamic_cast<HelloWorld*>(running->getChildByName("scrollLayer"));
-    ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->levelNumber, 1);
+    ASSERT_FALSE(running->getChildren().empty());
+    EXPECT_NE(dynamic_cast<LevelPage*>(running->getChildren().front()), nullptr);
 
     Bubble::resetStaticElements();
     eng::UserDefault::destroyInstance();
