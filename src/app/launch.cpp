@@ -111,6 +111,10 @@ int runGame(const CommandLine& cl) {
     } else {
         options.fixedStep = cl.record || cl.replay;
         if (cl.framesGiven) options.windowFrames = frames;
+        // The window opens where the player left it; a replay leaves the tester's store as it
+        // found it.
+        options.rememberPlacement = !cl.replay;
+        options.sizeGiven = cl.window.has_value();
     }
     eng::GLView::setViewOptions(options);
 

@@ -37,6 +37,11 @@ struct ViewOptions {
     bool fixedStep = false;
     // In a window: the director ends after this many frames (0: when the player quits).
     unsigned long long windowFrames = 0;
+    // The game itself: the window opens as the player left it (size, place, full screen) and
+    // its placement is kept in the store when it closes. A size the command line gave
+    // (`sizeGiven`) wins over the stored one.
+    bool rememberPlacement = false;
+    bool sizeGiven = false;
 };
 
 // The director's view of the screen: a desktop window or, headless, a picture in memory. The

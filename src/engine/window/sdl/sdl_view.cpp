@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/mixer/mixer_audio_backend.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/platform/user_default.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/scene/director.h"
+#include "engine/window/window_placement.h"
 
 namespace eng {
 namespace {
@@ -41,6 +44,20 @@ struct SdlView::Impl {
     bool touching = false;
     bool fixedStep = false;
     unsigned long long endAfter = 0;
+    bool rememberPlacement = false;
+
+    // Keeps where the window is now in the store, for the next run.
+    void savePlacement() const {
+        WindowPlacement p;
+        p.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!p.fullscreen) {
+            SDL_GetWindowSize(window, &p.width, &p.height);
+            SDL_GetWindowPosition(window, &p.x, &p.y);
+            p.hasSize = p.width > 0 && p.height > 0;
+            p.hasPosition = true;
+        }
+        saveWindowPlacement(*UserDefault::getInstance(), p);
+    }
 
     ~Impl() {
         // Audio goes first (it belongs to SDL too), then the uploads, then the window.
@@ -209,6 +226,25 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int winX = SDL_WINDOWPOS_CENTERED, winY = SDL_WINDOWPOS_CENTERED;
+    if (options.rememberPlacement) {
+        std::vector<DisplayArea> displays;
+        for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+        }
+        const WindowPlacement last =
+            fitToDisplays(loadWindowPlacement(*UserDefault::getInstance()), displays);
+        if (last.hasSize && !options.sizeGiven) {
+            winW = last.width;
+            winH = last.height;
+        }
+        if (last.hasPosition) {
+            winX = last.x;
+            winY = last.y;
+        }
+        if (last.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
 
     auto* view = new SdlView(Size(float(frameW), float(frameH)));
     Impl& impl = *view->impl_;
@@ -216,8 +252,8 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
     impl.frameH = frameH;
     impl.fixedStep = options.fixedStep;
     impl.endAfter = options.windowFrames;
-    impl.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   winW, winH, flags);
+    impl.rememberPlacement = options.rememberPlacement;
+    impl.window = SDL_CreateWindow(title.c_str(), winX, winY, winW, winH, flags);
     if (!impl.window) {
         log::error(std::string("window: cannot open a window: ") + SDL_GetError());
         delete view;
@@ -310,6 +346,7 @@ int SdlView::run() {
                   " textures uploaded");
     }
     (void)playSeconds;
+    if (impl.rememberPlacement) impl.savePlacement();
     return 0;
 }
 

@@ -1,0 +1,151 @@
+// The window opens as the player left it: the placement kept in the store (size, place, full
+// screen) is read back with bad values left out, fitted to the displays there are now, and an
+// SDL window on the offscreen driver opens with it and keeps where it ended.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/platform/user_default.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "engine/window/sdl/sdl_view.h"
+#include "engine/window/window_placement.h"
+#include "support/harness.h"
+
+namespace {
+
+using eng::DisplayArea;
+using eng::WindowPlacement;
+
+WindowPlacement placed(int x, int y, int w, int h) {
+    WindowPlacement p;
+    p.hasSize = p.hasPosition = true;
+    p.x = x;
+    p.y = y;
+    p.width = w;
+    p.height = h;
+    return p;
+}
+
+class StoreDir {
+  public:
+    StoreDir() : dir_(std::filesystem::temp_directory_path() / "mq_window_placement_test") {
+        std::filesystem::remove_all(dir_);
+        eng::UserDefault::destroyInstance();
+        eng::UserDefault::setDataDirectory(dir_.string());
+    }
+    ~StoreDir() {
+        eng::UserDefault::destroyInstance();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    eng::UserDefault& store() { return *eng::UserDefault::getInstance(); }
+
+  private:
+    std::filesystem::path dir_;
+};
+
+TEST(WindowPlacement, FitsTheDisplaysThereAreNow) {
+    const std::vector<DisplayArea> one{{0, 0, 1920, 1050}};
+    const std::vector<DisplayArea> two{{0, 0, 1920, 1050}, {1920, 0, 1280, 1000}};
+    struct Case {
+        const char* what;
+        WindowPlacement stored;
+        std::vector<DisplayArea> displays;
+        bool hasSize;
+        int width, height;
+        bool hasPosition;
+    };
+    const Case cases[] = {
+        {"on the display", placed(100, 80, 600, 900), one, true, 600, 900, true},
+        {"on the second display", placed(2000, 50, 600, 900), two, true, 600, 900, true},
+        {"on a display since unplugged", placed(2000, 50, 600, 900), one, true, 600, 900, false},
+        {"title bar above the screen", placed(100, -40, 600, 900), one, true, 600, 900, false},
+        {"corner just inside", placed(1920 - 64, 1050 - 32, 600, 900), one, true, 600, 900, true},
+        {"larger than any display", placed(0, 0, 5000, 4000), two, true, 1920, 1050, true},
+        {"too small to use", placed(10, 10, 50, 900), one, false, 0, 0, true},
+        {"no display at all", placed(10, 10, 600, 900), {}, true, 600, 900, false},
+        {"nothing stored", WindowPlacement{}, one, false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WindowPlacement p = eng::fitToDisplays(c.stored, c.displays);
+        EXPECT_EQ(p.hasSize, c.hasSize);
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.height, c.height);
+        EXPECT_EQ(p.hasPosition, c.hasPosition);
+        if (c.hasPosition) {
+            EXPECT_EQ(p.x, c.stored.x);
+        }
+    }
+}
+
+TEST(WindowPlacement, KeptInTheStoreWithBadValuesLeftOut) {
+    StoreDir dir;
+    eng::UserDefault& store = dir.store();
+    EXPECT_FALSE(eng::loadWindowPlacement(store).hasSize);
+
+    eng::saveWindowPlacement(store, placed(-30, 40, 700, 800));
+    WindowPlacement back = eng::loadWindowPlacement(store);
+    EXPECT_TRUE(back.hasSize && back.hasPosition);
+    EXPECT_EQ(back.x, -30);
+    EXPECT_EQ(back.y, 40);
+    EXPECT_EQ(back.width, 700);
+    EXPECT_EQ(back.height, 800);
+    EXPECT_FALSE(back.fullscreen);
+
+    // Full screen keeps the size and place from before it.
+    WindowPlacement full;
+    full.fullscreen = true;
+    eng::saveWindowPlacement(store, full);
+    back = eng::loadWindowPlacement(store);
+    EXPECT_TRUE(back.fullscreen);
+    EXPECT_EQ(back.width, 700);
+    EXPECT_EQ(back.x, -30);
+
+    // A hand-edited store: a size that is no number, a position far out: both left out.
+    store.setStringForKey("window_width", "wide");
+    store.setIntegerForKey("window_x", 1 << 20);
+    back = eng::loadWindowPlacement(store);
+    EXPECT_FALSE(back.hasSize);
+    EXPECT_FALSE(back.hasPosition);
+    EXPECT_TRUE(back.fullscreen);
+}
+
+TEST(WindowPlacement, TheWindowOpensAsLeftAndKeepsWhereItEnded) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    StoreDir dir;
+    mqtest::Harness harness;
+    mqtest::LogCapture log;
+    eng::saveWindowPlacement(dir.store(), placed(20, 30, 400, 500));
+
+    eng::ViewOptions options;
+    options.frame = eng::Size(270, 480);
+    options.rememberPlacement = true;
+    options.windowFrames = 2;
+    eng::SdlView* view = eng::SdlView::create("test", options, eng::GLContextAttrs{});
+    ASSERT_NE(view, nullptr) << SDL_GetError();
+    harness.director()->setOpenGLView(view);
+    SDL_Window* window = SDL_GetWindowFromID(view->windowId());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 500);
+    // The frame stays the game's own, whatever the window's size.
+    EXPECT_EQ(harness.director()->getFrameSize(), eng::Size(270, 480));
+
+    SDL_SetWindowSize(window, 420, 560);
+    harness.run(eng::Scene::create());
+    EXPECT_EQ(view->run(), 0);
+    const WindowPlacement kept = eng::loadWindowPlacement(dir.store());
+    EXPECT_EQ(kept.width, 420);
+    EXPECT_EQ(kept.height, 560);
+    EXPECT_TRUE(kept.hasPosition);
+    EXPECT_FALSE(kept.fullscreen);
+}
+
+}  // namespace
