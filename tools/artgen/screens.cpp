@@ -359,6 +359,34 @@ Pic panelWithText(int w, int h, const std::string& title, const std::string& lin
     return p;
 }
 
+// The update offer: its buttons stand in its lower part (centres 50 above its bottom edge), so
+// the text keeps to the upper part and the lower one has no dotted border.
+Pic updatePanel() {
+    const int w = 380, h = 300;
+    Pic p = canvas(w, h);
+    cairo_t* cr = p->cr();
+    panel(cr, 6, 6, w - 12, h - 12, 34, kPanelTop, kPanelBottom, kPanelBorder);
+    roundRect(cr, w * 0.2, 0, w * 0.6, 56, 26);
+    linearV(cr, 0, 56, lighten(kPanelBorder, 0.3), darken(kPanelBorder, 0.25));
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 3);
+    setRgb(cr, darken(kPanelBorder, 0.6));
+    cairo_stroke(cr);
+    TextStyle t;
+    t.size = 30;
+    t.outline = rgb255(120, 60, 10);
+    textCentered(cr, "UPDATE", w / 2.0, 28, t);
+    t.size = 26;
+    t.top = {1, 1, 1};
+    t.bottom = rgb255(255, 230, 160);
+    t.outline = rgb255(40, 10, 80);
+    t.maxWidth = w - 40;
+    textCentered(cr, "A new version is ready", w / 2.0, 105, t);
+    t.size = 22;
+    textCentered(cr, "with more levels!", w / 2.0, 150, t);
+    return p;
+}
+
 Pic banner(int w, int h, const std::string& text, Rgb top, Rgb bottom) {
     Pic p = canvas(w, h);
     cairo_t* cr = p->cr();
@@ -552,22 +580,28 @@ void hills(cairo_t* cr, Random& rnd, int w, int h, double base, Rgb top, Rgb bot
     cairo_fill(cr);
 }
 
-Pic background(uint64_t seed, Rgb sky, Rgb horizon) {
-    Pic p = canvas(768, 1024);
+Pic background(uint64_t seed, Rgb sky, Rgb horizon, int height = 1024) {
+    Pic p = canvas(768, height);
     cairo_t* cr = p->cr();
-    cairo_rectangle(cr, 0, 0, 768, 1024);
-    linearV(cr, 0, 1024, sky, horizon);
+    cairo_rectangle(cr, 0, 0, 768, height);
+    linearV(cr, 0, height, sky, horizon);
     cairo_fill(cr);
     Random rnd(seed);
-    bokeh(cr, rnd, 768, 1024, 40);
-    hills(cr, rnd, 768, 1024, 860, rgb255(90, 60, 170), rgb255(50, 25, 110));
-    hills(cr, rnd, 768, 1024, 930, rgb255(60, 40, 140), rgb255(30, 12, 80));
+    bokeh(cr, rnd, 768, height, 40 * height / 1024);
+    hills(cr, rnd, 768, height, height - 164, rgb255(90, 60, 170), rgb255(50, 25, 110));
+    hills(cr, rnd, 768, height, height - 94, rgb255(60, 40, 140), rgb255(30, 12, 80));
     return p;
 }
 
 Pic planetBackground() {
-    Pic p = background(41, rgb255(12, 8, 40), rgb255(70, 30, 120));
+    // The loading screen scales its background to the frame's width, so the picture is tall
+    // enough (9:20) to cover an upright phone's frame at that width; its middle 768 x 1024 holds
+    // the planet and the name.
+    constexpr int kHeight = 1708;
+    constexpr double dy = (kHeight - 1024) / 2.0;
+    Pic p = background(41, rgb255(12, 8, 40), rgb255(70, 30, 120), kHeight);
     cairo_t* cr = p->cr();
+    cairo_translate(cr, 0, dy);
     glow(cr, 384, 470, 300, rgb255(130, 90, 255), 0.35);
     // The ring: its far half behind the planet, its near half in front.
     auto ring = [&](double from, double to) {
@@ -609,12 +643,16 @@ Pic levelPageBackground() {
 }
 
 Pic titleLogo() {
-    Pic p = canvas(660, 230);
+    // A rainbow of bubbles arching over the name, every one of them clear of the letters and
+    // inside the picture.
+    Pic p = canvas(640, 270);
     cairo_t* cr = p->cr();
     const auto& pal = bubblePalette();
     for (int i = 0; i < 9; ++i) {
-        double a = M_PI + i * M_PI / 8;
-        glossyBall(cr, 330 + std::cos(a) * 300, 175 + std::sin(a) * 150, 20, pal[i]);
+        const double t = i / 8.0;
+        const double x = 100 + t * 440;
+        const double y = 78 - 48 * std::sin(M_PI * t);
+        glossyBall(cr, x, y, 19, pal[i]);
     }
     TextStyle t;
     t.size = 84;
@@ -622,13 +660,13 @@ Pic titleLogo() {
     t.bottom = rgb255(255, 140, 30);
     t.outline = rgb255(80, 20, 110);
     t.outlineWidth = 10;
-    t.maxWidth = 620;
-    textCentered(cr, "Marrowquintel", 330, 130, t);
+    t.maxWidth = 580;
+    textCentered(cr, "Marrowquintel", 320, 165, t);
     t.size = 28;
     t.top = {1, 1, 1};
     t.bottom = rgb255(200, 230, 255);
     t.outlineWidth = 5;
-    textCentered(cr, "bubble shooter", 330, 200, t);
+    textCentered(cr, "bubble shooter", 320, 238, t);
     return p;
 }
 
@@ -685,8 +723,7 @@ void paintScreens(Output& out) {
     both("exitpanel/panel.png", plainPanel(400, 220, "EXIT"));
     both("Panel/rateBg.png",
          panelWithText(420, 240, "RATE US", "Enjoying the bubbles?", "Give us five stars!"));
-    both("Panel/updateBg.png",
-         panelWithText(380, 240, "UPDATE", "A new version is ready", "with more levels!"));
+    both("Panel/updateBg.png", updatePanel());
     both("BonusScreen/bg.png", plainPanel(480, 420, ""));
     both("BonusScreen/bonus.png", bonusBundle());
     both("Panel/out_of_bubbles.png",
