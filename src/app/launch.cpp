@@ -7,7 +7,6 @@
 #include "app/command_line.h"
 #include "board/app_visible_game_frame.h"
 #include "bridges/desktop_host.h"
-#include "engine/actions/actions.h"
 #include "engine/assets/animation_cache.h"
 #include "engine/assets/bitmap_font.h"
 #include "engine/assets/sprite_frame_cache.h"
@@ -15,24 +14,16 @@
 #include "engine/base/log.h"
 #include "engine/devtools/input_recording.h"
 #include "engine/devtools/scene_dump.h"
-#include "engine/input/event_dispatcher.h"
-#include "engine/input/event_listener_touch_one_by_one.h"
 #include "engine/platform/quit_signals.h"
+#include "engine/platform/url_opener.h"
 #include "engine/platform/user_default.h"
 #include "engine/scene/director.h"
-#include "engine/scene/label.h"
-#include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/window/gl_view.h"
 #include "screens/game_screens_install.h"
 #include "screens/level_start.h"
-#include "screens/main_page.h"
-
-eng::Scene* createTitleCardScene() {
-    return MainPage::createScene();
-}
+#include "screens/loading.h"
 
 namespace {
 
@@ -133,19 +124,22 @@ int runGame(const CommandLine& cl) {
     }
     // Search paths, design resolution, the visible frame and scale factor, 60 frames per second.
     applyLaunchSettings();
+
+    // The host app's side (ads, installed apps, the version code) and the screens the game-play
+    // scene opens. A run with no window opens no web page either.
+    DesktopHost::install();
     installGameScreens();
+    if (options.headless) eng::UrlOpener::setLaunchingEnabled(false);
 
     eng::Scene* first = nullptr;
-    // The title screen would set the sound switches and start the music; both ways in stand in
-    // for it. A screenshot is looked at, not heard.
-    if (!cl.screenshot) applyStoredSoundSwitches();
     if (cl.level) {
+        // Straight into a level: the sound switches as the title screen would set them. A
+        // screenshot is looked at, not heard.
+        if (!cl.screenshot) applyStoredSoundSwitches();
         first = startLevelScene(*cl.level);
         if (!first) return 1;
     } else {
-        DesktopHost::install();
-        loadGameArt();
-        first = createTitleCardScene();
+        first = Loading::createScene();
     }
     director->runWithScene(first);
 

@@ -29,6 +29,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/loading_bar.h"
 #include "play/bubble_cannon.h"
+#include "play/game_screens.h"
 
 namespace {
 
@@ -458,9 +459,12 @@ void HelloWorld::onTouchEnded(eng::Touch* touch, eng::Event*) {
 void HelloWorld::pauseButtonPressed() {
     SoundManager::shared().playSound(17);
     if (getChildByName("pauseScreen")) return;
-    // The pause popup is not part of this build yet.
-    eng::log::info("game scene: pause pressed on level " + std::to_string(levelNumber) +
-                   " (the pause popup is not available yet)");
+    if (!GameScreens::pause) {
+        eng::log::debug("game scene: pause pressed on level " + std::to_string(levelNumber) +
+                        " with no pause popup to open");
+        return;
+    }
+    if (eng::Node* popup = GameScreens::pause(levelNumber)) addChild(popup, 100, "pauseScreen");
 }
 
 void HelloWorld::moveDebris(float) {

@@ -201,6 +201,8 @@ void HelloWorld::callForBousBubbles() {
     unschedule(kWinLooseCheck);
     outcome = Outcome::Offer;
     eng::log::info("level " + intText(levelNumber) + ": out of moves, extra bubbles offered");
+    if (GameScreens::bonusOffer)
+        if (eng::Node* offer = GameScreens::bonusOffer()) addChild(offer, 100);
 }
 
 void HelloWorld::awardBonusBubbles() {

@@ -1,0 +1,101 @@
+#include "screens/exit_screen.h"
+
+#include "bridges/ads_handler.h"
+#include "engine/actions/actions.h"
+#include "engine/base/log.h"
+#include "engine/input/event.h"
+#include "engine/scene/director.h"
+#include "engine/scene/label.h"
+#include "engine/scene/sprite.h"
+#include "screens/custom_button.h"
+#include "screens/main_page.h"
+#include "screens/popup_music.h"
+#include "screens/screen_fit.h"
+
+ExitScreen* ExitScreen::createLayer() {
+    auto* layer = new ExitScreen();
+    if (!layer->initWithColor(eng::Color4B(0, 0, 0, 230)) || !layer->build()) {
+        delete layer;
+        eng::log::error("exit popup: could not be made");
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool ExitScreen::build() {
+    pauseMusicForPopup();
+    const AppVisibleGameFrame& frame = fittedFrame();
+    eng::Node* root = addFittedRoot(this);
+
+    eng::Sprite* panel = eng::Sprite::create("exitpanel/panel.png");
+    if (!panel) {
+        // Without its panel the popup still asks: the buttons stand on an empty node.
+        eng::log::warning("exit popup: \"exitpanel/panel.png\" is missing");
+        panel = eng::Sprite::create();
+        panel->setContentSize(eng::Size(400, 220));
+    }
+    panel->setName(kPanelName);
+    panel->setScale(1.2f);
+    panel->setPosition(frame.center.x - frame.visibleWidth, frame.center.y + 120);
+    root->addChild(panel);
+    panel->runAction(
+        eng::EaseBackInOut::create(eng::MoveBy::create(0.3f, eng::Vec2(frame.visibleWidth, 0))));
+    const eng::Size ps = panel->getContentSize();
+
+    auto addButton = [&](const char* picture, float x, const char* name,
+                         void (ExitScreen::*act)()) {
+        CustomButton* button = CustomButton::create();
+        if (!button) return;
+        button->setName(name);
+        button->setAnchorPoint(eng::Vec2(0.5f, 1));
+        button->loadTexture(picture, picture, picture, 1.0f, CustomButton::kLocal);
+        button->setPosition(x, 0);
+        button->setOnTouchEnded([this, act] { (this->*act)(); });
+        panel->addChild(button, 11);
+    };
+    addButton("exitpanel/close.png", 0.2f * ps.width, "closeBtn", &ExitScreen::closePanel);
+    addButton("exitpanel/ok.png", 0.7f * ps.width, "exitBtn", &ExitScreen::exitGame);
+
+    if (eng::Label* question =
+            eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt",
+                                         " do you want to exit ", eng::TextHAlignment::LEFT)) {
+        question->setBMFontSize(25);
+        const eng::Rect box = panel->getBoundingBox();
+        question->setPosition(0.37f * box.size.width, 0.5f * box.size.height);
+        panel->addChild(question);
+    }
+    return true;
+}
+
+void ExitScreen::onEnter() {
+    CustomLayerColor::onEnter();
+    AdsHandler::getInstance()->hideBanner();
+    AdsHandler::getInstance()->showNativeAdsPause();
+}
+
+void ExitScreen::onExit() {
+    CustomLayerColor::onExit();
+    AdsHandler::getInstance()->showBanner();
+}
+
+void ExitScreen::closePanel() {
+    AdsHandler::getInstance()->hideNativeAdsPause();
+    MainPage::soundManager.playSound(17);
+    // The popup may be the last owner of this call's object: finish the work first.
+    retain();
+    removeFromParent();
+    resumeMusicAfterPopup();
+    release();
+}
+
+void ExitScreen::exitGame() {
+    eng::log::info("exit popup: quitting");
+    eng::Director::getInstance()->end();
+}
+
+void ExitScreen::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
+    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (event) event->stopPropagation();
+    closePanel();
+}

@@ -1,0 +1,187 @@
+#include "screens/main_page.h"
+
+#include "bridges/ads_handler.h"
+#include "bridges/web_pages.h"
+#include "engine/actions/actions.h"
+#include "engine/base/log.h"
+#include "engine/input/event.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener_keyboard.h"
+#include "engine/platform/user_default.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/transition.h"
+#include "engine/ui/button.h"
+#include "screens/custom_button.h"
+#include "screens/exit_screen.h"
+#include "screens/level_page.h"
+#include "screens/screen_fit.h"
+
+const char* musicIcon() {
+    return MainPage::soundManager.isBgMusicPlaying() ? "music.png" : "offmusic.png";
+}
+
+const char* soundIcon() {
+    return MainPage::soundManager.isPlayingSounds() ? "sound.png" : "offsound.png";
+}
+
+void toggleMusic(CustomButton* button) {
+    SoundManager& sound = MainPage::soundManager;
+    sound.playSound(17);
+    sound.playBgmusic(!sound.isBgMusicPlaying());
+    if (button) button->loadSpriteOnButton(musicIcon(), 1.1f, CustomButton::kLocal);
+}
+
+void toggleSounds(CustomButton* button) {
+    SoundManager& sound = MainPage::soundManager;
+    // The click is heard when the sounds go off, not when they come on.
+    sound.playSound(17);
+    sound.setPlaySound(!sound.isPlayingSounds());
+    if (button) button->loadSpriteOnButton(soundIcon(), 1.1f, CustomButton::kLocal);
+}
+
+eng::Scene* MainPage::createScene() {
+    eng::Scene* scene = eng::Scene::create();
+    if (MainPage* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+MainPage* MainPage::create() {
+    auto* page = new MainPage();
+    if (!page->init()) {
+        delete page;
+        eng::log::error("title screen: could not be made");
+        return nullptr;
+    }
+    page->autorelease();
+    return page;
+}
+
+namespace {
+
+// A picture button with one picture for its three states and the press zoom on.
+eng::Button* pictureButton(const char* picture) {
+    eng::Button* button = eng::Button::create(picture, picture, picture);
+    if (button) button->setPressedActionEnabled(true);
+    return button;
+}
+
+// A switch button of the title and pause screens, showing `icon` on `picture`.
+CustomButton* switchButton(const char* picture, const char* off, const char* icon) {
+    CustomButton* button = CustomButton::create();
+    if (!button) return nullptr;
+    button->loadTexture(picture, picture, off, 1.0f, CustomButton::kLocal);
+    button->loadSpriteOnButton(icon, 1.1f, CustomButton::kLocal);
+    return button;
+}
+
+}  // namespace
+
+bool MainPage::init() {
+    if (!eng::Layer::init()) return false;
+    // 1. The switches as the player left them.
+    const eng::UserDefault* store = eng::UserDefault::getInstance();
+    soundManager.loadSwitches(store->getBoolForKey("Sounds", true),
+                              store->getBoolForKey("BgMusic", true));
+
+    const AppVisibleGameFrame& frame = fittedFrame();
+    const float s = frame.scaleFactor;
+    const eng::Vec2 centre = frame.center;
+    // 2. The background covers the whole window; the rest stands in the fitted frame.
+    if (eng::Sprite* bg = eng::Sprite::create("bg.jpg")) {
+        bg->setPosition(g_visibleframeRect.center);
+        bg->setOpacity(150);
+        addChild(bg);
+    }
+    eng::Node* root = addFittedRoot(this);
+
+    // 3. The title.
+    if (eng::Sprite* title = eng::Sprite::create("titlename.png")) {
+        title->setScale(s);
+        title->setPosition(centre.x, centre.y + 300);
+        root->addChild(title);
+    }
+
+    // 4. Play, pulsing.
+    float playHeight = 0;
+    if (eng::Button* play = pictureButton("Panel/play.png")) {
+        play->setName(kPlayName);
+        play->setScale(0.8f);
+        play->setPosition(centre);
+        play->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            {eng::DelayTime::create(2.0f),
+             eng::EaseElasticIn::create(eng::ScaleTo::create(1.0f, 0.9f), 0.3f),
+             eng::EaseElasticOut::create(eng::ScaleTo::create(1.0f, 0.8f), 0.3f)})));
+        play->addClickEventListener([this](eng::Ref* sender) { goToLevelPage(sender); });
+        root->addChild(play);
+        playHeight = play->getBoundingBox().size.height;
+    }
+
+    // 5. The privacy page.
+    if (eng::Button* privacy = pictureButton("pause/pp.png")) {
+        privacy->setName("privacyBtn");
+        privacy->setPosition(centre.x, centre.y - 0.9f * playHeight);
+        privacy->addClickEventListener([](eng::Ref*) { webpages::open(webpages::Page::Privacy); });
+        root->addChild(privacy);
+    }
+
+    // 6.-9. One row at a quarter of the screen's height: more games, music, sound, rate.
+    const float rowY = 0.25f * getContentSize().height;
+    if (CustomButton* music = switchButton("music.png", "offmusic.png", musicIcon())) {
+        music->setName(kMusicName);
+        music->setScale(0.7f);
+        if (soundManager.isBgMusicPlaying()) soundManager.playBgmusic(true);
+        music->setPosition(centre.x - 0.6f * music->getBoundingBox().size.width, rowY);
+        music->setOnTouchEnded([music] { toggleMusic(music); });
+        root->addChild(music, 11);
+    }
+    if (CustomButton* sound = switchButton("sound.png", "offsound.png", soundIcon())) {
+        sound->setName(kSoundName);
+        sound->setScale(0.7f);
+        sound->setPosition(centre.x + 0.6f * sound->getBoundingBox().size.width, rowY);
+        sound->setOnTouchEnded([sound] { toggleSounds(sound); });
+        root->addChild(sound, 11);
+    }
+    if (eng::Button* more = pictureButton("pause/moregames.png")) {
+        more->setName("moreGamesBtn");
+        more->setScale(0.7f);
+        more->setPosition(centre.x - 1.8f * more->getBoundingBox().size.width, rowY);
+        more->addClickEventListener([](eng::Ref*) { webpages::open(webpages::Page::Developer); });
+        root->addChild(more, 11);
+    }
+    if (eng::Button* rate = pictureButton("pause/rate.png")) {
+        rate->setName("rateBtn");
+        rate->setScale(0.7f);
+        rate->setPosition(centre.x + 1.8f * rate->getBoundingBox().size.width, rowY);
+        rate->addClickEventListener([](eng::Ref*) { webpages::open(webpages::Page::AppStore); });
+        root->addChild(rate, 11);
+    }
+
+    // 10. The back key.
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](eng::EventKeyboard::KeyCode key, eng::Event* event) {
+        onKeyReleased(key, event);
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        keys, this);
+    return true;
+}
+
+void MainPage::onEnter() {
+    eng::Layer::onEnter();
+    AdsHandler::getInstance()->showBanner();
+}
+
+void MainPage::goToLevelPage(eng::Ref*) {
+    if (tapCount++ > 0) return;
+    soundManager.playSound(17);
+    eng::Director::getInstance()->replaceScene(
+        eng::TransitionFade::create(0.5f, LevelPage::createScene()));
+}
+
+void MainPage::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
+    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (event) event->stopPropagation();
+    if (ExitScreen* exit = ExitScreen::createLayer()) addChild(exit, 20, kExitName);
+}

@@ -1,0 +1,157 @@
+#include "screens/pause_screen.h"
+
+#include <string>
+
+#include "bridges/ads_handler.h"
+#include "engine/actions/actions.h"
+#include "engine/base/log.h"
+#include "engine/input/event.h"
+#include "engine/platform/java_bridge.h"
+#include "engine/scene/director.h"
+#include "engine/scene/label.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/transition.h"
+#include "engine/ui/button.h"
+#include "screens/custom_button.h"
+#include "screens/level_page.h"
+#include "screens/main_page.h"
+#include "screens/popup_music.h"
+#include "screens/screen_fit.h"
+
+PauseScreen* PauseScreen::createLayer(int level) {
+    levelNumber = level;
+    auto* layer = new PauseScreen();
+    if (!layer->initWithColor(eng::Color4B(0, 0, 0, 200)) || !layer->build()) {
+        delete layer;
+        eng::log::error("pause popup: could not be made");
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool PauseScreen::build() {
+    pauseMusicForPopup();
+    const AppVisibleGameFrame& frame = fittedFrame();
+    eng::Node* root = addFittedRoot(this);
+
+    eng::Sprite* panel = eng::Sprite::create("pausepanel.png");
+    if (!panel) {
+        eng::log::warning("pause popup: \"pausepanel.png\" is missing");
+        panel = eng::Sprite::create();
+        panel->setContentSize(eng::Size(480, 400));
+    }
+    panel->setName(kPanelName);
+    panel->setPosition(frame.center.x - frame.visibleWidth, frame.center.y + 150);
+    root->addChild(panel);
+    panel->runAction(
+        eng::EaseBackInOut::create(eng::MoveBy::create(0.5f, eng::Vec2(frame.visibleWidth, 0))));
+    const eng::Size ps = panel->getContentSize();
+
+    if (CustomButton* close = CustomButton::create()) {
+        close->setName("closeBtn");
+        close->loadTexture("cancel.png", "cancel.png", "cancel.png", 1.0f, CustomButton::kLocal);
+        close->setScale(0.8f);
+        close->setPosition(0.7f * ps.width, ps.height);
+        close->setOnTouchEnded([this] { this->close(); });
+        panel->addChild(close);
+    }
+    auto leaving = [&](const char* normal, const char* disabled, float offset, const char* name,
+                       void (PauseScreen::*act)(eng::Ref*)) {
+        eng::Button* b = eng::Button::create(normal, normal, disabled);
+        if (!b) return;
+        b->setName(name);
+        b->setPressedActionEnabled(true);
+        b->setAnchorPoint(eng::Vec2(0.5f, 1));
+        b->setPosition(ps.width / 2 + offset * b->getContentSize().width, -20);
+        b->addClickEventListener([this, act](eng::Ref* sender) { (this->*act)(sender); });
+        panel->addChild(b, 11);
+    };
+    leaving("Panel/home.png", "Panel/home.png", -0.72f, "homeBtn", &PauseScreen::goHome);
+    leaving("Panel/reload.png", "Panel/button/reload.png", 0.42f, "restartBtn",
+            &PauseScreen::restartGame);
+
+    auto switchButton = [&](const char* picture, const char* off, const char* icon, float x,
+                            const char* name, void (*toggle)(CustomButton*)) {
+        CustomButton* b = CustomButton::create();
+        if (!b) return;
+        b->setName(name);
+        b->setScale(0.8f);
+        b->loadTexture(picture, picture, off, 1.0f, CustomButton::kLocal);
+        b->loadSpriteOnButton(icon, 1.1f, CustomButton::kLocal);
+        b->setPosition(x * ps.width, 0.3f * ps.height);
+        b->setOnTouchEnded([b, toggle] { toggle(b); });
+        panel->addChild(b, 11);
+    };
+    switchButton("music.png", "offmusic.png", musicIcon(), 0.3f, MainPage::kMusicName,
+                 &toggleMusic);
+    switchButton("sound.png", "offsound.png", soundIcon(), 0.6f, MainPage::kSoundName,
+                 &toggleSounds);
+
+    if (eng::Label* number =
+            eng::Label::createWithBMFont("Panel/newFont/simpleNum.fnt", std::to_string(levelNumber),
+                                         eng::TextHAlignment::CENTER)) {
+        number->setName("levelNumber");
+        number->setBMFontSize(30);
+        number->setPosition(ps.width / 2 + 30, 0.86f * ps.height);
+        panel->addChild(number, 4);
+    }
+    if (eng::Label* word = eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt", "Level",
+                                                        eng::TextHAlignment::LEFT)) {
+        word->setBMFontSize(30);
+        word->setPosition(0.33f * ps.width, 0.86f * ps.height);
+        panel->addChild(word);
+    }
+    return true;
+}
+
+void PauseScreen::onEnter() {
+    CustomLayerColor::onEnter();
+    AdsHandler::getInstance()->hideBanner();
+    AdsHandler::getInstance()->showNativeAdsPause();
+}
+
+void PauseScreen::onExit() {
+    CustomLayerColor::onExit();
+    AdsHandler::getInstance()->showBanner();
+}
+
+void PauseScreen::close() {
+    retain();
+    removeFromParent();
+    AdsHandler::getInstance()->hideNativeAdsPause();
+    resumeMusicAfterPopup();
+    release();
+}
+
+void PauseScreen::goHome(eng::Ref*) {
+    if (tapCount++ > 0) return;
+    AdsHandler::getInstance()->hideNativeAdsPause();
+    MainPage::soundManager.playSound(17);
+    eng::Director::getInstance()->replaceScene(
+        eng::TransitionFade::create(0.2f, LevelPage::createScene()));
+    resumeMusicAfterPopup();
+}
+
+void PauseScreen::restartGame(eng::Ref*) {
+    if (tapCount++ > 0) return;
+    MainPage::soundManager.playSound(17);
+    AdsHandler::getInstance()->hideNativeAdsPause();
+    resumeMusicAfterPopup();
+    if ((levelNumber & 1) == 0)
+        eng::JavaBridge::getInstance().callStaticVoidMethod(AdsHandler::kHostActivityClass,
+                                                            "fullPageAd", "()V");
+    eng::Director::getInstance()->replaceScene(
+        eng::TransitionMoveInR::create(0.2f, LevelPage::createScene()));
+}
+
+void PauseScreen::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
+    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    AdsHandler::getInstance()->hideNativeAdsPause();
+    if (event) event->stopPropagation();
+    resumeMusicAfterPopup();
+    retain();
+    removeFromParent();
+    release();
+}
