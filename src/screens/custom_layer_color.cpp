@@ -4,6 +4,7 @@
 #include "engine/input/event_listener_keyboard.h"
 #include "engine/input/event_listener_touch_one_by_one.h"
 #include "engine/scene/director.h"
+#include "engine/ui/button.h"
 
 namespace {
 
@@ -31,6 +32,13 @@ CustomLayerColor* CustomLayerColor::create(const eng::Color4B& color) {
 CustomLayerColor::~CustomLayerColor() {
     setTouchEnable(false);
     setKeyBackEnable(false);
+    setDefaultButton(nullptr);
+}
+
+void CustomLayerColor::setDefaultButton(eng::Button* button) {
+    if (button) button->retain();
+    if (defaultButton) defaultButton->release();
+    defaultButton = button;
 }
 
 bool CustomLayerColor::listen() {
@@ -82,6 +90,14 @@ void CustomLayerColor::setKeyBackEnable(bool on) {
         keyListener = eng::EventListenerKeyboard::create();
         keyListener->retain();
         keyListener->onKeyReleased = [this](eng::EventKeyboard::KeyCode key, eng::Event* e) {
+            if (key == eng::EventKeyboard::KeyCode::KEY_ENTER && defaultButton) {
+                // The press may close this popup: keep it until the handler is done.
+                retain();
+                const bool pressed = defaultButton->press();
+                if (pressed && e) e->stopPropagation();
+                release();
+                if (pressed) return;
+            }
             onKeyReleased(key, e);
         };
         ed->addEventListenerWithSceneGraphPriority(keyListener, this);

@@ -5,6 +5,7 @@
 #include "engine/scene/layer_color.h"
 
 namespace eng {
+class Button;
 class Touch;
 class Event;
 class EventListenerKeyboard;
@@ -47,6 +48,12 @@ class CustomLayerColor : public eng::LayerColor {
     // Removes the layer from its parent with clean-up.
     void destroyInstance();
 
+    // The button the desktop's Enter presses while this layer hears keys (the popup's main
+    // way on: resume, next, retry), as a tap on it would; the key then goes no further. None by
+    // default; the layer keeps the button alive while it is the default.
+    void setDefaultButton(eng::Button* button);
+    eng::Button* getDefaultButton() const { return defaultButton; }
+
     eng::EventListenerTouchOneByOne* getTouchListener() const { return touchListener; }
     eng::EventListenerKeyboard* getKeyListener() const { return keyListener; }
 
@@ -58,4 +65,5 @@ class CustomLayerColor : public eng::LayerColor {
 
     eng::EventListenerKeyboard* keyListener = nullptr;         // retained while enabled
     eng::EventListenerTouchOneByOne* touchListener = nullptr;  // retained while enabled
+    eng::Button* defaultButton = nullptr;                      // retained
 };

@@ -116,6 +116,7 @@ bool GameOverPage::build() {
         play->runAction(pulse(0.8f, 0.7f));
         play->addClickEventListener([this](eng::Ref* sender) { playGame(sender); });
         panel->addChild(play);
+        setDefaultButton(play);
     }
 
     if (type == Level::CLEAR_THE_TOP) {

@@ -97,6 +97,7 @@ bool WinLoose::build() {
             next->addClickEventListener([this](eng::Ref* sender) { restartGame(sender); });
             next->runAction(pulse());
             panel->addChild(next, 11);
+            setDefaultButton(next);
         }
 
         recordWin(levelNumber, currentScore, currentlevelStar);
@@ -130,6 +131,7 @@ bool WinLoose::build() {
             reload->addClickEventListener([this](eng::Ref* sender) { restartGame(sender); });
             reload->runAction(pulse());
             panel->addChild(reload, 11);
+            setDefaultButton(reload);
         }
         MainPage::soundManager.playSound(5);
     }

@@ -140,6 +140,23 @@ TEST_F(LevelResultTest, LeavingActsOnceAndLeadsToLevelSelection) {
     }
 }
 
+TEST_F(LevelResultTest, EnterPressesNextOnAWinAndReloadOnALoss) {
+    for (const auto& [state, button] : {std::pair{1, "nextBtn"}, std::pair{0, "reloadBtn"}}) {
+        SCOPED_TRACE(button);
+        WinLoose* popup = show(2, 100, state, 1);
+        ASSERT_NE(popup->getDefaultButton(), nullptr);
+        EXPECT_EQ(popup->getDefaultButton()->getName(), button);
+        eng::Scene* scene = running();
+        sounds.clear();
+        harness_.pressKey(eng::EventKeyboard::KeyCode::KEY_ENTER);
+        harness_.pressKey(eng::EventKeyboard::KeyCode::KEY_ENTER);
+        EXPECT_EQ(count("sound_btn.mp3"), 1);
+        harness_.stepSeconds(0.5);
+        EXPECT_NE(running(), scene);
+        EXPECT_NE(find("pageView"), nullptr);
+    }
+}
+
 TEST_F(LevelResultTest, ResultForALevelOutsideTheLevelsIsNotShown) {
     mqtest::LogCapture log;
     for (int level : {0, 361}) EXPECT_EQ(WinLoose::createLayer(level, 10, 1, 3), nullptr);

@@ -135,6 +135,37 @@ TEST_F(WidgetsTest, BackKeyReachesTheTopmostPopupFirst) {
     EXPECT_EQ(keysBelow_, 0);
 }
 
+TEST_F(WidgetsTest, EnterPressesThePopupsDefaultButtonWhileItCanBePressed) {
+    auto* popup = RecordingPopup::create(true);
+    base_->addChild(popup, 100);
+    harness_.step();
+    // No default button: Enter goes on to the popup's own handler and on down.
+    harness_.pressKey(Key::KEY_ENTER);
+    EXPECT_EQ((std::pair{began_, ended_}), (std::pair{0, 0}));
+    EXPECT_EQ(keysBelow_, 1);
+
+    CustomButton* ok = addButton(popup, Vec2(300, 300));
+    popup->setDefaultButton(ok);
+    harness_.pressKey(Key::KEY_ENTER);
+    EXPECT_EQ((std::pair{began_, ended_}), (std::pair{1, 1}));
+    EXPECT_EQ(keysBelow_, 1) << "a pressed default button takes the key";
+    // A button switched off, or hidden, is not pressed: the key goes on as before.
+    ok->setEnabled(false);
+    harness_.pressKey(Key::KEY_ENTER);
+    ok->setEnabled(true);
+    ok->setVisible(false);
+    harness_.pressKey(Key::KEY_ENTER);
+    EXPECT_EQ(ended_, 1);
+    EXPECT_EQ(keysBelow_, 3);
+    // A default button whose press closes the popup.
+    ok->setVisible(true);
+    ok->setOnTouchEnded([popup] { popup->destroyInstance(); });
+    harness_.pressKey(Key::KEY_ENTER);
+    EXPECT_EQ(popup->getParent(), nullptr);
+    harness_.pressKey(Key::KEY_ENTER);
+    EXPECT_EQ(keysBelow_, 4);
+}
+
 TEST_F(WidgetsTest, ListenersAreSwitchedOnOnceAndOffOnlyWhenThere) {
     auto* popup = RecordingPopup::create(true);
     base_->addChild(popup);

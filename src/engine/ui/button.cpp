@@ -178,6 +178,15 @@ void Button::report(TouchEventType type) {
     release();
 }
 
+bool Button::press() {
+    if (!enabled_ || !touchEnabled_ || !isRunning() || !isShownOnStage()) return false;
+    retain();
+    report(TouchEventType::BEGAN);
+    report(TouchEventType::ENDED);
+    release();
+    return true;
+}
+
 bool Button::offerToInterceptors(TouchPhase phase, Touch* touch) {
     bool taken = false;
     for (Node* n = getParent(); n; n = n->getParent())

@@ -89,6 +89,10 @@ class Button : public Node {
     void addClickEventListener(const ClickCallback& callback) { clickCallback_ = callback; }
 
     EventListenerTouchOneByOne* getTouchListener() const { return listener_; }
+    // A tap asked for without a finger (the desktop's Enter on a popup's default button): when
+    // the button is enabled, takes touches and is shown on the stage, it reports BEGAN, then
+    // ENDED and runs the click callback, as a finger lifted over it would. True when it did.
+    bool press();
 
     void onEnter() override;
     void draw(Renderer& renderer, const AffineTransform& transform, float opacity,
