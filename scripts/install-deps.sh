@@ -8,6 +8,7 @@ packages=(
   libchipmunk-dev libpugixml-dev libstb-dev rapidjson-dev
   fonts-dejavu-core libcairo2-dev libjpeg62-turbo-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libcurl4-openssl-dev ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   libmp3lame-dev libmpg123-dev libvorbis-dev
   dpkg-dev file desktop-file-utils appstream man-db

@@ -82,6 +82,7 @@ std::string usageText() {
            "  --replay F       play the input of F instead of the window's\n"
            "  --dump-scene F   write the scene graph as JSON to F when the run ends\n"
            "  --int, --bool, --string   store set: the type of a new key\n"
+           "  --remote-settings URL   fetch the remote settings from URL (\"\": no fetch)\n"
            "  --help           show this text\n"
            "  --version        show the version\n";
 }
@@ -169,6 +170,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--record" || a == "--replay" || a == "--dump-scene") {
             if (!value(a, v) || v.empty()) return {std::nullopt, a + " needs a file"};
             (a == "--record" ? cl.record : a == "--replay" ? cl.replay : cl.dumpScene) = v;
+        } else if (a == "--remote-settings") {
+            if (!value(a, v))
+                return {std::nullopt, "--remote-settings needs an address (\"\" for none)"};
+            cl.remoteSettings = v;
         } else if (a == "--int" || a == "--bool" || a == "--string") {
             if (!cl.storeType.empty() && cl.storeType != a.substr(2))
                 return {std::nullopt, "say one of --int, --bool and --string"};

@@ -32,6 +32,7 @@ struct CommandLine {
     std::optional<std::string> record;
     std::optional<std::string> replay;
     std::optional<std::string> dumpScene;
+    std::optional<std::string> remoteSettings;  // the remote settings' address ("" for none)
     std::string storeType;  // store set: "int", "bool" or "string" for a new key
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/remote_settings.h"
 #include "board/app_visible_game_frame.h"
 #include "bridges/desktop_host.h"
 #include "engine/assets/animation_cache.h"
@@ -130,6 +131,9 @@ int runGame(const CommandLine& cl) {
     DesktopHost::install();
     installGameScreens();
     if (options.headless) eng::UrlOpener::setLaunchingEnabled(false);
+    // The remote settings are fetched in the background; nothing waits for them.
+    RemoteSettings remote;
+    remote.start(RemoteSettings::chooseAddress(cl.remoteSettings));
 
     eng::Scene* first = nullptr;
     if (cl.level) {
@@ -152,6 +156,7 @@ int runGame(const CommandLine& cl) {
     int status = director->getOpenGLView()->run();
     if (eng::quit_signals::requested()) eng::log::info("launch: quit signal; saving and leaving");
     eng::quit_signals::uninstall();
+    remote.finish(options.headless);
     eng::UserDefault::flushInstance();
     recorder.finish(director->getTotalFrames());
     if (cl.dumpScene && !eng::writeSceneDump(*cl.dumpScene)) status = 1;

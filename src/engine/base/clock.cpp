@@ -8,6 +8,7 @@ namespace {
 ClockMode g_mode = ClockMode::Simulated;
 double g_simulated = 0;
 std::chrono::steady_clock::time_point g_realStart = std::chrono::steady_clock::now();
+std::function<std::int64_t()> g_calendar;
 
 }  // namespace
 
@@ -37,6 +38,17 @@ void resetClock() {
 
 void startSimulatedClockAt(double seconds) {
     if (g_mode == ClockMode::Simulated && seconds >= 0) g_simulated = seconds;
+}
+
+std::int64_t calendarSeconds() {
+    if (g_calendar) return g_calendar();
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void setCalendarClock(std::function<std::int64_t()> clock) {
+    g_calendar = std::move(clock);
 }
 
 }  // namespace eng

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 namespace eng {
 
 // The engine clock, in seconds. Headless it is simulated: it stands still until the director's
@@ -19,5 +22,11 @@ void resetClock();
 // clock at a time of its own, so that what the game draws from the clock differs from run to run
 // as on a device, and still repeats for the same start.
 void startSimulatedClockAt(double seconds);
+
+// The calendar clock, whole seconds since 1970: for the age of files that outlive a run (the
+// remote settings' cache), never for game logic. A test puts a clock of its own in its place
+// (an empty function puts the system's back).
+std::int64_t calendarSeconds();
+void setCalendarClock(std::function<std::int64_t()> clock);
 
 }  // namespace eng
