@@ -32,12 +32,15 @@ bool parseInt(const std::string& text, long long& out) {
     return result.ec == std::errc() && result.ptr == end;
 }
 
+constexpr long long kMaxFrameSide = 8192;
+
 bool parseFrame(const std::string& text, std::pair<int, int>& out) {
     auto x = text.find('x');
     if (x == std::string::npos) return false;
     long long w = 0, h = 0;
     if (!parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h)) return false;
-    if (w <= 0 || h <= 0 || w > 100000 || h > 100000) return false;
+    // A side past 8192 is no screen the game is for, and its picture would not fit in memory.
+    if (w <= 0 || h <= 0 || w > kMaxFrameSide || h > kMaxFrameSide) return false;
     // Taller than four times its width the frame leaves the board no room: its cells would
     // shrink to nothing.
     if (h > 4 * w) return false;
@@ -130,8 +133,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             std::pair<int, int> f;
             if (!value(a, v) || !parseFrame(v, f))
                 return {std::nullopt,
-                        "--frame needs WIDTHxHEIGHT, at most four times as tall as wide, for "
-                        "example 768x1024"};
+                        "--frame needs WIDTHxHEIGHT, at most four times as tall as wide and at "
+                        "most 8192 a side, for example 768x1024"};
             if (f.first > widestPlayableFrameWidth(f.second)) return {std::nullopt, tooWide(a, f)};
             cl.frame = f;
         } else if (a == "--shots") {
@@ -152,8 +155,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             std::pair<int, int> f;
             if (!value(a, v) || !parseFrame(v, f))
                 return {std::nullopt,
-                        "--window needs WIDTHxHEIGHT, at most four times as tall as wide, for "
-                        "example 540x960"};
+                        "--window needs WIDTHxHEIGHT, at most four times as tall as wide and at "
+                        "most 8192 a side, for example 540x960"};
             cl.window = f;
         } else if (a == "--fullscreen") {
             cl.fullscreen = true;

@@ -361,6 +361,8 @@ int runLevelCheck(const std::vector<std::string>& files, const LevelCheckOptions
             }
         }
         std::string line = checkLevelFile(file, ok, picture, options.frames);
+        // What the file's board left to the pool goes now, not after the last file.
+        eng::AutoreleasePool::getInstance().clear();
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
         if (!ok) status = 1;

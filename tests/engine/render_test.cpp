@@ -1,6 +1,9 @@
 // What the software renderer draws: a small scene of a colour layer, transformed sprites from a
 // fixture picture, an additive sprite and a label, checked pixel by pixel at known points.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -220,6 +223,41 @@ TEST_F(RenderTest, ScreenshotWritesThePictureOfTheFrame) {
     mqtest::LogCapture log;
     EXPECT_FALSE(eng::takeScreenshot("/nonexistent-dir/shot.png"));
     EXPECT_TRUE(log.contains("cannot write", eng::LogLevel::Error));
+}
+
+// Where the address space can be capped (not under AddressSanitizer, which reserves terabytes),
+// a picture that does not fit is a logged failure, not an uncaught exception.
+TEST_F(RenderTest, AScreenshotWithNoMemoryForItsPictureFailsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address space cannot be capped under AddressSanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address space cannot be capped under AddressSanitizer";
+#endif
+#endif
+    harness.run(sceneWithBackdrop());
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Room for what runs now and some, not for 8192x8192 pixels (256 MiB).
+        long pages = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        rlimit cap{};
+        cap.rlim_cur = cap.rlim_max = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (64u << 20);
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(3);
+        harness.director()->setFrameSize(eng::Size(8192, 8192));
+        mqtest::LogCapture log;
+        bool written = eng::takeScreenshot(::testing::TempDir() + "render_test_huge.png");
+        ::_exit(!written && log.contains("no memory for a 8192x8192 picture", eng::LogLevel::Error)
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/render/screenshot.h"
 
 #include <cmath>
+#include <cstdio>
+#include <new>
 
 #include "engine/base/log.h"
 #include "engine/render/software/software_renderer.h"
@@ -8,10 +10,11 @@
 
 namespace eng {
 
-bool takeScreenshot(const std::string& path, int frames) {
+namespace {
+
+bool drawAndWrite(const std::string& path, int frames, int width, int height) {
     Director* director = Director::getInstance();
-    Size frame = director->getFrameSize();
-    SoftwareRenderer renderer(int(std::lround(frame.width)), int(std::lround(frame.height)));
+    SoftwareRenderer renderer(width, height);
     if (frames < 1) frames = 1;
     float step = 1.0f / 60.0f;
     for (int i = 0; i + 1 < frames && !director->isEnded(); ++i) director->mainLoop(step);
@@ -24,6 +27,23 @@ bool takeScreenshot(const std::string& path, int frames) {
               std::to_string(renderer.height()) + ", after " + std::to_string(frames) + " frame" +
               (frames == 1 ? "" : "s") + ")");
     return true;
+}
+
+}  // namespace
+
+bool takeScreenshot(const std::string& path, int frames) {
+    Size frame = Director::getInstance()->getFrameSize();
+    const int width = int(std::lround(frame.width)), height = int(std::lround(frame.height));
+    try {
+        return drawAndWrite(path, frames, width, height);
+    } catch (const std::bad_alloc&) {
+        char size[32];
+        std::snprintf(size, sizeof size, "%.0f", 4.0 * width * height / (1 << 20));
+        log::error("screenshot: no memory for a " + std::to_string(width) + "x" +
+                   std::to_string(height) + " picture (" + size + " MiB); nothing was written to " +
+                   path);
+        return false;
+    }
 }
 
 }  // namespace eng
