@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libmp3lame-dev libmpg123-dev libvorbis-dev
   dpkg-dev file desktop-file-utils appstream man-db
+  # The fuzz preset (CI runs its targets): clang with libFuzzer and the sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 
 missing=()
