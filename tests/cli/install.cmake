@@ -16,7 +16,8 @@ foreach(f bin/marrowquintel
           share/marrowquintel/assets/bg.jpg
           share/applications/${APP_ID}.desktop
           share/metainfo/${APP_ID}.metainfo.xml
-          share/man/man6/marrowquintel.6
+          share/man/man6/marrowquintel.6.gz
+          share/doc/marrowquintel/copyright
           share/doc/marrowquintel/LICENSE
           share/doc/marrowquintel/README.md)
   if(NOT EXISTS ${P}/${f})
