@@ -1,7 +1,11 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/launch.h"
 #include "board/app_visible_game_frame.h"
@@ -25,6 +29,8 @@
 namespace {
 
 const char* const kCommands[] = {"check-level", "simulate", "autoplay", "store"};
+// The file every asset folder of the game holds: the bubbles' sprite sheet.
+const char* const kAssetMark = "animations/Bubbles.plist";
 
 bool parseInt(const std::string& text, long long& out) {
     const char* end = text.data() + text.size();
@@ -210,6 +216,23 @@ int runCommandLine(const CommandLine& cl) {
     else
         files->setAssetRoot(eng::FileUtils::findAssetRoot(eng::FileUtils::executablePath()));
     if (cl.command == "store") return runStoreCommand(cl.files, cl.storeType);
+    // A folder without the game's assets would give a blank window or tools whose every answer
+    // is wrong: refused before anything starts.
+    const std::string root = files->getAssetRoot();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(root) / kAssetMark, ec)) {
+        if (cl.assetsDir)
+            std::fprintf(stderr,
+                         "marrowquintel: --assets %s holds no game assets (there is no %s in it); "
+                         "give the asset folder the build makes, such as build/release/assets\n",
+                         cl.assetsDir->c_str(), kAssetMark);
+        else
+            std::fprintf(stderr,
+                         "marrowquintel: the game's assets were not found (no %s under '%s'); "
+                         "build the game, or give the asset folder with --assets DIR\n",
+                         kAssetMark, root.c_str());
+        return 1;
+    }
     if (cl.command == "check-level") {
         eng::UrlOpener::setLaunchingEnabled(false);
         return runLevelCheck(cl.files, {cl.seed, cl.frame, cl.screenshot, cl.frames});
@@ -251,7 +274,49 @@ int runCommandLine(const CommandLine& cl) {
     return runGame(cl);
 }
 
+namespace {
+
+// The level numbers of the level files in the asset folder, in order.
+std::vector<int> shippedLevels() {
+    std::vector<int> numbers;
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::path(eng::FileUtils::getInstance()->getAssetRoot()) / "levelData";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const int n = levelNumberOfFile(entry.path().filename().string());
+        if (n > 0 && levelFileName(n) == "levelData/" + entry.path().filename().string())
+            numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// "levels 1 to 24 are shipped", with every run of numbers named.
+std::string shippedLevelsText(const std::vector<int>& numbers) {
+    if (numbers.empty()) return "no level is shipped";
+    std::string runs;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+        std::string run = std::to_string(numbers[i]);
+        if (j > i) run += " to " + std::to_string(numbers[j]);
+        runs += (runs.empty() ? "" : ", ") + run;
+        i = j + 1;
+    }
+    const bool one = numbers.size() == 1;
+    return std::string(one ? "level " : "levels ") + runs + (one ? " is" : " are") + " shipped";
+}
+
+}  // namespace
+
 eng::Scene* startLevelScene(int levelNumber) {
+    auto* files = eng::FileUtils::getInstance();
+    const std::string full = files->fullPathForFilename(levelFileName(levelNumber));
+    if (full.empty() || !files->isFileExist(full)) {
+        std::fprintf(stderr, "marrowquintel: there is no level %d: %s\n", levelNumber,
+                     shippedLevelsText(shippedLevels()).c_str());
+        return nullptr;
+    }
     DesktopHost::install();
     Bubble::resetStaticElements();
     loadGameArt();

@@ -27,6 +27,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/window/headless/headless_loop.h"
+#include "headless/asset_watch.h"
 #include "headless/level_check.h"
 #include "headless/shot_planner.h"
 #include "headless/simulate.h"
@@ -116,6 +117,7 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
     eng::HeadlessLoop loop(
         eng::Size(static_cast<float>(size.first), static_cast<float>(size.second)));
     Bubble::resetStaticElements();
+    AssetWatch assets;
     applyLaunchSettings();
     loadGameArt();
     DesktopHost::install();
@@ -146,6 +148,16 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
     }
     eng::Director::getInstance()->runWithScene(scene);
     loop.step();
+    auto untrusted = [&] {
+        result.outcome = "untrusted";
+        result.error = assets.fault();
+        eng::Director::reset();
+        eng::AutoreleasePool::getInstance().clear();
+        result.seconds = cpuSeconds() - started;
+        return result;
+    };
+    // What the scene is built of is loaded by now: no try is worth playing on broken art.
+    if (assets.faulty()) return untrusted();
 
     while (result.shots < kMostShots && !simulateLevelOver(layer)) {
         // A player looks at a board at rest before aiming.
@@ -193,6 +205,8 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
     result.stars = layer->starCount;
     result.frames = loop.framesRun();
     result.error.clear();
+    // An effect's art is loaded when it first plays.
+    if (assets.faulty()) return untrusted();
 
     eng::Director::reset();
     eng::AutoreleasePool::getInstance().clear();
@@ -386,6 +400,12 @@ int runAutoplay(const AutoplayOptions& options) {
         while (printed < tasks.size() && done[printed]) printLine(autoplayLine(results[printed++]));
     }
     printLine(summaryLine(results));
+    for (const AutoplayResult& r : results) {
+        if (r.outcome == "untrusted") {
+            std::fprintf(stderr, "%s\n", untrustedMessage("autoplay", r.error).c_str());
+            return kUntrustedStatus;
+        }
+    }
     for (const AutoplayResult& r : results)
         if (r.outcome == "error") return 1;
     return 0;

@@ -20,7 +20,9 @@ struct AutoplayOptions {
 struct AutoplayResult {
     std::string file;
     unsigned seed = 0;
-    std::string outcome;  // "won", "lost", "offer", "playing", or "error"
+    // "won", "lost", "offer", "playing", "error" (the level cannot be played) or "untrusted" (an
+    // asset the game depends on is missing or broken; `error` names it)
+    std::string outcome;
     int shots = 0;
     int score = 0;
     int stars = 0;
@@ -39,5 +41,5 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
 std::string autoplayLine(const AutoplayResult& result);
 
 // Returns 0 when every file could be played (won or not), 1 when one could not, 2 for a usage
-// problem.
+// problem, 3 when a try met a missing or broken asset (its result would not be the game's).
 int runAutoplay(const AutoplayOptions& options);

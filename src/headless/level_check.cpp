@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "board/app_visible_game_frame.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "headless/asset_watch.h"
 #include "play/hello_world.h"
 #include "screens/level_start.h"
 
@@ -343,8 +345,13 @@ int runLevelCheck(const std::vector<std::string>& files, const LevelCheckOptions
     Bubble::resetStaticElements();
     applyLaunchSettings();
 
-    // Pictures only when a board is to be drawn.
-    if (options.screenshot) loadGameArt();
+    // Pictures only when a board is to be drawn. What the checker prints depends on no art, so
+    // only a drawn board is watched for art that is missing or broken.
+    std::optional<AssetWatch> assets;
+    if (options.screenshot) {
+        assets.emplace();
+        loadGameArt();
+    }
 
     int status = 0;
     for (const std::string& file : files) {
@@ -368,5 +375,9 @@ int runLevelCheck(const std::vector<std::string>& files, const LevelCheckOptions
         if (!ok) status = 1;
     }
     eng::AutoreleasePool::getInstance().clear();
+    if (assets && assets->faulty()) {
+        std::fprintf(stderr, "%s\n", untrustedMessage("check-level", assets->fault()).c_str());
+        return kUntrustedStatus;
+    }
     return status;
 }

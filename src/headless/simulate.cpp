@@ -28,6 +28,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/window/headless/headless_loop.h"
+#include "headless/asset_watch.h"
 #include "headless/level_check.h"
 #include "play/bubble_cannon.h"
 #include "play/hello_world.h"
@@ -273,10 +274,17 @@ int runSimulate(const SimulateOptions& options) {
     eng::HeadlessLoop loop(
         eng::Size(static_cast<float>(frame.first), static_cast<float>(frame.second)));
     Bubble::resetStaticElements();
+    AssetWatch assets;
     applyLaunchSettings();
     loadGameArt();
     DesktopHost::install();
     DesktopHost::setRewardVideoLoaded(options.video);
+    auto untrusted = [&] {
+        std::fprintf(stderr, "%s\n", untrustedMessage("simulate", assets.fault()).c_str());
+        eng::Director::reset();
+        eng::AutoreleasePool::getInstance().clear();
+        return kUntrustedStatus;
+    };
 
     // A file the game cannot play is told as the checker tells it.
     bool ok = false;
@@ -308,6 +316,8 @@ int runSimulate(const SimulateOptions& options) {
     auto* layer = dynamic_cast<HelloWorld*>(scene->getChildByName("scrollLayer"));
     eng::Director::getInstance()->runWithScene(scene);
     loop.step();
+    // What the scene is built of is loaded by now: no shot is worth playing on broken art.
+    if (assets.faulty()) return untrusted();
 
     int fired = 0;
     for (double angle : options.shots) {
@@ -349,6 +359,8 @@ int runSimulate(const SimulateOptions& options) {
                 eng::TouchPhase::Began, aimPoint(layer, options.shots.back()));
         pictureWritten = eng::takeScreenshot(*options.screenshot, options.frames);
     }
+    // An effect's art is loaded when it first plays.
+    if (assets.faulty()) return untrusted();
 
     eng::Director::reset();
     eng::AutoreleasePool::getInstance().clear();
