@@ -4,8 +4,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "engine/platform/user_default.h"
 #include "engine/scene/director.h"
@@ -31,7 +34,10 @@ WindowPlacement placed(int x, int y, int w, int h) {
 
 class StoreDir {
   public:
-    StoreDir() : dir_(std::filesystem::temp_directory_path() / "mq_window_placement_test") {
+    // One per process: ctest runs this file's tests side by side.
+    StoreDir()
+        : dir_(std::filesystem::temp_directory_path() /
+               ("mq_window_placement_test-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir_);
         eng::UserDefault::destroyInstance();
         eng::UserDefault::setDataDirectory(dir_.string());
