@@ -49,8 +49,8 @@ bool PageView::init() {
             return true;
         };
         listener_->onTouchMoved = [this](Touch* t, Event*) { dragTo(t->getLocation()); };
-        listener_->onTouchEnded = [this](Touch*, Event*) { release(); };
-        listener_->onTouchCancelled = [this](Touch*, Event*) { release(); };
+        listener_->onTouchEnded = [this](Touch*, Event*) { endDrag(); };
+        listener_->onTouchCancelled = [this](Touch*, Event*) { endDrag(); };
     }
     registerListener();
     return true;
@@ -223,7 +223,7 @@ void PageView::dragTo(Vec2 at) {
     placeInner(std::clamp(dragStartOffset_ + dx, restingOffset(getPageCount() - 1), 0.0f));
 }
 
-void PageView::release() {
+void PageView::endDrag() {
     if (!tracking_) return;
     const bool moved = dragging_;
     tracking_ = dragging_ = false;
@@ -260,7 +260,7 @@ bool PageView::interceptTouch(TouchPhase phase, Node*, Touch* touch) {
         case TouchPhase::Ended:
         case TouchPhase::Cancelled: {
             const bool took = dragging_;
-            release();
+            endDrag();
             return took;
         }
     }

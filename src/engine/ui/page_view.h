@@ -75,7 +75,8 @@ class PageView : public Layout, public TouchInterceptor {
     float restingOffset(int index) const;
     void beginDrag(Vec2 start);
     void dragTo(Vec2 at);
-    void release();
+    // The finger is lifted: a drag settles on a page, a tap lets a scroll finish.
+    void endDrag();
     void startScroll(int target, float seconds);
     void finishScroll();
     bool isShownOnStage() const;
