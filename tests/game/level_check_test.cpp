@@ -2,6 +2,7 @@
 // where a designer would want one; what it cannot play is refused with one clear message.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,8 @@ class LevelCheck : public ::testing::Test {
   protected:
     LevelCheck() {
         dir_ = std::filesystem::temp_directory_path() /
-               ("mq_level_check_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+               ("mq_level_check_" + std::to_string(::getpid()) + "_" +
+                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(dir_);
     }
     ~LevelCheck() override {
