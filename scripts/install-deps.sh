@@ -14,6 +14,7 @@ packages=(
   dpkg-dev file desktop-file-utils appstream man-db
   # The fuzz preset (CI runs its targets): clang with libFuzzer and the sanitizer runtimes.
   clang libclang-rt-14-dev
+  clang-format clang-tidy
 )
 
 missing=()
