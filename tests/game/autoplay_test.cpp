@@ -3,6 +3,7 @@
 // rotating board; and a whole try on a small level ends with an outcome.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -136,8 +137,8 @@ TEST(Autoplay, FiveTriesOfALevelAreFiveDifferentGames) {
     // The cannon's colour pick is drawn from the engine clock, which a headless run starts at a
     // time of its own seed; while every run started its clock at 0, every seed fired the same
     // colours at this board and played the same game.
-    const std::filesystem::path dataDir =
-        std::filesystem::temp_directory_path() / "mq_autoplay_tries_test";
+    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() /
+                                          ("mq_autoplay_tries_test_" + std::to_string(::getpid()));
     eng::UserDefault::setDataDirectory(dataDir.string());
     eng::FileUtils::getInstance()->setAssetRoot(MQ_TEST_ASSETS);
     const std::string file = std::string(MQ_TEST_FIXTURES) + "/levels/four_colours.json";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -158,7 +159,8 @@ TEST_F(BridgesTest, AppInstalledPassesThePackageName) {
 // one, and do nothing once the player has left the level.
 TEST(RewardEntryPoints, ReachARotatingLevelAndNothingAfterTheLevelIsLeft) {
     mqtest::Harness harness;
-    const fs::path dataDir = fs::temp_directory_path() / "mq_reward_entry_points";
+    const fs::path dataDir =
+        fs::temp_directory_path() / ("mq_reward_entry_points_" + std::to_string(::getpid()));
     eng::UserDefault::setDataDirectory(dataDir.string());
     eng::FileUtils::getInstance()->setAssetRoot(MQ_TEST_ASSETS);
     applyLaunchSettings();

@@ -4,6 +4,7 @@
 // pause; and a level won with nothing but keys.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -165,7 +166,8 @@ TEST(KeyboardPlay, PAndEscapePauseTheLevel) {
 // Left and Right taps reach its angle and Space fires.
 TEST(KeyboardPlay, ALevelIsWonWithTheKeyboardAlone) {
     mqtest::Harness harness(eng::Size(768, 1024), 1);
-    const auto dataDir = std::filesystem::temp_directory_path() / "mq_keyboard_play_test";
+    const auto dataDir = std::filesystem::temp_directory_path() /
+                         ("mq_keyboard_play_test_" + std::to_string(::getpid()));
     eng::UserDefault::setDataDirectory(dataDir.string());
     eng::FileUtils::getInstance()->setAssetRoot(MQ_TEST_ASSETS);
     Bubble::resetStaticElements();
