@@ -40,6 +40,9 @@ float HelloWorld::keyTurnStep(int frame) {
 }
 
 bool HelloWorld::mayTurnAim() const {
+    // Under a popup (pause, the offer, the result) the keys play nothing, as the popup's claim
+    // on every touch keeps a finger off the board.
+    if (outcome != Outcome::Playing || getChildByName("pauseScreen")) return false;
     return cannon && !cannon->isBusy && shotsInFlight.empty() &&
            (!touchListener || touchListener->isEnabled());
 }
@@ -112,8 +115,9 @@ void HelloWorld::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* even
     } else if (key == K::KEY_P || key == K::KEY_BACK) {
         // On the desktop the back key (Escape) pauses the level, as P does; from the pause
         // popup the way leads on. Both act on release, so that the popup opened by a press
-        // does not hear the release as its own back key.
-        pauseButtonPressed();
+        // does not hear the release as its own back key. P on an open pause popup is taken
+        // and does nothing more.
+        if (!getChildByName("pauseScreen")) pauseButtonPressed();
     } else {
         return;
     }

@@ -56,6 +56,8 @@ bool PauseScreen::build() {
         close->setPosition(0.7f * ps.width, ps.height);
         close->setOnTouchEnded([this] { this->close(); });
         panel->addChild(close);
+        // Enter resumes, as the close button does.
+        setDefaultButton(close);
     }
     auto leaving = [&](const char* normal, const char* disabled, float offset, const char* name,
                        void (PauseScreen::*act)(eng::Ref*)) {

@@ -17,7 +17,9 @@
 #include "headless/shot_planner.h"
 #include "headless/simulate.h"
 #include "play/bubble_cannon.h"
+#include "play/game_screens.h"
 #include "play/hello_world.h"
+#include "screens/game_screens_install.h"
 #include "screens/level_start.h"
 
 namespace {
@@ -143,6 +145,59 @@ TEST(KeyboardPlay, TabSwapsTheLoadedBubbleAsTheSwapButtonDoes) {
     EXPECT_FALSE(cannon->isBusy);
     EXPECT_EQ(back->getParent(), cannon->glass);
     EXPECT_EQ(cannon->magazine.back(), front);
+}
+
+TEST(KeyboardPlay, UnderThePausePopupTheKeysPlayNothing) {
+    mqtest::PlayTest play(1, twoColourTopRow(), 12);
+    HelloWorld* scene = play.layer();
+    ASSERT_NE(scene, nullptr);
+    int opened = 0;
+    struct Restore {
+        ~Restore() { GameScreens::pause = nullptr; }
+    } restore;
+    GameScreens::pause = [&opened](int) {
+        ++opened;
+        return eng::Node::create();
+    };
+    play.harness().pressKey(K::KEY_P);
+    ASSERT_NE(scene->getChildByName("pauseScreen"), nullptr);
+    play.harness().keyDown(K::KEY_LEFT_ARROW);
+    play.harness().step(10);
+    play.harness().keyUp(K::KEY_LEFT_ARROW);
+    play.harness().pressKey(K::KEY_SPACE);
+    play.harness().pressKey(K::KEY_TAB);
+    play.harness().pressKey(K::KEY_P);
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(scene->isKeyboardAiming());
+    EXPECT_TRUE(scene->shotsInFlight.empty());
+    EXPECT_FALSE(scene->cannon->isBusy);
+    EXPECT_EQ(play.level()->movesLeft, 12);
+    // Closed, the keys play again.
+    scene->getChildByName("pauseScreen")->removeFromParent();
+    play.harness().pressKey(K::KEY_SPACE);
+    EXPECT_EQ(play.level()->movesLeft, 11);
+}
+
+TEST(KeyboardPlay, EnterOnThePausePopupResumesAndThePlayGoesOn) {
+    mqtest::PlayTest play(1, twoColourTopRow(), 12);
+    HelloWorld* scene = play.layer();
+    ASSERT_NE(scene, nullptr);
+    struct Restore {
+        ~Restore() {
+            GameScreens::levelSelection = nullptr;
+            GameScreens::pause = nullptr;
+            GameScreens::bonusOffer = nullptr;
+            GameScreens::result = nullptr;
+        }
+    } restore;
+    installGameScreens();
+    play.harness().pressKey(K::KEY_P);
+    ASSERT_NE(scene->getChildByName("pauseScreen"), nullptr);
+    play.harness().stepSeconds(0.6);
+    play.harness().pressKey(K::KEY_ENTER);
+    EXPECT_EQ(scene->getChildByName("pauseScreen"), nullptr);
+    play.harness().pressKey(K::KEY_SPACE);
+    EXPECT_EQ(play.level()->movesLeft, 11);
 }
 
 TEST(KeyboardPlay, PAndEscapePauseTheLevel) {
