@@ -21,6 +21,13 @@ deb=$(ls "$build"/marrowquintel_*.deb)
 echo "check-package: $(basename "$deb"), $(du -k "$deb" | cut -f1) KiB"
 echo "check-package: $(dpkg-deb -f "$deb" Depends)"
 
+# A machine that has the game installed keeps it: the check goes into a throwaway root instead
+# of upgrading and then removing the player's copy.
+if [ -z "$root" ] && dpkg-query -W -f='${Status}' marrowquintel 2>/dev/null | grep -q 'ok installed'; then
+  root="$scratch/root"
+  echo "check-package: marrowquintel is installed here; checking in a throwaway root instead"
+fi
+
 sudo=""
 if [ "$(id -u)" -ne 0 ] && [ -z "$root" ]; then sudo="sudo"; fi
 
