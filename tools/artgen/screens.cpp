@@ -320,19 +320,22 @@ Pic starRow(int filled) {
 
 // ---- panels and banners ----
 
-Pic plainPanel(int w, int h, const std::string& title) {
+// A panel. `dots` adds an inner border of little bubbles along its lower edge (left out where
+// buttons stand there); the title band spans `bandFrom` to `bandTo` of the width, and `band`
+// draws it even with no title (for a title the screen writes on it), `bandY` below the top.
+Pic plainPanel(int w, int h, const std::string& title, bool dots = true, bool band = false,
+               double bandFrom = 0.2, double bandTo = 0.8, double bandY = 0) {
     Pic p = canvas(w, h);
     cairo_t* cr = p->cr();
     panel(cr, 6, 6, w - 12, h - 12, 34, kPanelTop, kPanelBottom, kPanelBorder);
-    // Dotted inner border of little bubbles.
     const auto& pal = bubblePalette();
     int n = 0;
-    for (double x = 40; x < w - 36; x += 26) {
+    for (double x = 40; dots && x < w - 36; x += 26) {
         glossyBall(cr, x, h - 26, 5, pal[(n++) % 9]);
     }
-    if (!title.empty()) {
-        roundRect(cr, w * 0.2, 0, w * 0.6, 56, 26);
-        linearV(cr, 0, 56, lighten(kPanelBorder, 0.3), darken(kPanelBorder, 0.25));
+    if (!title.empty() || band) {
+        roundRect(cr, w * bandFrom, bandY, w * (bandTo - bandFrom), 56, 26);
+        linearV(cr, bandY, bandY + 56, lighten(kPanelBorder, 0.3), darken(kPanelBorder, 0.25));
         cairo_fill_preserve(cr);
         cairo_set_line_width(cr, 3);
         setRgb(cr, darken(kPanelBorder, 0.6));
@@ -340,7 +343,7 @@ Pic plainPanel(int w, int h, const std::string& title) {
         TextStyle t;
         t.size = 30;
         t.outline = rgb255(120, 60, 10);
-        textCentered(cr, title, w / 2.0, 28, t);
+        textCentered(cr, title, w / 2.0, bandY + 28, t);
     }
     return p;
 }
@@ -719,12 +722,14 @@ void paintScreens(Output& out) {
     both("blankstar1.png", star(40, false, 0));
     // Panels, banners and titles.
     both("Panel/readybase.png", plainPanel(520, 440, ""));
-    both("pausepanel.png", plainPanel(480, 400, "PAUSED"));
+    // The pause popup writes "Level N" on its band and hangs its close button at 0.7 of its width.
+    both("pausepanel.png", plainPanel(480, 400, "", true, true, 0.2, 0.62, 28));
     both("exitpanel/panel.png", plainPanel(400, 220, "EXIT"));
     both("Panel/rateBg.png",
          panelWithText(420, 240, "RATE US", "Enjoying the bubbles?", "Give us five stars!"));
     both("Panel/updateBg.png", updatePanel());
-    both("BonusScreen/bg.png", plainPanel(480, 420, ""));
+    // The offer's play-on button stands on its lower edge.
+    both("BonusScreen/bg.png", plainPanel(480, 420, "", false));
     both("BonusScreen/bonus.png", bonusBundle());
     both("Panel/out_of_bubbles.png",
          banner(520, 110, "OUT OF BUBBLES!", rgb255(255, 240, 200), rgb255(255, 90, 60)));
