@@ -17,6 +17,7 @@
 #include "screens/level_page.h"
 #include "screens/main_page.h"
 #include "screens/popup_music.h"
+#include "screens/promotion_tile.h"
 #include "screens/screen_fit.h"
 
 PauseScreen* PauseScreen::createLayer(int level) {
@@ -104,6 +105,21 @@ bool PauseScreen::build() {
         word->setBMFontSize(30);
         word->setPosition(0.33f * ps.width, 0.86f * ps.height);
         panel->addChild(word);
+    }
+
+    // The maker's games the player does not have, near the two upper corners.
+    const float tileScale = 0.7f * frame.scaleFactor;
+    const float tileY = frame.visibleOrigin.y + 0.95f * frame.visibleHeight;
+    const float tileX[2] = {frame.visibleOrigin.x + 100,
+                            frame.visibleOrigin.x + frame.visibleWidth - 100};
+    for (int i = 0; i < 2; ++i) {
+        const PromotedGame& game = promotedGame(i);
+        if (AdsHandler::getInstance()->isAppInstalled(game.packageName)) continue;
+        if (eng::Sprite* tile = createPromotionTile(game)) {
+            tile->setScale(tileScale);
+            tile->setPosition(tileX[i], tileY);
+            root->addChild(tile);
+        }
     }
     return true;
 }
