@@ -67,9 +67,10 @@ std::string tooWide(const std::string& option, const std::pair<int, int>& f) {
 
 std::string usageText() {
     return "usage: marrowquintel [options]\n"
-           "       marrowquintel check-level FILE... [--seed S]\n"
+           "       marrowquintel check-level FILE... [--seed S] [--sheet F]\n"
            "       marrowquintel simulate FILE --shots A,B,... [--seed S] [--frame WxH] [--video]\n"
-           "       marrowquintel autoplay FILE... [--seed S] [--tries K] [--jobs J]\n"
+           "       marrowquintel autoplay FILE... [--seed S] [--tries K] [--jobs J] [--curve]\n"
+           "                [--chart F]\n"
            "       marrowquintel store list|get KEY|set KEY VALUE|unset KEY [--data-dir DIR]\n"
            "\n"
            "options:\n"
@@ -82,6 +83,9 @@ std::string usageText() {
            "  --video          simulate: a rewarded video is available when moves run out\n"
            "  --tries K        autoplay: tries per level, seeds S, S+1, ...\n"
            "  --jobs J         autoplay: levels played side by side\n"
+           "  --curve          autoplay: judge each level against its band of the curve\n"
+           "  --chart F        autoplay: draw win rate and stars per level into the PNG F\n"
+           "  --sheet F        check-level: draw the boards, 20 to a page, into the PNG F\n"
            "  --window WxH     the window's game frame in pixels (default 540x960)\n"
            "  --fullscreen     start full screen (F11 switches)\n"
            "  --screenshot F   no window: write the last frame drawn as the PNG F\n"
@@ -164,6 +168,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                         "--window needs WIDTHxHEIGHT, at most four times as tall as wide and at "
                         "most 8192 a side, for example 540x960"};
             cl.window = f;
+        } else if (a == "--curve") {
+            cl.curve = true;
+        } else if (a == "--chart" || a == "--sheet") {
+            if (!value(a, v) || v.empty()) return {std::nullopt, a + " needs a file"};
+            (a == "--chart" ? cl.chart : cl.sheet) = v;
         } else if (a == "--fullscreen") {
             cl.fullscreen = true;
         } else if (a == "--screenshot") {
@@ -235,7 +244,7 @@ int runCommandLine(const CommandLine& cl) {
     }
     if (cl.command == "check-level") {
         eng::UrlOpener::setLaunchingEnabled(false);
-        return runLevelCheck(cl.files, {cl.seed, cl.frame, cl.screenshot, cl.frames});
+        return runLevelCheck(cl.files, {cl.seed, cl.frame, cl.screenshot, cl.frames, cl.sheet});
     }
     if (cl.command == "autoplay") {
         AutoplayOptions options;
@@ -244,6 +253,8 @@ int runCommandLine(const CommandLine& cl) {
         options.tries = cl.tries.value_or(1);
         options.jobs = cl.jobs.value_or(1);
         options.frame = cl.frame;
+        options.curve = cl.curve;
+        options.chart = cl.chart;
         return runAutoplay(options);
     }
     if (cl.command == "simulate") {

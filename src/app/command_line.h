@@ -17,6 +17,9 @@ struct CommandLine {
     bool video = false;                // simulate: a rewarded video is available
     std::optional<int> tries;          // autoplay: tries per level
     std::optional<int> jobs;           // autoplay: levels played side by side
+    bool curve = false;                // autoplay: judge each level against its band
+    std::optional<std::string> chart;  // autoplay: the curve's chart as a PNG
+    std::optional<std::string> sheet;  // check-level: a contact sheet of the boards as a PNG
     bool help = false;
     bool version = false;
     // How a scene is shown: the window's frame in pixels, full screen, or no window at all and

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -28,7 +30,10 @@
 #include "engine/scene/scene.h"
 #include "engine/window/headless/headless_loop.h"
 #include "headless/asset_watch.h"
+#include "headless/curve_chart.h"
 #include "headless/level_check.h"
+#include "headless/level_tally.h"
+#include "headless/progress_counter.h"
 #include "headless/shot_planner.h"
 #include "headless/simulate.h"
 #include "play/bubble_cannon.h"
@@ -322,48 +327,47 @@ void printLine(const std::string& line) {
 
 }  // namespace
 
-int runAutoplay(const AutoplayOptions& options) {
-    if (options.files.empty()) {
-        std::fputs("marrowquintel: autoplay needs at least one level file\n", stderr);
-        return 2;
-    }
-    const int tries = options.tries < 1 ? 1 : options.tries;
-    const int jobs = options.jobs < 1 ? 1 : options.jobs;
-    struct Task {
-        std::string file;
-        unsigned seed;
-    };
-    std::vector<Task> tasks;
-    for (const std::string& file : options.files)
-        for (int t = 0; t < tries; ++t)
-            tasks.push_back({file, options.seed + static_cast<unsigned>(t)});
-
+std::vector<AutoplayResult> playTries(
+    const std::vector<AutoplayTask>& tasks, int jobs,
+    const std::optional<std::pair<int, int>>& frame,
+    const std::function<void(std::size_t, const AutoplayResult&)>& inOrder,
+    const std::function<void(std::size_t)>& progress) {
+    if (jobs < 1) jobs = 1;
     // Every try runs in a process of its own, so that one level's state never leaks into the
     // next and tries can run side by side; the lines come out in the order of the tasks.
     std::vector<AutoplayResult> results(tasks.size());
     std::vector<bool> done(tasks.size(), false);
     std::map<pid_t, std::pair<std::size_t, int>> running;  // pid -> (task, read end)
-    std::size_t next = 0, printed = 0;
-    while (printed < tasks.size()) {
+    std::size_t next = 0, reported = 0, finished = 0;
+    auto fail = [&](std::size_t task, const std::string& error) {
+        results[task].file = tasks[task].file;
+        results[task].seed = tasks[task].seed;
+        results[task].outcome = "error";
+        results[task].error = error;
+        done[task] = true;
+    };
+    while (reported < tasks.size()) {
         while (next < tasks.size() && static_cast<int>(running.size()) < jobs) {
             int fds[2];
             if (pipe(fds) != 0) {
-                std::perror("marrowquintel: autoplay");
-                return 1;
+                fail(next++,
+                     std::string("no pipe for the player's process: ") + std::strerror(errno));
+                continue;
             }
             std::fflush(stdout);
             std::fflush(stderr);
             const pid_t pid = fork();
             if (pid < 0) {
-                std::perror("marrowquintel: autoplay");
                 close(fds[0]);
                 close(fds[1]);
-                return 1;
+                fail(next++,
+                     std::string("the player's process could not start: ") + std::strerror(errno));
+                continue;
             }
             if (pid == 0) {
                 close(fds[0]);
                 const AutoplayResult r =
-                    playLevelAutomatically(tasks[next].file, tasks[next].seed, options.frame);
+                    playLevelAutomatically(tasks[next].file, tasks[next].seed, frame);
                 const std::string line = autoplayLine(r) + "\n";
                 std::size_t sent = 0;
                 while (sent < line.size()) {
@@ -378,26 +382,68 @@ int runAutoplay(const AutoplayOptions& options) {
             running[pid] = {next, fds[0]};
             ++next;
         }
-        // A child's line is far smaller than a pipe holds, so it is read once the child is done.
-        int status = 0;
-        const pid_t pid = waitpid(-1, &status, 0);
-        if (pid < 0) break;
-        auto it = running.find(pid);
-        if (it == running.end()) continue;
-        const auto [task, fd] = it->second;
-        running.erase(it);
-        std::string line;
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(fd, buffer, sizeof buffer)) > 0)
-            line.append(buffer, static_cast<std::size_t>(n));
-        close(fd);
-        results[task] = parseLine(line, tasks[task].file, tasks[task].seed);
-        if (WIFSIGNALED(status))
-            results[task].error =
-                "the player's process was stopped by signal " + std::to_string(WTERMSIG(status));
-        done[task] = true;
-        while (printed < tasks.size() && done[printed]) printLine(autoplayLine(results[printed++]));
+        if (!running.empty()) {
+            // A child's line is far smaller than a pipe holds, so it is read once it is done.
+            int status = 0;
+            const pid_t pid = waitpid(-1, &status, 0);
+            if (pid < 0) {
+                for (auto& [child, entry] : running) {
+                    close(entry.second);
+                    fail(entry.first, "the player's process was lost");
+                }
+                running.clear();
+            } else if (auto it = running.find(pid); it != running.end()) {
+                const auto [task, fd] = it->second;
+                running.erase(it);
+                std::string line;
+                char buffer[4096];
+                ssize_t n;
+                while ((n = read(fd, buffer, sizeof buffer)) > 0)
+                    line.append(buffer, static_cast<std::size_t>(n));
+                close(fd);
+                results[task] = parseLine(line, tasks[task].file, tasks[task].seed);
+                if (WIFSIGNALED(status))
+                    results[task].error = "the player's process was stopped by signal " +
+                                          std::to_string(WTERMSIG(status));
+                done[task] = true;
+                ++finished;
+                if (progress) progress(finished);
+            }
+        }
+        while (reported < tasks.size() && done[reported]) {
+            if (inOrder) inOrder(reported, results[reported]);
+            ++reported;
+        }
+    }
+    return results;
+}
+
+int runAutoplay(const AutoplayOptions& options) {
+    if (options.files.empty()) {
+        std::fputs("marrowquintel: autoplay needs at least one level file\n", stderr);
+        return 2;
+    }
+    const int tries = options.tries < 1 ? 1 : options.tries;
+    std::vector<AutoplayTask> tasks;
+    for (const std::string& file : options.files)
+        for (int t = 0; t < tries; ++t)
+            tasks.push_back({file, options.seed + static_cast<unsigned>(t)});
+
+    // A counter on the terminal for long runs; nothing when stderr is a file or a pipe.
+    ProgressCounter counter("autoplay", tasks.size(), "tries");
+    const std::vector<AutoplayResult> results = playTries(
+        tasks, options.jobs, options.frame,
+        [](std::size_t, const AutoplayResult& r) { printLine(autoplayLine(r)); },
+        [&](std::size_t finished) { counter.show(finished); });
+    counter.finish();
+
+    const std::vector<LevelTally> tallies = tallyLevels(results);
+    bool proven = true;
+    if (options.curve) {
+        for (const LevelTally& tally : tallies) {
+            printLine(curveLine(tally));
+            if (!tally.proven()) proven = false;
+        }
     }
     printLine(summaryLine(results));
     for (const AutoplayResult& r : results) {
@@ -406,7 +452,8 @@ int runAutoplay(const AutoplayOptions& options) {
             return kUntrustedStatus;
         }
     }
+    if (options.chart && !drawCurveChart(tallies, *options.chart)) return 1;
     for (const AutoplayResult& r : results)
         if (r.outcome == "error") return 1;
-    return 0;
+    return proven ? 0 : 1;
 }

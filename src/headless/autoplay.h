@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,12 @@ struct AutoplayOptions {
     int tries = 1;
     int jobs = 1;  // levels played side by side, each in its own process
     std::optional<std::pair<int, int>> frame;
+    // Judges each level against its band of the difficulty curve (by the level number in its
+    // file name) and prints a line per level; the run then fails when a level is out of its band,
+    // never won, or won mostly without a star.
+    bool curve = false;
+    // Draws the win rate and mean stars of each level, with the bands behind them, into this PNG.
+    std::optional<std::string> chart;
 };
 
 // What one try came to.
@@ -40,6 +47,21 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
 
 std::string autoplayLine(const AutoplayResult& result);
 
-// Returns 0 when every file could be played (won or not), 1 when one could not, 2 for a usage
-// problem, 3 when a try met a missing or broken asset (its result would not be the game's).
+// One try to play: a level file and the seed of the try.
+struct AutoplayTask {
+    std::string file;
+    unsigned seed = 1;
+};
+// Plays every task, each in a process of its own, `jobs` side by side, and returns the results in
+// task order. `inOrder` is told each result as soon as it and all before it are in; `progress`
+// the number of tries finished so far, whatever their order.
+std::vector<AutoplayResult> playTries(
+    const std::vector<AutoplayTask>& tasks, int jobs,
+    const std::optional<std::pair<int, int>>& frame,
+    const std::function<void(std::size_t, const AutoplayResult&)>& inOrder = {},
+    const std::function<void(std::size_t)>& progress = {});
+
+// Returns 0 when every file could be played (won or not) and, with `curve`, every level is
+// proven on its curve; 1 when a file could not be played or a level is not proven; 2 for a usage
+// problem; 3 when a try met a missing or broken asset (its result would not be the game's).
 int runAutoplay(const AutoplayOptions& options);

@@ -3,6 +3,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -18,10 +19,13 @@
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
 #include "engine/render/screenshot.h"
+#include "engine/render/software/software_renderer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "headless/asset_watch.h"
+#include "headless/contact_sheet.h"
+#include "headless/progress_counter.h"
 #include "play/hello_world.h"
 #include "screens/level_start.h"
 
@@ -206,9 +210,9 @@ void warningsOnBoard(const Level& level, const std::vector<int>& codesAsRead, in
     }
 }
 
-// The board on a scene of the visible frame, over the game's background, as the level's scene
-// shows it before the first shot; false (logged) when the picture cannot be written.
-bool drawBoard(HelloWorld* board, const std::string& path, int frames) {
+// Puts the board on a scene of the visible frame, over the game's background, as the level's
+// scene shows it before the first shot; the stage is the director's running scene afterwards.
+eng::Scene* stageBoard(HelloWorld* board) {
     const AppVisibleGameFrame& f = g_visibleframeRect;
     eng::Scene* stage = eng::Scene::create();
     if (eng::Sprite* bg = eng::Sprite::create("bg.jpg")) {
@@ -222,6 +226,12 @@ bool drawBoard(HelloWorld* board, const std::string& path, int frames) {
         director->replaceScene(stage);  // switched before the next frame is drawn
     else
         director->runWithScene(stage);
+    return stage;
+}
+
+// The staged board into a PNG; false (logged) when the picture cannot be written.
+bool drawBoard(HelloWorld* board, const std::string& path, int frames) {
+    eng::Scene* stage = stageBoard(board);
     const bool written = eng::takeScreenshot(path, frames);
     // The board goes with its file; the stage stays until the next file's replaces it.
     stage->removeChild(board, false);
@@ -229,10 +239,29 @@ bool drawBoard(HelloWorld* board, const std::string& path, int frames) {
     return written;
 }
 
+// The staged board drawn small, `picture->width` pixels wide, into memory.
+void drawBoardSmall(HelloWorld* board, int frames, BoardPicture* picture) {
+    eng::Scene* stage = stageBoard(board);
+    auto* director = eng::Director::getInstance();
+    for (int i = 0; i < frames && !director->isEnded(); ++i) director->mainLoop(1.0f / 60.0f);
+    // The frame shrinks for the one drawing: the design and what it shows stay the same.
+    const eng::Size frame = director->getFrameSize();
+    const int width = picture->width > 0 ? picture->width : 192;
+    const int height = static_cast<int>(std::lround(frame.height * width / frame.width));
+    director->setFrameSize(eng::Size(static_cast<float>(width), static_cast<float>(height)));
+    eng::SoftwareRenderer renderer(width, height);
+    director->drawScene(renderer);
+    director->setFrameSize(frame);
+    picture->width = width;
+    picture->height = height;
+    picture->rgba = renderer.rgba();
+    stage->removeChild(board, false);
+}
+
 }  // namespace
 
 std::string checkLevelFile(const std::string& file, bool& ok, const std::string& screenshot,
-                           int frames) {
+                           int frames, BoardPicture* picture) {
     ok = false;
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(file, ec);
@@ -325,6 +354,12 @@ std::string checkLevelFile(const std::string& file, bool& ok, const std::string&
 
     ok = true;
     if (!screenshot.empty() && !drawBoard(scene, screenshot, frames)) ok = false;
+    if (picture) {
+        drawBoardSmall(scene, frames, picture);
+        picture->levelType = LevelReadFromJson::levelType;
+        picture->moves = LevelReadFromJson::totalMoves;
+        picture->target = level.target;
+    }
     scene->release();
     return out.GetString();
 }
@@ -348,12 +383,14 @@ int runLevelCheck(const std::vector<std::string>& files, const LevelCheckOptions
     // Pictures only when a board is to be drawn. What the checker prints depends on no art, so
     // only a drawn board is watched for art that is missing or broken.
     std::optional<AssetWatch> assets;
-    if (options.screenshot) {
+    if (options.screenshot || options.sheet) {
         assets.emplace();
         loadGameArt();
     }
 
     int status = 0;
+    std::vector<SheetEntry> sheet;
+    ProgressCounter counter("check-level", options.sheet ? files.size() : 0, "boards");
     for (const std::string& file : files) {
         bool ok = false;
         std::string picture;
@@ -367,12 +404,27 @@ int runLevelCheck(const std::vector<std::string>& files, const LevelCheckOptions
                               .string();
             }
         }
-        std::string line = checkLevelFile(file, ok, picture, options.frames);
-        // What the file's board left to the pool goes now, not after the last file.
-        eng::AutoreleasePool::getInstance().clear();
+        SheetEntry entry;
+        entry.file = file;
+        entry.level = levelNumberOfFile(file);
+        std::string line = checkLevelFile(file, ok, picture, options.frames,
+                                          options.sheet ? &entry.picture : nullptr);
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
         if (!ok) status = 1;
+        entry.playable = ok;
+        if (options.sheet) {
+            sheet.push_back(std::move(entry));
+            counter.show(sheet.size());
+        }
+        eng::AutoreleasePool::getInstance().clear();
+    }
+    counter.finish();
+    if (options.sheet) {
+        std::vector<std::string> written;
+        if (!drawContactSheets(sheet, *options.sheet, &written)) status = 1;
+        for (const std::string& path : written)
+            std::fprintf(stderr, "check-level: wrote the contact sheet %s\n", path.c_str());
     }
     eng::AutoreleasePool::getInstance().clear();
     if (assets && assets->faulty()) {

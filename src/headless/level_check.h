@@ -15,6 +15,9 @@ struct LevelCheckOptions {
     // files, "-<level file name>" goes before the extension), after `frames` frames.
     std::optional<std::string> screenshot;
     int frames = 1;
+    // Draws every board small, 20 to a page as the level map lays them out, into this PNG (with
+    // more than one page, "-<page>" goes before the extension).
+    std::optional<std::string> sheet;
 };
 
 int runLevelCheck(const std::vector<std::string>& files, const LevelCheckOptions& options);
@@ -22,5 +25,8 @@ int runLevelCheck(const std::vector<std::string>& files, const LevelCheckOptions
 // One file's line (without the newline); `ok` tells whether the file is playable. The engine
 // must already be set up (frame, search paths). With a `screenshot` path, a playable board is
 // also drawn into that PNG (the game's art must be loaded for it to show).
+// With a `picture`, a playable board is also drawn small into it, `picture->width` pixels wide
+// (192 when 0), with what a thumbnail tells of the level.
+struct BoardPicture;
 std::string checkLevelFile(const std::string& file, bool& ok, const std::string& screenshot = "",
-                           int frames = 1);
+                           int frames = 1, BoardPicture* picture = nullptr);
