@@ -62,7 +62,7 @@ exe=$prefix/usr/bin/marrowquintel
   cd "$scratch"
   "$exe" --version | grep -q '^marrowquintel '
   "$exe" check-level "$prefix/usr/share/marrowquintel/assets/levelData/levelData1.json" >/dev/null
-  "$exe" --screenshot title.png --data-dir data 2>log.txt
+  "$exe" --screenshot title.png --frames 200 --data-dir data 2>log.txt
   test -s title.png
   if grep -E '\[(warning|error)\]' log.txt; then exit 1; fi
 )

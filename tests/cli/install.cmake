@@ -50,10 +50,16 @@ if(NOT out MATCHES "levelData2.json\",\"levelType\":2")
   message(FATAL_ERROR "check-level printed: ${out}")
 endif()
 
-# The title, drawn from the installed art: a missing picture would be named in the log.
-run_installed(0 --screenshot ${WORK}/title.png --frames 2 --data-dir ${WORK}/data)
+# The title after the loading screen, drawn from the installed art: a missing picture would be
+# named in the log, and the scene must be the title with its play button.
+run_installed(0 --screenshot ${WORK}/title.png --frames 200 --data-dir ${WORK}/data
+              --dump-scene ${WORK}/title.json)
 if(NOT EXISTS ${WORK}/title.png)
   message(FATAL_ERROR "no title screenshot was written:\n${err}")
+endif()
+file(READ ${WORK}/title.json scene)
+if(NOT scene MATCHES "\"playBtn\"")
+  message(FATAL_ERROR "the screenshot is not of the title screen:\n${err}")
 endif()
 if(err MATCHES "\\[(warning|error)\\]")
   message(FATAL_ERROR "the installed game missed some of its assets:\n${err}")
