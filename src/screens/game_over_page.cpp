@@ -22,6 +22,7 @@
 #include "engine/ui/button.h"
 #include "play/level_scene_factory.h"
 #include "screens/main_page.h"
+#include "screens/screen_fit.h"
 
 int GameOverPage::levelNumber = 0;
 
@@ -75,12 +76,14 @@ bool GameOverPage::build() {
 
     if (MainPage::soundManager.isBgMusicPlaying()) MainPage::soundManager.pauseBgMusic();
 
-    const AppVisibleGameFrame& frame = g_visibleframeRect;
+    // On a frame shorter than the design the panel is laid out upright and shown scaled down.
+    const AppVisibleGameFrame& frame = fittedFrame();
+    content_ = addFittedRoot(this);
     eng::Sprite* panel = eng::Sprite::create("Panel/readybase.png");
     if (!panel) panel = eng::Sprite::create();
     panel->setName("basePanel");
     panel->setPosition(frame.center.x, frame.center.y + 200);
-    addChild(panel);
+    content_->addChild(panel);
     const float pw = panel->getContentSize().width;
     const float ph = panel->getContentSize().height;
 
@@ -125,7 +128,7 @@ bool GameOverPage::build() {
             atom->setScale(2.0f);
             // The illustration stands on the layer, at the point below the icon in panel terms.
             atom->setPosition(iconAt.x, iconAt.y - (atom->getContentSize().height + 30));
-            addChild(atom);
+            content_->addChild(atom);
             if (eng::Animation* a = eng::AnimationCache::getInstance()->getAnimation("atomic"))
                 atom->runAction(eng::RepeatForever::create(eng::Animate::create(a)));
         }
@@ -173,8 +176,9 @@ void GameOverPage::close() {
 }
 
 void GameOverPage::onTouchEnded(eng::Touch* touch, eng::Event* event) {
-    eng::Node* panel = getChildByName("basePanel");
-    if (panel && panel->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation())))
+    eng::Node* panel = content_ ? content_->getChildByName("basePanel") : nullptr;
+    if (panel &&
+        panel->getBoundingBox().containsPoint(content_->convertToNodeSpace(touch->getLocation())))
         return;
     event->stopPropagation();
     close();

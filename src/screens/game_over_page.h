@@ -33,6 +33,8 @@ class GameOverPage : public CustomLayerColor {
     void close();
 
     int tapCount = 0;
+    // What the panel stands on: the layer's fitted content (see screen_fit.h).
+    eng::Node* content_ = nullptr;
     // Whether the level's file was read; a level that cannot be read does not start.
     bool levelRead_ = false;
 };

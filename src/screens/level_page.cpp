@@ -1,5 +1,6 @@
 #include "screens/level_page.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,6 +23,7 @@
 #include "screens/game_over_page.h"
 #include "screens/main_page.h"
 #include "screens/promotion_tile.h"
+#include "screens/screen_fit.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ std::string labelName(int i) {
 eng::Size unlockedButtonSize() {
     eng::Sprite* probe = eng::Sprite::create("unlocked.png");
     eng::Size size = probe ? probe->getContentSize() : eng::Size(100, 100);
-    const float s = g_visibleframeRect.scaleFactor;
+    const float s = fittedFrame().scaleFactor;
     return eng::Size(size.width * s, size.height * s);
 }
 
@@ -68,6 +70,20 @@ int LevelPage::pageOfLevel(int unlocked) {
 
 bool LevelPage::init() {
     if (!initWithColor(eng::Color4B(0, 0, 0, 0))) return false;
+    // On a frame shorter than the design the screen is laid out upright and shown scaled down,
+    // on the level background stretched over the whole frame.
+    if (fittedScale() < 1) {
+        if (eng::Sprite* back = eng::Sprite::create("Locked/LevelPage.jpg")) {
+            const eng::Size size = back->getContentSize();
+            const AppVisibleGameFrame& real = g_visibleframeRect;
+            if (size.width > 0 && size.height > 0)
+                back->setScale(
+                    std::max(real.visibleWidth / size.width, real.visibleHeight / size.height));
+            back->setPosition(real.center);
+            addChild(back, -1, "levelBackground");
+        }
+    }
+    content_ = addFittedRoot(this);
     addPageLabels();
     addPagingButtons();
     // The back key: this layer's own key listener (onKeyReleased).
@@ -75,13 +91,15 @@ bool LevelPage::init() {
     const int first = pageOfLevel(unlockedLevelNo);
     pageView->setCurrentPageIndex(first);
     setLables(first);
+    showPagesInView();
+    scheduleUpdate();
     addWayBack();
     addRatePrompt();
     return true;
 }
 
 void LevelPage::addPageLabels() {
-    const AppVisibleGameFrame& frame = g_visibleframeRect;
+    const AppVisibleGameFrame& frame = fittedFrame();
     const float h = frame.visibleHeight;
     for (int i = 0; i < 5; ++i) {
         const bool middle = i == 2;
@@ -94,7 +112,7 @@ void LevelPage::addPageLabels() {
         label->setAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
         label->setPosition(frame.center.x - 100 + 50.0f * static_cast<float>(i),
                            frame.bottomCenter.y + 0.2f * h);
-        addChild(label, 2, labelName(i));
+        content_->addChild(label, 2, labelName(i));
 
         if (CustomButton* tap = CustomButton::create()) {
             tap->loadColorButton(eng::Color4B(0, 0, 0, 0), eng::Color4B(0, 0, 0, 0),
@@ -111,7 +129,7 @@ void LevelPage::addPageLabels() {
 }
 
 void LevelPage::addPagingButtons() {
-    const AppVisibleGameFrame& frame = g_visibleframeRect;
+    const AppVisibleGameFrame& frame = fittedFrame();
     const float w = frame.visibleWidth;
     const float h = frame.visibleHeight;
     const float y = frame.bottomCenter.y + 0.19f * h;
@@ -126,7 +144,7 @@ void LevelPage::addPagingButtons() {
                 setLables(index - 1);
             }
         });
-        addChild(prev, 2, "prevLevelBtn");
+        content_->addChild(prev, 2, "prevLevelBtn");
     }
     if (eng::Button* next = eng::Button::create("nextLevelPg.png", "nextLevelPg.png")) {
         next->setPressedActionEnabled(true);
@@ -140,12 +158,12 @@ void LevelPage::addPagingButtons() {
                 setLables(index + 1);
             }
         });
-        addChild(next, 2, "nextLevelBtn");
+        content_->addChild(next, 2, "nextLevelBtn");
     }
 }
 
 void LevelPage::addPages() {
-    const AppVisibleGameFrame& frame = g_visibleframeRect;
+    const AppVisibleGameFrame& frame = fittedFrame();
     pageView = eng::PageView::create();
     pageView->setName("pageView");
     pageView->setContentSize(frame.visibleSize);
@@ -154,7 +172,7 @@ void LevelPage::addPages() {
     pageView->setScrollDuration(0.5f);
     pageView->addEventListener(
         [this](eng::Ref* sender, eng::PageView::EventType type) { OnPageTurnEvent(sender, type); });
-    addChild(pageView);
+    content_->addChild(pageView);
 
     const int pages = (total_levels + kLevelsPerPage - 1) / kLevelsPerPage;
     for (int p = 0; p < pages; ++p) {
@@ -172,7 +190,7 @@ void LevelPage::addLevelButton(eng::Node* page, int p, int r, int c) {
     const bool unlocked = k < unlockedLevelNo;
     eng::Button* button = eng::Button::create(unlocked ? "unlocked.png" : "locked.png");
     if (!button) return;
-    button->setScale(g_visibleframeRect.scaleFactor);
+    button->setScale(fittedFrame().scaleFactor);
     button->setName("button " + std::to_string(c));
     const eng::Size box = button->getBoundingBox().size;
     const eng::Size pageSize = page->getContentSize();
@@ -211,15 +229,31 @@ void LevelPage::openLevel(int levelNumber) {
     if (GameOverPage* intro = GameOverPage::createLayer(levelNumber, 0)) addChild(intro, 3);
 }
 
+void LevelPage::update(float) {
+    showPagesInView();
+}
+
+void LevelPage::showPagesInView() {
+    // The pages are not clipped: on a frame wider than the fitted screen the neighbours of the
+    // page shown would stand beside it. Only pages that reach into the view are drawn.
+    if (!pageView) return;
+    const float width = pageView->getContentSize().width;
+    const float offset = pageView->getPagesOffset();
+    for (int p = 0; p < pageView->getPageCount(); ++p) {
+        const float x = static_cast<float>(p) * width + offset;
+        pageView->getPage(p)->setVisible(x > -width && x < width);
+    }
+}
+
 void LevelPage::setLables(int p) {
     for (int i = 0; i < 5; ++i) {
-        auto* label = getChildByName<eng::Label*>(labelName(i));
+        auto* label = content_->getChildByName<eng::Label*>(labelName(i));
         if (!label) continue;
         const int number = p + i - 1;
         label->setString(number >= 1 && number <= kLastPage + 1 ? std::to_string(number) : ":");
     }
-    auto* prev = getChildByName<eng::Button*>("prevLevelBtn");
-    auto* next = getChildByName<eng::Button*>("nextLevelBtn");
+    auto* prev = content_->getChildByName<eng::Button*>("prevLevelBtn");
+    auto* next = content_->getChildByName<eng::Button*>("nextLevelBtn");
     if (p == kLastPage) {
         if (next) next->setEnabled(false);
     } else if (p != 0) {
@@ -236,7 +270,7 @@ void LevelPage::OnPageTurnEvent(eng::Ref*, eng::PageView::EventType type) {
 }
 
 void LevelPage::addWayBack() {
-    const AppVisibleGameFrame& frame = g_visibleframeRect;
+    const AppVisibleGameFrame& frame = fittedFrame();
     AdsHandler* ads = AdsHandler::getInstance();
     bool missing[2];
     int count = 0;
@@ -265,7 +299,7 @@ void LevelPage::addWayBack() {
     if (count == 0) {
         if (CustomButton* back = backHome(0.5f)) {
             back->setPosition(at);
-            addChild(back, 2);
+            content_->addChild(back, 2);
         }
         return;
     }
@@ -275,7 +309,7 @@ void LevelPage::addWayBack() {
     panel->setAnchorPoint(eng::Vec2(0.1f, 0.5f));
     panel->setPosition(at);
     panel->setScale(0.7f * frame.scaleFactor);
-    addChild(panel);
+    content_->addChild(panel);
     const eng::Size ps = panel->getContentSize();
     if (CustomButton* back = backHome(0.8f)) {
         back->setPosition(ps.width * 0.2f, ps.height * 0.52f);
@@ -300,7 +334,7 @@ void LevelPage::addRatePrompt() {
     eng::UserDefault* store = eng::UserDefault::getInstance();
     if (store->getIntegerForKey("rateUs", 0) < 5 || store->getIntegerForKey("userRated", 0) != 0)
         return;
-    const AppVisibleGameFrame& frame = g_visibleframeRect;
+    const AppVisibleGameFrame& frame = fittedFrame();
     CustomLayerColor* shade = CustomLayerColor::create(eng::Color4B(0, 0, 0, 200));
     shade->setName("rateShade");
     addChild(shade, 3);
@@ -309,13 +343,15 @@ void LevelPage::addRatePrompt() {
     if (!prompt) prompt = eng::Sprite::create();
     prompt->setName("rateBg");
     prompt->setPosition(frame.topCenter.x, frame.topCenter.y + 200);
-    addChild(prompt, 3);
+    // Above the backdrop, in a fitted root of its own.
+    eng::Node* promptRoot = addFittedRoot(this, 3);
+    promptRoot->addChild(prompt);
     prompt->runAction(eng::Sequence::create(
         eng::DelayTime::create(1.0f), eng::EaseBackOut::create(eng::MoveBy::create(
                                           1.0f, eng::Vec2(0, -frame.visibleHeight / 2 - 150)))));
 
-    auto close = [prompt, shade] {
-        prompt->removeFromParentAndCleanup(true);
+    auto close = [promptRoot, shade] {
+        promptRoot->removeFromParentAndCleanup(true);
         shade->removeFromParentAndCleanup(true);
     };
     if (eng::Button* rate =

@@ -34,6 +34,7 @@ class LevelPage : public CustomLayerColor {
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
+    void update(float dt) override;
     void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
 
     // The page that holds the highest unlocked level `unlocked` (20 levels a page).
@@ -41,6 +42,8 @@ class LevelPage : public CustomLayerColor {
     static constexpr int kLevelsPerPage = 20;
 
     eng::PageView* pageView = nullptr;
+    // What the screen stands on: the layer's fitted content (see screen_fit.h).
+    eng::Node* content_ = nullptr;
 
     static const int total_levels;
     // Entry i is the best star count (0..3) of level i+1; always total_levels entries.
@@ -71,4 +74,5 @@ class LevelPage : public CustomLayerColor {
     void addWayBack();
     void addRatePrompt();
     void goToTitle();
+    void showPagesInView();
 };

@@ -20,6 +20,7 @@
 #include "screens/level_page.h"
 #include "screens/main_page.h"
 #include "screens/promotion_tile.h"
+#include "screens/screen_fit.h"
 
 int WinLoose::levelNumber = 0;
 int WinLoose::currentScore = 0;
@@ -64,18 +65,19 @@ WinLoose* WinLoose::createLayer(int level, int score, int state, int stars) {
 
 bool WinLoose::build() {
     if (MainPage::soundManager.isBgMusicPlaying()) MainPage::soundManager.pauseBgMusic();
-    const AppVisibleGameFrame& frame = g_visibleframeRect;
-
     if (eng::Sprite* bg = eng::Sprite::create("bg.jpg")) {
-        bg->setPosition(frame.center);
+        bg->setPosition(g_visibleframeRect.center);
         bg->setOpacity(100);
         addChild(bg, -5000);
     }
+    // On a frame shorter than the design the panel is laid out upright and shown scaled down.
+    const AppVisibleGameFrame& frame = fittedFrame();
+    eng::Node* content = addFittedRoot(this);
 
     eng::Sprite* panel = spriteOrEmpty("Panel/readybase.png");
     panel->setName("basePanel");
     panel->setPosition(frame.center.x, frame.center.y + 120);
-    addChild(panel);
+    content->addChild(panel);
     const float pw = panel->getContentSize().width;
     const float ph = panel->getContentSize().height;
 

@@ -41,12 +41,12 @@ TEST_F(LevelIntroTest, GoalAndIllustrationByLevelType) {
         SCOPED_TRACE(c.level);
         GameOverPage* intro = openIntro(c.level);
         EXPECT_EQ(GameOverPage::levelNumber, c.level);
-        eng::Node* panel = intro->getChildByName("basePanel");
+        eng::Node* panel = find("basePanel", intro);
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(find<eng::Label*>("goalLable", panel)->getString(), c.goal);
         eng::Node* icon = find("targeticon", intro);
         ASSERT_NE(icon, nullptr);
-        EXPECT_EQ(icon->getParent(), c.atom ? static_cast<eng::Node*>(intro) : panel);
+        EXPECT_EQ(icon->getParent(), c.atom ? panel->getParent() : panel);  // beside the panel, or on it
         EXPECT_EQ(dynamic_cast<eng::SkeletonAnimation*>(icon) != nullptr, !c.atom);
         // The play button hangs below the panel's lower edge.
         auto* play = find<eng::Button*>("playBtn", panel);
@@ -96,7 +96,7 @@ TEST_F(LevelIntroTest, PlayStartsTheVariantOfTheLevelTypeOnce) {
 
 TEST_F(LevelIntroTest, TouchOutsideThePanelOrBackKeyCloses) {
     GameOverPage* intro = openIntro(1);
-    eng::Node* panel = intro->getChildByName("basePanel");
+    eng::Node* panel = find("basePanel", intro);
     // Inside the panel (on the part of the play button over it, too): it stays.
     harness_.tap(centreOf(panel));
     const eng::Rect box = panel->getBoundingBox();

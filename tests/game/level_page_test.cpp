@@ -162,10 +162,10 @@ TEST_F(LevelPageTest, LockedLevelOnlyClicksAndUnlockedOneOpensItsIntro) {
     tap(levelButton(page, 2));
     EXPECT_EQ(count("sound_btn.mp3"), 2);
     ASSERT_NE(find("basePanel"), nullptr);
-    eng::Node* panel = find("basePanel")->getParent();
-    EXPECT_NE(dynamic_cast<GameOverPage*>(panel), nullptr);
-    EXPECT_EQ(panel->getParent(), page);
-    EXPECT_EQ(panel->getLocalZOrder(), 3);
+    eng::Node* intro = find("basePanel")->getParent()->getParent();
+    EXPECT_NE(dynamic_cast<GameOverPage*>(intro), nullptr);
+    EXPECT_EQ(intro->getParent(), page);
+    EXPECT_EQ(intro->getLocalZOrder(), 3);
     EXPECT_EQ(GameOverPage::levelNumber, 2);
 }
 
@@ -190,7 +190,7 @@ TEST_F(LevelPageTest, CrossPromotionByTheGamesInstalled) {
         eng::Node* back = find("backHome");
         ASSERT_NE(back, nullptr);
         if (!panel) {
-            EXPECT_EQ(back->getParent(), page);
+            EXPECT_EQ(back->getParent(), page->content_);
             EXPECT_FLOAT_EQ(back->getScale(), 0.5f);
             EXPECT_EQ(find("promo com.kestrawyn.glimmerwick"), nullptr);
             continue;

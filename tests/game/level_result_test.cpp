@@ -197,7 +197,9 @@ TEST_F(LevelResultTest, LevelOneFromSelectionToResultAndBack) {
         layer->score = play.score;
         layer->starCount = play.stars;
         ASSERT_TRUE(harness_.stepUntil([&] { return find("resultTitle") != nullptr; }, 400));
-        WinLoose* popup = dynamic_cast<WinLoose*>(find("resultTitle")->getParent()->getParent());
+        WinLoose* popup = nullptr;
+        for (eng::Node* n = find("resultTitle"); n && !popup; n = n->getParent())
+            popup = dynamic_cast<WinLoose*>(n);
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->getParent(), running());
         EXPECT_EQ(popup->getLocalZOrder(), play.win ? 100 : 10);
