@@ -1,7 +1,8 @@
 # A replay recorded and replayed: the script SCRIPT (against level 1) is played with --record;
 # the recording, replayed with the same seed into a fresh data directory, draws the same picture
-# and leaves the same scene graph; at another window size it still finds its buttons. Bad scripts
-# name their line and exit with 2; a tap on a node that is not there fails with 1.
+# and leaves the same scene graph, headless and in a window; at another window size it still
+# finds its buttons. Bad scripts name their line and exit with 2; a tap on a node that is not
+# there fails with 1.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 function(game expect_status)
@@ -39,6 +40,19 @@ if(NOT dump MATCHES "\"name\": \"movesLable\"")
 endif()
 
 game(0 --data-dir ${WORK}/data3 --replay ${SCRIPT} --window 1280x720 --headless)
+
+# In a window (SDL's offscreen driver: no display needed) the recording plays out the same: a
+# frame is 1/60 s of game time however long it took.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+                        ${EXE} --level 1 --seed 5 --data-dir ${WORK}/data4
+                        --replay ${WORK}/recorded.jsonl --frames 185
+                        --dump-scene ${WORK}/window.json
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/first.json ${WORK}/window.json
+                RESULT_VARIABLE differ)
+if(NOT status EQUAL 0 OR differ)
+  message(FATAL_ERROR "the windowed replay (status ${status}) differs from the run:\n${err}")
+endif()
 
 file(WRITE ${WORK}/bad.jsonl "{\"frame\": 3, \"key\": \"back\"}\n{\"frame\": 4, \"touch\": \"began\", \"x\": 1}\n")
 game(2 --headless --replay ${WORK}/bad.jsonl)
