@@ -80,7 +80,7 @@ std::string usageText() {
            "  --assets DIR     the asset tree to use\n"
            "  --frame WxH      visible frame in design units for headless runs\n"
            "  --shots A,B,...  simulate: aim angles in degrees (0 right, 90 up)\n"
-           "  --video          simulate: a rewarded video is available when moves run out\n"
+           "  --video          a rewarded video is ready when moves run out (the game, simulate)\n"
            "  --tries K        autoplay: tries per level, seeds S, S+1, ...\n"
            "  --jobs J         autoplay: levels played side by side\n"
            "  --curve          autoplay: judge each level against its band of the curve\n"

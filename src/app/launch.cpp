@@ -129,6 +129,8 @@ int runGame(const CommandLine& cl) {
     // The host app's side (ads, installed apps, the version code) and the screens the game-play
     // scene opens. A run with no window opens no web page either.
     DesktopHost::install();
+    // The desktop has no ads: --video makes a stand-in video ready for the out-of-bubbles offer.
+    DesktopHost::setRewardVideoLoaded(cl.video);
     installGameScreens();
     if (options.headless) eng::UrlOpener::setLaunchingEnabled(false);
     // The remote settings are fetched in the background; nothing waits for them.
