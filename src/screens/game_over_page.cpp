@@ -22,6 +22,7 @@
 #include "engine/ui/button.h"
 #include "play/level_scene_factory.h"
 #include "screens/main_page.h"
+#include "screens/popup_music.h"
 #include "screens/screen_fit.h"
 
 int GameOverPage::levelNumber = 0;
@@ -34,10 +35,6 @@ eng::Action* pulse(float big, float rest) {
         eng::Sequence::create(eng::DelayTime::create(2.0f),
                               eng::EaseElasticIn::create(eng::ScaleTo::create(1.0f, big), 0.3f),
                               eng::EaseElasticOut::create(eng::ScaleTo::create(1.0f, rest), 0.3f)));
-}
-
-void resumeMusicIfOn() {
-    if (MainPage::soundManager.isBgMusicPlaying()) MainPage::soundManager.resumeBgMusic();
 }
 
 }  // namespace
@@ -74,7 +71,7 @@ bool GameOverPage::build() {
         eng::log::warning("level intro: \"" + file + "\" cannot be read (" +
                           LevelReadFromJson::lastProblem + "); the level cannot start");
 
-    if (MainPage::soundManager.isBgMusicPlaying()) MainPage::soundManager.pauseBgMusic();
+    pauseMusicForPopup();
 
     // On a frame shorter than the design the panel is laid out upright and shown scaled down.
     const AppVisibleGameFrame& frame = fittedFrame();
@@ -166,12 +163,12 @@ void GameOverPage::playGame(eng::Ref*) {
     }
     AdsHandler::getInstance()->hideNativeAdsLevelStart();
     eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.5f, scene));
-    resumeMusicIfOn();
+    resumeMusicAfterPopup();
 }
 
 void GameOverPage::close() {
     AdsHandler::getInstance()->hideNativeAdsLevelStart();
-    resumeMusicIfOn();
+    resumeMusicAfterPopup();
     removeFromParentAndCleanup(true);
 }
 

@@ -19,6 +19,7 @@
 #include "engine/ui/button.h"
 #include "screens/level_page.h"
 #include "screens/main_page.h"
+#include "screens/popup_music.h"
 #include "screens/promotion_tile.h"
 #include "screens/screen_fit.h"
 
@@ -64,7 +65,7 @@ WinLoose* WinLoose::createLayer(int level, int score, int state, int stars) {
 }
 
 bool WinLoose::build() {
-    if (MainPage::soundManager.isBgMusicPlaying()) MainPage::soundManager.pauseBgMusic();
+    pauseMusicForPopup();
     if (eng::Sprite* bg = eng::Sprite::create("bg.jpg")) {
         bg->setPosition(g_visibleframeRect.center);
         bg->setOpacity(100);
@@ -235,7 +236,7 @@ void WinLoose::restartGame(eng::Ref*) {
     if (tapCount++ > 0) return;
     MainPage::soundManager.playSound(17);
     AdsHandler::getInstance()->hideNativeAdsWinLoose();
-    if (MainPage::soundManager.isBgMusicPlaying()) MainPage::soundManager.resumeBgMusic();
+    resumeMusicAfterPopup();
     eng::Director::getInstance()->replaceScene(
         eng::TransitionFade::create(0.2f, LevelPage::createScene()));
 }
@@ -246,7 +247,7 @@ void WinLoose::goHome(eng::Ref*) {
     AdsHandler::getInstance()->hideNativeAdsWinLoose();
     eng::Director::getInstance()->replaceScene(
         eng::TransitionMoveInR::create(0.2f, LevelPage::createScene()));
-    if (MainPage::soundManager.isBgMusicPlaying()) MainPage::soundManager.resumeBgMusic();
+    resumeMusicAfterPopup();
 }
 
 void WinLoose::onEnter() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/scene/label.h"
@@ -46,7 +47,8 @@ TEST_F(LevelIntroTest, GoalAndIllustrationByLevelType) {
         EXPECT_EQ(find<eng::Label*>("goalLable", panel)->getString(), c.goal);
         eng::Node* icon = find("targeticon", intro);
         ASSERT_NE(icon, nullptr);
-        EXPECT_EQ(icon->getParent(), c.atom ? panel->getParent() : panel);  // beside the panel, or on it
+        EXPECT_EQ(icon->getParent(),
+                  c.atom ? panel->getParent() : panel);  // beside the panel, or on it
         EXPECT_EQ(dynamic_cast<eng::SkeletonAnimation*>(icon) != nullptr, !c.atom);
         // The play button hangs below the panel's lower edge.
         auto* play = find<eng::Button*>("playBtn", panel);
@@ -96,6 +98,7 @@ TEST_F(LevelIntroTest, PlayStartsTheVariantOfTheLevelTypeOnce) {
 
 TEST_F(LevelIntroTest, TouchOutsideThePanelOrBackKeyCloses) {
     GameOverPage* intro = openIntro(1);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "pause music"), 1);
     eng::Node* panel = find("basePanel", intro);
     // Inside the panel (on the part of the play button over it, too): it stays.
     harness_.tap(centreOf(panel));
@@ -109,6 +112,7 @@ TEST_F(LevelIntroTest, TouchOutsideThePanelOrBackKeyCloses) {
     harness_.tap(eng::Vec2(box.getMidX(), g_visibleframeRect.bottomCenter.y + 5));
     EXPECT_EQ(find("basePanel"), nullptr);
     EXPECT_EQ(count("sound_btn.mp3"), 0);
+    EXPECT_EQ(count("resume music"), 1);
     EXPECT_NE(find("pageView"), nullptr);
 
     // The back key closes the intro only (with a click); the next one leaves level selection.
