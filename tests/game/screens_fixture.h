@@ -53,9 +53,10 @@ class ScreensTest : public ::testing::Test {
     explicit ScreensTest(eng::Size frame = eng::Size(540, 960)) : harness_(frame) {}
 
     void SetUp() override {
+        // One directory per test and suite: ctest runs tests side by side.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
-               (std::string("mq_screens_") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               (std::string("mq_screens_") + test->test_suite_name() + "_" + test->name());
         std::filesystem::remove_all(dir_);
         eng::UserDefault::destroyInstance();
         eng::UserDefault::setDataDirectory(dir_.string());
