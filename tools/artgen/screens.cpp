@@ -435,9 +435,12 @@ Pic atomSymbol() {
     return p;
 }
 
+// 100 units square: five rows of them with their 30-unit gaps stand between the promotion panel
+// and the page labels on a full-width upright frame (scale factor 1).
 Pic levelButton(bool unlocked) {
-    Pic p = canvas(110, 110);
+    Pic p = canvas(100, 100);
     cairo_t* cr = p->cr();
+    cairo_scale(cr, 100.0 / 110.0, 100.0 / 110.0);
     Rgb c = unlocked ? rgb255(60, 160, 240) : rgb255(110, 105, 130);
     roundRect(cr, 5, 8, 100, 98, 26);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
