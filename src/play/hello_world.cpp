@@ -223,7 +223,8 @@ bool HelloWorld::init() {
         movesLabel->setName("movesLable");
         movesLabel->setBMFontSize(30);
         movesLabel->setPosition(swap->getPositionX(), swap->getPositionY() + 5);
-        addChild(movesLabel);
+        // Over the cannon's barrel (z-order 3), which swings across it when aiming far left.
+        addChild(movesLabel, 4);
     }
 
     // 8. Bubble stand.
@@ -288,6 +289,17 @@ bool HelloWorld::init() {
     // 13. The burst and debris tasks.
     schedule([this](float dt) { chech_matchingBubbles(dt); }, 0.03f, "chech_matchingBubbles");
     schedule([this](float dt) { moveDebris(dt); }, 0.01f, "stonefall");
+
+    // Rows a scrolling board has pushed above its top line are out of play; under the top
+    // panel, whose lower edge follows the visible width, they would peek out. A strip of the
+    // band's colour from the top line up to the band keeps them out of sight.
+    if (level->gameType != Level::ROTATING) {
+        eng::LayerColor* cover = eng::LayerColor::create(eng::Color4B(45, 15, 114, 255), W,
+                                                         top - 30 - Bubble::topLine());
+        cover->setName("topCover");
+        cover->setPosition(ox, Bubble::topLine());
+        addChild(cover);
+    }
 
     // 14. Top band.
     eng::LayerColor* band = eng::LayerColor::create(eng::Color4B(45, 15, 114, 230), W, 50);

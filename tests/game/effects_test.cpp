@@ -1,6 +1,7 @@
 // Pop, blast and special-bubble effects on small boards, stepped frame by frame: where each effect
 // changes the board, what it scores and counts, and that missing art never stalls it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,7 @@ class EffectsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               (std::string("mq_effects_") +
+               (std::string("mq_effects_") + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         const fs::path assets = dir_ / "assets";

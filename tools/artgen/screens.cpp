@@ -495,21 +495,24 @@ Pic scoreRect() {
 }
 
 // The strip under the top band; the progress bar and the score and target labels sit on it, and
-// its lower edge stops just short of the board's first row.
+// its lower edge stops just short of the board's first row. The game scales it to the visible
+// width, so its width sets the size of everything on it: 840 leaves the score beside the bar
+// and a two-digit count ("10/10") beside the target icon.
 Pic topPanel() {
-    Pic p = canvas(768, 56);
+    constexpr int kW = 840;
+    Pic p = canvas(kW, 56);
     cairo_t* cr = p->cr();
     cairo_move_to(cr, 0, 0);
-    cairo_line_to(cr, 768, 0);
-    cairo_line_to(cr, 768, 40);
-    cairo_curve_to(cr, 600, 56, 168, 56, 0, 40);
+    cairo_line_to(cr, kW, 0);
+    cairo_line_to(cr, kW, 40);
+    cairo_curve_to(cr, kW * 0.78, 56, kW * 0.22, 56, 0, 40);
     cairo_close_path(cr);
     linearV(cr, 0, 54, rgb255(100, 50, 180), rgb255(45, 15, 114));
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 4);
     setRgb(cr, kPanelBorder);
     cairo_stroke(cr);
-    cairo_rectangle(cr, 0, 0, 768, 16);
+    cairo_rectangle(cr, 0, 0, kW, 16);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.08);
     cairo_fill(cr);
     return p;
@@ -543,10 +546,14 @@ Pic barTop() {
     return p;
 }
 
+// The score and target panels of the head-up display, which the game keeps see-through: only
+// their size counts. The target label stands right of the panel's middle and the target icon
+// 40 from its left edge, so the width gives a two-digit count room beside the icon; the cub
+// icon stands 20 above the bottom edge, so the height keeps the cub below the frame's top.
 Pic scorePanel() {
-    Pic p = canvas(200, 44);
-    roundRect(p->cr(), 2, 2, 196, 40, 18);
-    linearV(p->cr(), 2, 42, rgb255(80, 40, 150), rgb255(40, 10, 90));
+    Pic p = canvas(240, 120);
+    roundRect(p->cr(), 2, 2, 236, 116, 18);
+    linearV(p->cr(), 2, 118, rgb255(80, 40, 150), rgb255(40, 10, 90));
     cairo_fill_preserve(p->cr());
     cairo_set_line_width(p->cr(), 3);
     setRgb(p->cr(), kPanelBorder);
