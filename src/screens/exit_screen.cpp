@@ -53,6 +53,8 @@ bool ExitScreen::build() {
         button->setPosition(x, 0);
         button->setOnTouchEnded([this, act] { (this->*act)(); });
         panel->addChild(button, 11);
+        // Enter keeps the player in the game, as the close button does.
+        if (act == &ExitScreen::closePanel) setDefaultButton(button);
     };
     addButton("exitpanel/close.png", 0.2f * ps.width, "closeBtn", &ExitScreen::closePanel);
     addButton("exitpanel/ok.png", 0.7f * ps.width, "exitBtn", &ExitScreen::exitGame);

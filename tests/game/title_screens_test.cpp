@@ -238,9 +238,13 @@ TEST_F(TitleScreensTest, BackOpensTheExitPopupAndBackAgainClosesIt) {
     EXPECT_EQ(page->getChildByName(MainPage::kExitName), nullptr);
     EXPECT_EQ(count("play sound_btn.mp3"), 1);
     EXPECT_EQ(count("resume music"), 1);
-    // And the close button does the same.
+    // And the close button does the same, and Enter (the close button is the default).
     harness_.pressBack();
     tapNode("closeBtn");
+    EXPECT_EQ(page->getChildByName(MainPage::kExitName), nullptr);
+    harness_.pressBack();
+    harness_.keyDown(eng::EventKeyboard::KeyCode::KEY_ENTER);
+    harness_.keyUp(eng::EventKeyboard::KeyCode::KEY_ENTER);
     EXPECT_EQ(page->getChildByName(MainPage::kExitName), nullptr);
     EXPECT_FALSE(harness_.director()->isEnded());
 }
