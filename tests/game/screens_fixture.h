@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,7 +58,8 @@ class ScreensTest : public ::testing::Test {
         // One directory per test and suite: ctest runs tests side by side.
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
-               (std::string("mq_screens_") + test->test_suite_name() + "_" + test->name());
+               (std::string("mq_screens_") + test->test_suite_name() + "_" + test->name() + "_" +
+                std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         eng::UserDefault::destroyInstance();
         eng::UserDefault::setDataDirectory(dir_.string());

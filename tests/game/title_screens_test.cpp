@@ -1,5 +1,7 @@
 // The loading and title screens and the exit popup, as a player meets them: the update prompt,
 // the switches, play pressed twice, the back key, quitting with the store on disk.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,7 +68,8 @@ class TitleScreensTest : public ::testing::Test {
     void SetUp() override {
         dataDir_ = fs::temp_directory_path() /
                    (std::string("mq_title_") +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                    std::to_string(::getpid()));
         fs::remove_all(dataDir_);
         eng::UserDefault::setDataDirectory(dataDir_.string());
         eng::FileUtils::getInstance()->setAssetRoot(MQ_TEST_ASSETS);
