@@ -160,8 +160,9 @@ TEST_F(WidgetsTest, EnterPressesThePopupsDefaultButtonWhileItCanBePressed) {
     // A default button whose press closes the popup.
     ok->setVisible(true);
     ok->setOnTouchEnded([popup] { popup->destroyInstance(); });
+    const std::size_t children = base_->getChildren().size();
     harness_.pressKey(Key::KEY_ENTER);
-    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_EQ(base_->getChildren().size(), children - 1);
     harness_.pressKey(Key::KEY_ENTER);
     EXPECT_EQ(keysBelow_, 4);
 }
