@@ -12,7 +12,8 @@ namespace eng {
 // with black borders. The left mouse button is the touch, Escape and Backspace the back key;
 // the close button and Ctrl+Q end the director; losing the focus stops the director's
 // animation and regaining it starts it again. Opening the window installs the mixer as the
-// audio backend (silent when there is no audio device).
+// audio backend (silent when there is no audio device). With ViewOptions::rememberPlacement
+// the window opens at the size, place and full screen it was closed in (WindowPlacement).
 class SdlView : public GLView {
   public:
     // nullptr (logged) when SDL cannot open a window (no display).
