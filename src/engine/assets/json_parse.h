@@ -102,17 +102,18 @@ struct CheckedNumbers {
 }  // namespace detail
 
 // Replaces `doc` with the JSON in `text` (its old values and their memory go). Returns the result
-// as RapidJSON's own Parse would; on an error `doc` is null.
-inline rapidjson::ParseResult parse(std::string_view text, rapidjson::Document& doc) {
+// as RapidJSON's own Parse would; on an error `doc` is null. `ExtraFlags` adds RapidJSON parse
+// flags (kParseValidateEncodingFlag, say) to the ones used here.
+template <unsigned ExtraFlags = 0>
+rapidjson::ParseResult parse(std::string_view text, rapidjson::Document& doc) {
     rapidjson::Document fresh;
     rapidjson::ParseResult result;
     auto generate = [&](rapidjson::Document& into) {
         detail::CheckedNumbers<rapidjson::Document> handler{into};
         rapidjson::MemoryStream stream(text.data(), text.size());
         rapidjson::Reader reader;
-        result =
-            reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(
-                stream, handler);
+        result = reader.Parse<rapidjson::kParseIterativeFlag |
+                              rapidjson::kParseNumbersAsStringsFlag | ExtraFlags>(stream, handler);
         if (handler.tooBig) result.Set(rapidjson::kParseErrorNumberTooBig, result.Offset());
         return !result.IsError();
     };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/assets/json_parse.h"
 #include "engine/base/log.h"
 #include "engine/devtools/scene_dump.h"
 #include "engine/input/event_dispatcher.h"
@@ -45,9 +46,9 @@ std::string allKeyNames() {
 // One line of a script, or the reason it is not one.
 bool parseLine(const std::string& text, InputLine& line, std::string& why) {
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        why = std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError());
+    const rapidjson::ParseResult parsed = json::parse(text, doc);
+    if (parsed.IsError()) {
+        why = std::string("not JSON: ") + rapidjson::GetParseError_En(parsed.Code());
         return false;
     }
     if (!doc.IsObject()) {

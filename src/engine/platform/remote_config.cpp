@@ -15,6 +15,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/assets/json_parse.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/platform/atomic_file.h"
@@ -86,11 +87,12 @@ Values usableValues(const rapidjson::Value& object) {
 
 // Parses a settings document: a JSON object, else "" and `error` set.
 bool parseSettings(const std::string& body, rapidjson::Document& doc, std::string& error) {
-    doc.Parse<rapidjson::kParseValidateEncodingFlag>(body.data(), body.size());
-    if (doc.HasParseError()) {
+    const rapidjson::ParseResult parsed =
+        json::parse<rapidjson::kParseValidateEncodingFlag>(body, doc);
+    if (parsed.IsError()) {
         error = std::string("the answer is not JSON (") +
-                rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
-                std::to_string(doc.GetErrorOffset()) + ")";
+                rapidjson::GetParseError_En(parsed.Code()) + " at byte " +
+                std::to_string(parsed.Offset()) + ")";
         return false;
     }
     if (!doc.IsObject()) {
@@ -122,8 +124,7 @@ bool readCache(const Request& request, Values& values) {
     std::ostringstream text;
     text << in.rdbuf();
     rapidjson::Document doc;
-    doc.Parse(text.str().c_str());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("address") ||
+    if (json::parse(text.str(), doc).IsError() || !doc.IsObject() || !doc.HasMember("address") ||
         !doc["address"].IsString() || !doc.HasMember("fetchedAt") || !doc["fetchedAt"].IsInt64() ||
         !doc.HasMember("settings") || !doc["settings"].IsObject()) {
         return false;  // a damaged cache is as good as none: the fetch replaces it
