@@ -43,27 +43,31 @@ run() {
   local t=$1
   local corpus=$build/corpus/$t artifacts=$build/artifacts/$t
   mkdir -p "$corpus" "$artifacts"
+  local status=0
   "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-    "$corpus" "fuzz/corpus/$t" >"$build/fuzz_$t.log" 2>&1
+    "$corpus" "fuzz/corpus/$t" >"$build/fuzz_$t.log" 2>&1 || status=$?
+  echo "$status" >"$build/fuzz_$t.status"
 }
 
-pids=()
-names=()
 for t in "${targets[@]}"; do
   [ -x "$build/fuzz/fuzz_$t" ] || { echo "fuzz: no target $t" >&2; exit 2; }
+  rm -f "$build/fuzz_$t.status"
   while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do sleep 0.2; done
   run "$t" &
-  pids+=($!)
-  names+=("$t")
 done
+wait
 
 status=0
 printf '%-13s %12s %8s %8s %7s %9s  %s\n' target executions cov ft corpus exec/s result
-for i in "${!pids[@]}"; do
-  t=${names[$i]}
+for t in "${targets[@]}"; do
   log=$build/fuzz_$t.log
-  if wait "${pids[$i]}"; then result=ok; else result="FAILED (see $log)"; status=1; fi
+  if [ "$(cat "$build/fuzz_$t.status" 2>/dev/null)" = 0 ]; then
+    result=ok
+  else
+    result="FAILED (see $log)"
+    status=1
+  fi
   last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
   execs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' || true)
   cov=$(grep -oE 'cov: [0-9]+' <<<"$last" | grep -oE '[0-9]+' || true)
