@@ -5,9 +5,11 @@
 #include <unistd.h>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +43,36 @@ TEST(MixerAudio, NoDeviceLeavesSilenceAndSaysSoOnce) {
     EXPECT_EQ(eng::MixerAudioBackend::open(), nullptr);
     EXPECT_EQ(log.lines().size(), lines);
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// ALSA's library with no usable device (here: a configuration without one) writes lines of its
+// own to stderr; they go to the debug log instead.
+TEST(MixerAudio, AlsaKeepsItsOwnLinesOffStderr) {
+    const std::string dir = ::testing::TempDir() + "mixer_alsa_" + std::to_string(getpid());
+    const std::string config = dir + ".conf";
+    std::ofstream(config) << "# no devices\n";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    const std::string captured = dir + ".err";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    FILE* sink = std::fopen(captured.c_str(), "w");
+    ASSERT_NE(sink, nullptr);
+    dup2(fileno(sink), 2);
+    mqtest::LogCapture log;
+    std::unique_ptr<eng::AudioBackend> mixer = eng::MixerAudioBackend::open();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(sink);
+    unsetenv("ALSA_CONFIG_PATH");
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(mixer, nullptr);
+    std::ifstream in(captured);
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+    std::remove(config.c_str());
+    std::remove(captured.c_str());
 }
 
 // The disk driver writes the mix to a file instead of a sound card.

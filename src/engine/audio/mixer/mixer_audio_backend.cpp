@@ -3,8 +3,13 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
 
 #include "engine/base/log.h"
 
@@ -14,9 +19,39 @@ namespace {
 constexpr int kChannels = 32;
 bool g_failureLogged = false;
 
+// ALSA's library writes its own lines to stderr when it finds no sound card ("ALSA lib
+// confmisc.c:855: cannot find card '0'", and more), before SDL gives up on it and we say once
+// that the game stays silent. Its error handler is taken over so that those lines go to the
+// debug log instead (MQ_LOG=debug shows them). SDL loads the same library later and finds the
+// handler in place; without ALSA installed there is nothing to quiet.
+extern "C" void alsaToDebugLog(const char* file, int line, const char* function, int err,
+                               const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    log::debug(std::string("audio: ALSA ") + (function ? function : "?") + " (" +
+               (file ? file : "?") + ":" + std::to_string(line) + "): " + text +
+               (err ? " (error " + std::to_string(err) + ")" : ""));
+}
+
+void quietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;  // kept open: SDL uses the same library
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&alsaToDebugLog);
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> MixerAudioBackend::open() {
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (!g_failureLogged)
             log::warning(std::string("audio: no audio system (") + SDL_GetError() +
