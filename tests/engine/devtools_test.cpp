@@ -322,3 +322,31 @@ TEST(SceneDump, DescribesEveryNodeInWorldUnits) {
     eng::TextureCache::destroyInstance();
     eng::FileUtils::destroyInstance();
 }
+
+// A tap while input is off (a scene transition) is dropped as a finger's would be, and the log
+// says which line it was.
+TEST(InputReplayTap, ATapDuringATransitionIsDroppedAndSaidSo) {
+    mqtest::Harness h;
+    eng::Scene* scene = eng::Scene::create();
+    Log heard;
+    listen(scene, heard);
+    box("playBtn", Vec2(100, 100), 0, scene);
+    h.run(scene);
+    std::vector<std::string> warnings;
+    eng::log::setSink([&](eng::LogLevel level, const std::string& line) {
+        if (level >= eng::LogLevel::Warning) warnings.push_back(line);
+    });
+    eng::InputReplay replay(parse("{\"frame\": 1, \"tap\": \"playBtn\"}\n"));
+    replay.install();
+    h.director()->getEventDispatcher()->setEnabled(false);
+    h.step();
+    h.director()->getEventDispatcher()->setEnabled(true);
+    eng::log::setSink({});
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(replay.failed());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(
+        warnings[0].find("line 1: the tap on \"playBtn\" at frame 1 comes while input is off"),
+        std::string::npos)
+        << warnings[0];
+}

@@ -318,6 +318,11 @@ bool InputReplay::feed(unsigned long long frame) {
                     director->end();
                     return false;
                 }
+                if (!events->isEnabled())
+                    log::warning("replay: line " + std::to_string(line.lineNumber) +
+                                 ": the tap on \"" + line.node + "\" at frame " +
+                                 std::to_string(frame) +
+                                 " comes while input is off (a scene transition); nobody hears it");
                 Rect box = worldBoundingBox(node);
                 Vec2 centre(box.getMidX(), box.getMidY());
                 events->dispatchTouch(TouchPhase::Began, centre, 0);
