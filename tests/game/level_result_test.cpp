@@ -213,4 +213,34 @@ TEST_F(LevelResultTest, LevelOneFromSelectionToResultAndBack) {
     }
 }
 
+TEST_F(LevelResultTest, WinShowsTilesOfTheGamesNotInstalledBesideNext) {
+    struct Case {
+        const char* installed;
+        bool first, second;
+    };
+    for (const Case& c :
+         {Case{"", true, true}, Case{"com.kestrawyn.glimmerwick", false, true},
+          Case{"com.kestrawyn.pellucidor.tandrel.free", true, false},
+          Case{"com.kestrawyn.glimmerwick,com.kestrawyn.pellucidor.tandrel.free", false, false}}) {
+        SCOPED_TRACE(c.installed);
+        store()->setStringForKey("installedApps", c.installed);
+        WinLoose* popup = show(3, 100, 1, 1);
+        eng::Node* next = find("nextBtn", popup);
+        eng::Node* first = find("promo com.kestrawyn.glimmerwick", popup);
+        eng::Node* second = find("promo com.kestrawyn.pellucidor.tandrel.free", popup);
+        EXPECT_EQ(first != nullptr, c.first);
+        EXPECT_EQ(second != nullptr, c.second);
+        const float step = next->getBoundingBox().size.width;
+        if (first) {
+            EXPECT_FLOAT_EQ(first->getPositionX(), next->getPositionX() - step);
+        }
+        if (second) {
+            EXPECT_FLOAT_EQ(second->getPositionX(), next->getPositionX() + step);
+        }
+        // A loss shows none.
+        WinLoose* lost = show(3, 100, 0, 1);
+        EXPECT_EQ(find("promo com.kestrawyn.glimmerwick", lost), nullptr);
+    }
+}
+
 }  // namespace
