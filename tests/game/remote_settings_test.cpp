@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "engine/base/clock.h"
 #include "engine/platform/user_default.h"
@@ -119,4 +120,27 @@ TEST(RemoteSettingsAddress, TheCommandLineComesFirst) {
               "file:///tmp/s.json");
     EXPECT_EQ(RemoteSettings::chooseAddress(std::string("")), "");
     ::unsetenv(RemoteSettings::kAddressVariable);
+}
+
+// A headless run that ends with the fetch still waiting for its answer waits for it and stores
+// it: the scripted run sees the result without another frame.
+TEST_F(RemoteSettingsTest, AHeadlessRunWaitsForTheFetchInFlight) {
+    HttpTestServer server;
+    HttpTestServer::Response late;
+    late.body = R"({"app_version": 23})";
+    late.answerOnRelease = true;
+    server.respond("/late.json", late);
+    eng::RemoteConfig::Options options;
+    options.cacheDirectory = (dir / "cache").string();
+    RemoteSettings remote(options);
+    remote.start(server.url("/late.json"), store.get());
+    ASSERT_TRUE(server.waitForRequests(1));
+    harness.step(10);
+    EXPECT_TRUE(remote.config().isFetching());
+    EXPECT_FALSE(remote.lastResult().has_value());
+    std::thread answer([&] { server.release(); });
+    remote.finish(true);
+    answer.join();
+    EXPECT_EQ(remote.lastResult(), "");
+    EXPECT_EQ(store->getIntegerForKey("app_version"), 23);
 }

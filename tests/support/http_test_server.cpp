@@ -161,11 +161,12 @@ void HttpTestServer::handle(int fd) {
         else
             response.status = 404;
     }
-    if (response.hold) {
+    if (response.hold || response.answerOnRelease) {
         // Answer nothing until released, the server stops, or the client goes.
         pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {fd, POLLIN, 0}};
         ::poll(fds, 2, kLongestWaitMs);
-        if (fds[0].revents & POLLIN) {
+        bool released = fds[0].revents & POLLIN;
+        if (released) {
             char drain[64];
             [[maybe_unused]] ssize_t n = ::read(wakeRead_, drain, sizeof drain);
         } else if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -173,7 +174,7 @@ void HttpTestServer::handle(int fd) {
             clientLeft_ = true;
         }
         changed_.notify_all();
-        return;
+        if (!released || !response.answerOnRelease || stopping_) return;
     }
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " +
                        reason(response.status) + "\r\nContent-Type: application/json\r\n" +

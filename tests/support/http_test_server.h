@@ -21,6 +21,7 @@ class HttpTestServer {
         std::string headers;    // extra header lines, each ending in "\r\n"
         bool hold = false;      // keep the connection open with no answer
         bool noLength = false;  // no Content-Length: the body ends when the connection closes
+        bool answerOnRelease = false;  // held, then answered at release() (not just closed)
     };
 
     HttpTestServer();
@@ -45,7 +46,7 @@ class HttpTestServer {
     }
     std::string url(const std::string& path) const;
     int requests() const { return requests_; }
-    // Lets a held connection go (it is closed with no answer).
+    // Lets a held connection go (closed with no answer, or answered with answerOnRelease).
     void release();
     // Waits (at most 10 s) until `count` requests have come; false if they have not.
     bool waitForRequests(int count);
