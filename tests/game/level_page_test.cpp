@@ -271,7 +271,7 @@ TEST_F(LevelPageTest, RatePromptClaimsTouchesBelowIt) {
 TEST_F(LevelPageTest, BackKeyAndBackButtonLeaveForTheTitle) {
     for (bool key : {true, false}) {
         SCOPED_TRACE(key);
-        LevelPage* page = open();
+        eng::Node* scene = open()->getParent();  // the page goes with its scene
         if (key) {
             harness_.pressBack();
         } else {
@@ -281,7 +281,7 @@ TEST_F(LevelPageTest, BackKeyAndBackButtonLeaveForTheTitle) {
         }
         harness_.stepSeconds(1.2);
         EXPECT_EQ(find("pageView"), nullptr);
-        EXPECT_NE(running(), page->getParent());
+        EXPECT_NE(running(), scene);
     }
 }
 

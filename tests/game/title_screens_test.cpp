@@ -217,8 +217,9 @@ TEST_F(TitleScreensTest, PlayPressedTwiceChangesTheSceneOnce) {
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(fade->getOutScene(), before);
     EXPECT_EQ(count("play sound_btn.mp3"), 1);
+    eng::Scene* levels = fade->getInScene();  // the fade goes when it is done
     harness_.stepSeconds(0.6);
-    EXPECT_EQ(running(), fade->getInScene());
+    EXPECT_EQ(running(), levels);
 }
 
 TEST_F(TitleScreensTest, BackOpensTheExitPopupAndBackAgainClosesIt) {
