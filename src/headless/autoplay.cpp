@@ -46,7 +46,9 @@ using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // Longest waits, in frames: for the next shot to become possible on a quiet board, for a shot
 // to end, and for the end-of-level check to decide.
-constexpr unsigned long long kWaitToFire = 60 * 60;
+// A level starts by scrolling its board up to show its last rows, a tenth of a second per row
+// with touches off: 100 s for a board at the row cap, so the wait to fire covers that.
+constexpr unsigned long long kWaitToFire = 120 * 60;
 constexpr unsigned long long kWaitShot = 60 * 60;
 constexpr unsigned long long kWaitOutcome = 300 * 60;
 // More shots than any level has moves: the player gives up rather than loop.

@@ -40,7 +40,9 @@ using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // Longest waits, in frames: for a shot to become possible, for the board to calm down after a
 // shot, and for the end-of-level check to decide.
-constexpr unsigned long long kWaitToFire = 60 * 60;
+// A level starts by scrolling its board up to show its last rows, a tenth of a second per row
+// with touches off: 100 s for a board at the row cap, so the wait to fire covers that.
+constexpr unsigned long long kWaitToFire = 120 * 60;
 constexpr unsigned long long kWaitQuiet = 120 * 60;
 constexpr unsigned long long kWaitOutcome = 300 * 60;
 
