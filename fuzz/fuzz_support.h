@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,15 +21,21 @@ inline void quietLog() {
     eng::log::setSink([](eng::LogLevel, const std::string&) {});
 }
 
-// A directory of this process, made once, under $TMPDIR.
+// A directory of this process, made once, under $TMPDIR; removed when the process exits. Kept
+// on the heap so that it outlives the static destructors that run before the exit handler.
 inline const std::string& scratch() {
-    static const std::string dir = [] {
+    static const std::string* dir = [] {
         std::filesystem::path p =
             std::filesystem::temp_directory_path() / ("mq-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
-        return p.string();
+        auto* path = new std::string(p.string());
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*dir, ignored);
+        });
+        return path;
     }();
-    return dir;
+    return *dir;
 }
 
 inline std::string writeInput(const std::string& name, std::string_view bytes) {

@@ -5,9 +5,10 @@
 #
 #   scripts/soak.sh [--all]
 #
-# By default at most MQ_SOAK_LEVELS levels (default 120) are played, spread evenly over the
-# shipped ones (every k-th, always the first and the last), so that CI stays short however many
-# levels ship; --all plays every level. MQ_SOAK_JOBS levels are played side by side (default: the
+# By default at most MQ_SOAK_LEVELS levels (default 48) are played, spread evenly over the
+# shipped ones (always the first and the last), so that CI stays short however many levels ship:
+# a try costs about 2 CPU seconds under the sanitizers, so 48 levels are some 5 CPU minutes.
+# --all plays every level. MQ_SOAK_JOBS levels are played side by side (default: the
 # cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +21,7 @@ if [ ! -d "$build" ]; then cmake --preset asan >/dev/null; fi
 cmake --build --preset asan -j "$(nproc)" --target marrowquintel >/dev/null
 
 mapfile -t levels < <(ls assets/levelData/levelData*.json | sort -V)
-cap=${MQ_SOAK_LEVELS:-120}
+cap=${MQ_SOAK_LEVELS:-48}
 if [ "$all" -eq 0 ] && [ "${#levels[@]}" -gt "$cap" ]; then
   picked=()
   n=${#levels[@]}

@@ -20,8 +20,8 @@ constexpr float kHeader = 44;
 const eng::Color4B kBackground(24, 26, 34, 255);
 const eng::Color4B kFrame(62, 66, 82, 255);
 const eng::Color4B kRefused(110, 40, 40, 255);
-const eng::Color3B kText(220, 224, 235);
-const eng::Color3B kDim(150, 156, 175);
+const eng::Color3B kText{220, 224, 235};
+const eng::Color3B kDim{150, 156, 175};
 
 const char* typeName(int type) {
     switch (type) {

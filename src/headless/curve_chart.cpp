@@ -15,8 +15,8 @@ const eng::Color4B kBand(52, 110, 70, 255);
 const eng::Color4B kProven(120, 210, 130, 255);
 const eng::Color4B kOutside(235, 90, 80, 255);
 const eng::Color4B kStars(240, 196, 70, 255);
-const eng::Color3B kText(220, 224, 235);
-const eng::Color3B kDim(150, 156, 175);
+const eng::Color3B kText{220, 224, 235};
+const eng::Color3B kDim{150, 156, 175};
 
 std::string percent(double v) {
     char text[16];
