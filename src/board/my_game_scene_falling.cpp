@@ -2,6 +2,7 @@
 // toward the middle and upwards, then falls under the scene's gravity into the buckets.
 #include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
+#include "board/contact_masks.h"
 #include "board/my_game_scene.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics_body.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFallingBubbleMask = 0x100;
 constexpr float kImpulseUnit = 1500.0f;
 constexpr float kSpin = -3.0f;
 constexpr eng::PhysicsMaterial kFallingMaterial(0.1f, 1.0f, 5.0f);
@@ -30,7 +30,7 @@ void makeFalling(MyGameScene& board, Bubble* bubble, const char* bodyName) {
         return;
     }
     bubble->setPhysicsBody(body);
-    body->setContactTestBitmask(kFallingBubbleMask);
+    body->setContactTestBitmask(ContactMask::kFalling);
     body->setName(bodyName);
 
     // Bubbles right of the middle are pushed left, the others right; always upwards.

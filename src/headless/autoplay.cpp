@@ -147,7 +147,7 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
     std::error_code ec;
     const std::string path = std::filesystem::absolute(file, ec).string();
     eng::Scene* scene = createLevelScene(levelNumberOfFile(file), path, &result.error);
-    auto* layer = scene ? dynamic_cast<HelloWorld*>(scene->getChildByName("scrollLayer")) : nullptr;
+    auto* layer = HelloWorld::inScene(scene);
     if (!layer) {
         if (result.error.empty()) result.error = "the game-play scene could not be set up";
         result.seconds = cpuSeconds() - started;

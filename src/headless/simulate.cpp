@@ -12,6 +12,7 @@
 
 #include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
+#include "board/contact_masks.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
 #include "bridges/desktop_host.h"
@@ -85,7 +86,7 @@ bool bubblesFalling(const HelloWorld* scene) {
         if (!parent) continue;
         for (const eng::Node* child : parent->getChildren()) {
             const eng::PhysicsBody* body = child->getPhysicsBody();
-            if (body && body->getContactTestBitmask() == 0x100 &&
+            if (body && body->getContactTestBitmask() == ContactMask::kFalling &&
                 parent->convertToWorldSpace(child->getPosition()).y >= 0)
                 return true;
         }
@@ -315,7 +316,7 @@ int runSimulate(const SimulateOptions& options) {
         printLine(out.GetString());
         return 1;
     }
-    auto* layer = dynamic_cast<HelloWorld*>(scene->getChildByName("scrollLayer"));
+    auto* layer = HelloWorld::inScene(scene);
     eng::Director::getInstance()->runWithScene(scene);
     loop.step();
     // What the scene is built of is loaded by now: no shot is worth playing on broken art.

@@ -13,7 +13,7 @@ namespace {
 HelloWorld* runningGameLayer() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene) return nullptr;
-    return dynamic_cast<HelloWorld*>(scene->getChildByName("scrollLayer"));
+    return HelloWorld::inScene(scene);
 }
 
 // Won or lost, or decided and on its way to the result: the burst task runs for the whole level

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/bubble.h"
+#include "board/contact_masks.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
 #include "bridges/sound_manager.h"
@@ -27,7 +28,6 @@ eng::Vec2 bubbleHolderPosition;
 
 namespace {
 
-constexpr std::uint32_t kFiredBubbleMask = 0x110;
 constexpr int kShootSound = 15;
 constexpr int kSwapSound = 11;
 constexpr float kReloadSeconds = 0.2f;
@@ -203,7 +203,7 @@ void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
     eng::PhysicsBody* body = eng::PhysicsBody::createCircle(shot->getContentSize().width / 2);
     if (body) {
         body->setName("firedBody");
-        body->setContactTestBitmask(kFiredBubbleMask);
+        body->setContactTestBitmask(ContactMask::kShot);
         body->setGravityEnable(false);
         shot->setPhysicsBody(body);
     }

@@ -6,6 +6,7 @@
 
 #include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
+#include "board/contact_masks.h"
 #include "board/my_body_parser.h"
 #include "board/my_game_scene.h"
 #include "bridges/ads_handler.h"
@@ -62,6 +63,10 @@ eng::Node* wallNode(const eng::Vec2& from, const eng::Vec2& to, unsigned mask) {
 
 HelloWorld::HelloWorld(int number) : levelNumber(number) {}
 
+HelloWorld* HelloWorld::inScene(const eng::Node* scene) {
+    return scene ? dynamic_cast<HelloWorld*>(scene->getChildByName(kLayerName)) : nullptr;
+}
+
 eng::Scene* HelloWorld::sceneForLayer(HelloWorld* layer, bool stepping, const char* kind,
                                       int levelNumber) {
     eng::Scene* scene = eng::Scene::createWithPhysics();
@@ -75,7 +80,7 @@ eng::Scene* HelloWorld::sceneForLayer(HelloWorld* layer, bool stepping, const ch
                         ": the game-play layer could not be set up");
         return scene;
     }
-    layer->setName("scrollLayer");
+    layer->setName(kLayerName);
     scene->addChild(layer);
     return scene;
 }
@@ -140,7 +145,7 @@ bool HelloWorld::init() {
 
     // 2. Walls.
     addChild(wallNode(eng::Vec2(dr.getMinX() - 6, dr.getMinY()),
-                      eng::Vec2(dr.getMinX(), dr.getMaxY()), 0x1));
+                      eng::Vec2(dr.getMinX(), dr.getMaxY()), ContactMask::kSideWall));
     eng::Sprite* leftRect = picture("rect.png");
     leftRect->setPosition(dr.getMinX() - leftRect->getContentSize().width, f.center.y);
     leftRect->setScale(2);
@@ -149,9 +154,9 @@ bool HelloWorld::init() {
     addChild(leftRect);
     if (level->gameType == Level::ROTATING)
         addChild(wallNode(eng::Vec2(f.topLeft.x + 6, f.topLeft.y - 100 * s),
-                          eng::Vec2(f.topRight.x + 6, f.topRight.y - 100), 0x2));
+                          eng::Vec2(f.topRight.x + 6, f.topRight.y - 100), ContactMask::kTopWall));
     addChild(wallNode(eng::Vec2(dr.getMaxX() + 6, dr.getMinY()),
-                      eng::Vec2(dr.getMaxX() + 6, dr.getMaxY()), 0x1));
+                      eng::Vec2(dr.getMaxX() + 6, dr.getMaxY()), ContactMask::kSideWall));
     eng::Sprite* rightRect = picture("rect.png");
     rightRect->setPosition(dr.getMaxX() + rightRect->getContentSize().width, f.center.y);
     rightRect->setScale(2);
@@ -270,7 +275,6 @@ bool HelloWorld::init() {
     // 12. Buckets. The outer buckets give 100, the inner ones 300 and the centre 500.
     const float w = portal->getBoundingBox().size.width;
     const float offsets[] = {-2 * w / 5, -w / 5, 0, w / 5, 2 * w / 5};
-    const unsigned masks[] = {0x50, 0x20, 0x30, 0x40, 0x60};
     for (int i = 0; i < 5; ++i) {
         eng::Sprite* light = picture("light.png");
         light->setPosition(f.center.x + offsets[i], oy + 70 + 50 * s);
@@ -281,7 +285,7 @@ bool HelloWorld::init() {
         eng::PhysicsBody* body =
             eng::PhysicsBody::createCircle(40, eng::PhysicsMaterial(1.0f, 0.0f, 0.5f));
         body->setDynamic(false);
-        body->setContactTestBitmask(masks[i]);
+        body->setContactTestBitmask(ContactMask::kBuckets[i]);
         bucket->setPhysicsBody(body);
         addChild(bucket);
     }

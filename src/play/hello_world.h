@@ -48,6 +48,11 @@ class HelloWorld : public PlayScene {
 
     // The key of the periodic win/loss check (checkForWinLoose every 1.5 s).
     static constexpr const char* kWinLooseCheck = "checkForWinLoose";
+    // The name of the level's layer in its scene.
+    static constexpr const char* kLayerName = "scrollLayer";
+
+    // The game-play layer of `scene` (its child named kLayerName), or null.
+    static HelloWorld* inScene(const eng::Node* scene);
 
     // -- state of the level
     int levelNumber = 0;

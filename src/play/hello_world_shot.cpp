@@ -5,6 +5,7 @@
 
 #include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
+#include "board/contact_masks.h"
 #include "board/grid_cells.h"
 #include "board/level_read_from_json.h"
 #include "board/my_game_scene.h"
@@ -21,10 +22,10 @@
 
 namespace {
 
-constexpr unsigned kSideWall = 0x1;
-constexpr unsigned kTopWall = 0x2;
-constexpr unsigned kShot = 0x110;
-constexpr unsigned kFalling = 0x100;
+using ContactMask::kFalling;
+using ContactMask::kShot;
+using ContactMask::kSideWall;
+using ContactMask::kTopWall;
 
 unsigned maskOf(eng::PhysicsBody* body) {
     return body ? body->getContactTestBitmask() : 0;
@@ -100,23 +101,21 @@ bool HelloWorld::onContactBegin(eng::PhysicsContact& contact) {
     // 1. A falling bubble and the shot pass through each other.
     if ((ma == kFalling && mb == kShot) || (ma == kShot && mb == kFalling)) return false;
     // 2. Buckets.
-    static const struct {
-        unsigned mask;
-        int points;
-    } kBuckets[] = {{0x50, 100}, {0x60, 100}, {0x20, 300}, {0x40, 300}, {0x30, 500}};
-    for (const auto& bucket : kBuckets) {
+    // (The buckets are tried outer ones first, then inner, then the centre.)
+    for (const int i : {0, 4, 1, 3, 2}) {
         for (int order = 0; order < 2; ++order) {
             const unsigned bucketMask = order == 0 ? ma : mb;
             const unsigned otherMask = order == 0 ? mb : ma;
             eng::PhysicsBody* other = order == 0 ? b : a;
-            if (bucketMask != bucket.mask || otherMask != kFalling) continue;
+            if (bucketMask != ContactMask::kBuckets[i] || otherMask != kFalling) continue;
             auto* falling = dynamic_cast<Bubble*>(other->getNode());
             if (!falling) continue;
             // A bubble touching two buckets at once is caught (and scores) once.
             if (std::find(caughtBubbles.begin(), caughtBubbles.end(), falling) !=
                 caughtBubbles.end())
                 continue;
-            ScoreEffect().createEffect(this, positionIn(falling, this), bucket.points, this);
+            ScoreEffect().createEffect(this, positionIn(falling, this),
+                                       ContactMask::kBucketPoints[i], this);
             caughtBubbles.push_back(falling);
             SoundManager::shared().playSound(14);
         }

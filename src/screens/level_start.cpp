@@ -60,7 +60,7 @@ eng::Scene* createLevelScene(int levelNumber, const std::string& file, std::stri
     if (type < Level::CLEAR_THE_TOP || type > Level::ROTATING)
         return fail("level type " + std::to_string(type) + " is not 1, 2 or 3");
     eng::Scene* scene = createLoadedLevelScene(levelNumber);
-    if (!scene || !dynamic_cast<HelloWorld*>(scene->getChildByName("scrollLayer")))
+    if (!scene || !HelloWorld::inScene(scene))
         return fail("the game-play scene could not be set up");
     return scene;
 }
