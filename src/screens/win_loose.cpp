@@ -293,6 +293,8 @@ void WinLoose::recordWin(int level, int score, int stars) {
 
 void WinLoose::writeProgress() {
     eng::UserDefault* store = eng::UserDefault::getInstance();
+    // The three keys go to the file together: a kill of the game never leaves a win half saved.
+    eng::UserDefault::Batch together(store);
     store->setStringForKey(
         "StarValues",
         starValueToString(LevelPage::levelStars, static_cast<int>(LevelPage::levelStars.size())));

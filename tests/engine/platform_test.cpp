@@ -191,6 +191,35 @@ TEST(UserDefault, AWriterKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
     }
 }
 
+TEST(UserDefault, ABatchWritesItsChangesOnceWhenTheLastBatchCloses) {
+    TempDir dir;
+    int writes = 0;
+    UserDefault::setWriteStepHook([&writes](UserDefault::WriteStep s) {
+        if (s == UserDefault::WriteStep::Renamed) ++writes;
+    });
+    {
+        UserDefault store(dir.path());
+        {
+            UserDefault::Batch outer(&store);
+            store.setStringForKey("StarValues", "3,2");
+            {
+                UserDefault::Batch inner(&store);
+                store.setIntegerForKey("unlockedLevels", 3);
+            }
+            store.deleteValueForKey("rateUs");
+            EXPECT_EQ(writes, 0);
+            EXPECT_EQ(store.getIntegerForKey("unlockedLevels"), 3);  // read back at once
+        }
+        EXPECT_EQ(writes, 1);
+        UserDefault::Batch empty(&store);  // a batch without changes writes nothing
+    }
+    EXPECT_EQ(writes, 1);
+    UserDefault::setWriteStepHook(nullptr);
+    UserDefault reread(dir.path());
+    EXPECT_EQ(reread.getStringForKey("StarValues"), "3,2");
+    EXPECT_EQ(reread.getIntegerForKey("unlockedLevels"), 3);
+}
+
 TEST(UserDefault, DataDirectoryFollowsTheOverrideThenXdgThenHome) {
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     const char* oldHome = std::getenv("HOME");

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -166,6 +169,39 @@ TEST_F(SavedProgressTest, WinOfALevelOutsideTheTablesSavesNothing) {
     EXPECT_EQ(LevelPage::unlockedLevelNo, 3);
     EXPECT_EQ(LevelPage::levelStars, std::vector<int>(360, 0));
     EXPECT_TRUE(log.contains("level 361 is not one of the 360 levels"));
+}
+
+// A win's three keys reach the file in one write: a game killed at any step of it leaves the
+// old progress or the new, never a part of each.
+TEST_F(SavedProgressTest, AWinKilledWhileSavingLeavesAllOldOrAllNew) {
+    using Step = eng::UserDefault::WriteStep;
+    for (Step step : {Step::TempOpened, Step::HalfWritten, Step::Synced, Step::Renamed,
+                      Step::DirectorySynced}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        eng::UserDefault::destroyInstance();
+        fs::remove_all(dir_);
+        store()->setIntegerForKey("unlockedLevels", 1);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            eng::UserDefault::setWriteStepHook([step](Step s) {
+                if (s == step) ::kill(::getpid(), SIGKILL);
+            });
+            LevelPage::unlockedLevelNo = 1;
+            WinLoose::recordWin(1, 1500, 2);
+            WinLoose::writeProgress();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        eng::UserDefault::destroyInstance();
+        const bool saved = step == Step::Renamed || step == Step::DirectorySynced;
+        EXPECT_EQ(store()->getIntegerForKey("unlockedLevels"), saved ? 2 : 1);
+        EXPECT_EQ(store()->getStringForKey("StarValues").rfind("2,0,", 0) == 0, saved);
+        EXPECT_EQ(store()->getStringForKey("BestScores").rfind("1500,0,", 0) == 0, saved);
+    }
 }
 
 }  // namespace

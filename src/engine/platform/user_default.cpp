@@ -329,13 +329,22 @@ void UserDefault::set(const std::string& key, std::string value) {
     if (it != values_.end() && it->second == value && !dirty_) return;
     values_[key] = std::move(value);
     dirty_ = true;
-    save();
+    if (openBatches_ == 0) save();
+}
+
+UserDefault::Batch::Batch(UserDefault* store) : store_(store) {
+    if (store_) ++store_->openBatches_;
+}
+
+UserDefault::Batch::~Batch() {
+    if (!store_) return;
+    if (--store_->openBatches_ == 0 && store_->dirty_) store_->save();
 }
 
 void UserDefault::deleteValueForKey(const std::string& key) {
     if (values_.erase(key) == 0) return;
     dirty_ = true;
-    save();
+    if (openBatches_ == 0) save();
 }
 
 std::vector<std::string> UserDefault::keys() const {

@@ -49,6 +49,19 @@ class UserDefault {
     std::vector<std::string> keys() const;
     // Writes any change a failed write left unsaved; true when the file is up to date.
     bool flush();
+
+    // Changes made while a batch is open are written together when the last open batch closes,
+    // in one crash-safe write: after a crash the file holds all of them or none.
+    class Batch {
+      public:
+        explicit Batch(UserDefault* store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        UserDefault* store_;
+    };
     // The one call for every way the game ends (window closed, Ctrl+Q, the exit popup, a quit
     // signal): flushes the shared store if one was made. True when nothing is left unsaved.
     static bool flushInstance();
@@ -89,6 +102,7 @@ class UserDefault {
     bool dirty_ = false;
     bool unread_ = false;       // the file exists but could not be read yet
     bool saveFailing_ = false;  // the last write failed (said once in the log)
+    int openBatches_ = 0;       // changes wait for the last batch to close
 };
 
 }  // namespace eng
