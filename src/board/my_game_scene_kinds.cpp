@@ -109,7 +109,7 @@ void MyGameScene::hiddenBubbleToSimpleBubble(Bubble* b) {
 
 void MyGameScene::hiddenBubbleToSimpleBubble(Bubble* b, int colour) {
     if (!b) return;
-    SoundManager::shared().playSound(12);
+    SoundManager::shared().playSound(Sound::HiddenBubble);
     b->category = 0;
     b->image_id = colour;
     b->showOwnPicture();

@@ -49,8 +49,9 @@ const char* SoundManager::soundFile(int id) {
 void SoundManager::PreloadAllSoundEffets() {
     auto& audio = eng::AudioEngine::getInstance();
     audio.preloadEffect(kMusicFile);
-    for (int id = 1; id <= 16; ++id) audio.preloadEffect(soundFile(id));
-    for (int id : {18, 19, 20, 21, 22}) audio.preloadEffect(soundFile(id));
+    // Every sound but the button's.
+    for (int id = static_cast<int>(Sound::HitSimpleBubble); id <= static_cast<int>(Sound::Go); ++id)
+        if (id != static_cast<int>(Sound::Button)) audio.preloadEffect(soundFile(id));
 }
 
 void SoundManager::playSound(int id) {

@@ -89,7 +89,7 @@ void BombExlodeEffect::createExplosion(Bubble* b) {
     boom->setScale(3.0f);
     boom->setPosition(w / 2, w / 2);
     b->addChild(boom);
-    EffectKit::playSound(8);
+    EffectKit::playSound(Sound::Bomb);
     boom->runAction(eng::Sequence::create(
         eng::CallFuncN::create([](eng::Node* n) { EffectKit::addDimmer(EffectKit::sceneOf(n)); }),
         eng::CallFuncN::create([](eng::Node* n) { BombExlodeEffect().onEffectEnd(n); }),

@@ -53,7 +53,7 @@ void BubbleExplode::createExplosion(Bubble* b) {
                 break;
         }
     }
-    EffectKit::playSound(9);
+    EffectKit::playSound(Sound::BubblePop);
 }
 
 void BubbleExplode::onEffectEnd(eng::Node* node) {
@@ -88,7 +88,7 @@ void BubbleExplode::onEffectEnd(eng::Node* node) {
             }
         } else if (type == Level::CLEAR_THE_TOP && b->row == 0 && level->reaperCells.empty()) {
             scene->collectedTargets += 1;
-            EffectKit::playSound(16);
+            EffectKit::playSound(Sound::SpecialObject);
             markTopCell(b);
         }
     }
@@ -142,7 +142,7 @@ void BubbleExplode::createBubbleExplosion(eng::Sprite* sprite) {
     burst->setScale(1.2f);
     burst->setPosition(sprite->getPosition());
     parent->addChild(burst);
-    EffectKit::playSound(9);
+    EffectKit::playSound(Sound::BubblePop);
     const eng::Vec2 at = sprite->getPosition();
     burst->runAction(eng::Sequence::create(
         EffectKit::animation("bubbleburst"), eng::CallFuncN::create([at](eng::Node* n) {

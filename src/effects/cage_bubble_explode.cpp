@@ -40,8 +40,8 @@ void CageBubbleExplode::createExplosion(Bubble* b) {
                 eng::CallFuncN::create([](eng::Node* n) { CageBubbleExplode().onEffectEnd(n); }),
                 eng::RemoveSelf::create()));
     }
-    EffectKit::playSound(6);
-    EffectKit::playSound(10);
+    EffectKit::playSound(Sound::RescueAlien);
+    EffectKit::playSound(Sound::CageBlast);
     if (!scene) return;
     scene->collectedTargets += 1;
     LevelTargetCountEffect().createEffect(scene);

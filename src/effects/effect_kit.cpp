@@ -129,6 +129,6 @@ void EffectKit::stopInputIfTargetReached(PlayScene* scene) {
         dispatcher->removeEventListenersForType(eng::EventListener::Type::TOUCH_ONE_BY_ONE);
 }
 
-void EffectKit::playSound(int id) {
-    SoundManager::shared().playSound(id);
+void EffectKit::playSound(Sound sound) {
+    SoundManager::shared().playSound(sound);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bridges/sound_manager.h"
 #include "engine/base/geometry.h"
 
 namespace eng {
@@ -52,5 +53,5 @@ class EffectKit {
     // When the targets collected meet the level target, no touch listener of the one-by-one
     // kind hears anything any more.
     static void stopInputIfTargetReached(PlayScene* scene);
-    static void playSound(int id);
+    static void playSound(Sound sound);
 };

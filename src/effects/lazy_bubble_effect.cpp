@@ -13,7 +13,7 @@ void LazyBubbleEffect::createEffect(Bubble* z) {
         eng::ScaleBy::create(0.2f, 1.5f),
         eng::CallFuncN::create([](eng::Node* n) { LazyBubbleEffect().onEffectEnd(n); }),
         eng::RemoveSelf::create()));
-    EffectKit::playSound(13);
+    EffectKit::playSound(Sound::LazyBubbleHit);
 }
 
 void LazyBubbleEffect::onEffectEnd(eng::Node* node) {

@@ -83,7 +83,7 @@ void RowElimanator::createExplosion(Bubble* e) {
     e->setBlendMode(eng::BlendMode::Additive);
     e->setLocalZOrder(200);
     e->setPositionX(g_visibleframeRect.center.x);
-    EffectKit::playSound(7);
+    EffectKit::playSound(Sound::RowEliminator);
     e->runAction(eng::Sequence::create(
         eng::CallFuncN::create([](eng::Node* n) { RowElimanator().onEffectEnd(n); }),
         eng::CallFuncN::create([](eng::Node* n) { EffectKit::addDimmer(EffectKit::sceneOf(n)); }),

@@ -28,8 +28,6 @@ eng::Vec2 bubbleHolderPosition;
 
 namespace {
 
-constexpr int kShootSound = 15;
-constexpr int kSwapSound = 11;
 constexpr float kReloadSeconds = 0.2f;
 
 // A sprite of a frame or file; an empty sprite (logged) when the art is missing, so that the
@@ -194,7 +192,7 @@ void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
         return;
     }
 
-    SoundManager::shared().playSound(kShootSound);
+    SoundManager::shared().playSound(Sound::Shoot);
     level->movesLeft -= 1;
     showMoves(layer, level->movesLeft);
 
@@ -266,7 +264,7 @@ bool BubbleCannon::swapBubbles(HelloWorld* layer) {
 }
 
 void BubbleCannon::startSwap(HelloWorld* layer) {
-    SoundManager::shared().playSound(kSwapSound);
+    SoundManager::shared().playSound(Sound::Exchange);
     Bubble* front = magazine.front();
     Bubble* back = magazine.back();
     reparent(back, layer, 0, back->getPosition());

@@ -473,7 +473,7 @@ void HelloWorld::onTouchEnded(eng::Touch* touch, eng::Event*) {
 }
 
 void HelloWorld::pauseButtonPressed() {
-    SoundManager::shared().playSound(17);
+    SoundManager::shared().playSound(Sound::Button);
     if (getChildByName("pauseScreen")) return;
     if (!GameScreens::pause) {
         eng::log::debug("game scene: pause pressed on level " + std::to_string(levelNumber) +

@@ -122,7 +122,7 @@ void HelloWorld::bonusStep(float) {
         eng::log::warning("bonus bubble picture \"" + picture + "\" is missing; move spent");
     }
 
-    SoundManager::shared().playSound(15);
+    SoundManager::shared().playSound(Sound::Shoot);
     level->movesLeft -= 1;
     showMoves(this, level->movesLeft);
 }
@@ -248,7 +248,7 @@ void HelloWorld::updateProgressBar(float) {
             progressBar->addChild(full, 3, name + "full");
         }
     }
-    SoundManager::shared().playSound(2);
+    SoundManager::shared().playSound(Sound::StarUp);
 }
 
 void HelloWorld::checkBubbleCannonMag() {

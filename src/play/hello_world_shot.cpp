@@ -117,7 +117,7 @@ bool HelloWorld::onContactBegin(eng::PhysicsContact& contact) {
             ScoreEffect().createEffect(this, positionIn(falling, this),
                                        ContactMask::kBucketPoints[i], this);
             caughtBubbles.push_back(falling);
-            SoundManager::shared().playSound(14);
+            SoundManager::shared().playSound(Sound::Portal);
         }
     }
     // 3. and 4. Wall bounces.
@@ -186,7 +186,7 @@ void HelloWorld::setPosition_InGrid(const eng::Vec2& hitCell, Bubble* shot) {
     const int hitColumn = static_cast<int>(hitCell.x);
     Bubble* hit = level->bubbleAt(hitRow, hitColumn);
     // 1. A hurdle knocks.
-    if (hit && hit->image_id == 10) SoundManager::shared().playSound(3);
+    if (hit && hit->image_id == 10) SoundManager::shared().playSound(Sound::HitStoneBubble);
     // 2. and 3. The cell under the shot's centre, nudged back toward the board.
     const eng::Vec2 p = positionIn(shot, board);
     eng::Vec2 cell = Bubble::getPosition_InGrid(p);

@@ -212,7 +212,7 @@ void RotateLevel::reactToNeighbours(Bubble* shot) {
                 shot->category = 1;
                 shot->image_id = 14;
                 shot->simpleToZombiebubble();
-                SoundManager::shared().playSound(13);
+                SoundManager::shared().playSound(Sound::LazyBubbleHit);
                 const std::vector<Bubble*> zombies = findLinked_Bubble(shot, true, true);
                 if (zombies.size() >= 5)
                     for (Bubble* z : zombies) LazyBubbleEffect().createEffect(z);

@@ -79,11 +79,11 @@ bool ScrollLevel::init() {
 
 void ScrollLevel::onEnter() {
     HelloWorld::onEnter();
-    runAction(
-        eng::Sequence::create(eng::DelayTime::create(0.5f),
-                              eng::CallFunc::create([] { SoundManager::shared().playSound(21); }),
-                              eng::DelayTime::create(1.0f),
-                              eng::CallFunc::create([] { SoundManager::shared().playSound(22); })));
+    runAction(eng::Sequence::create(
+        eng::DelayTime::create(0.5f),
+        eng::CallFunc::create([] { SoundManager::shared().playSound(Sound::Ready); }),
+        eng::DelayTime::create(1.0f),
+        eng::CallFunc::create([] { SoundManager::shared().playSound(Sound::Go); })));
 }
 
 void ScrollLevel::eliminate_Row(std::vector<Bubble*> row) {
@@ -212,7 +212,7 @@ void ScrollLevel::reactToNeighbours(Bubble* shot) {
                 shot->category = 1;
                 shot->image_id = 14;
                 shot->simpleToZombiebubble();
-                SoundManager::shared().playSound(13);
+                SoundManager::shared().playSound(Sound::LazyBubbleHit);
             } else if (code == 17) {
                 WoodBubbleEffect().createEffect(n, false);
                 n->image_id = 18;

@@ -83,7 +83,7 @@ void ExitScreen::onExit() {
 
 void ExitScreen::closePanel() {
     AdsHandler::getInstance()->hideNativeAdsPause();
-    MainPage::soundManager.playSound(17);
+    MainPage::soundManager.playSound(Sound::Button);
     // The popup may be the last owner of this call's object: finish the work first.
     retain();
     removeFromParent();

@@ -144,7 +144,7 @@ bool GameOverPage::build() {
 
 void GameOverPage::playGame(eng::Ref*) {
     if (tapCount++ > 0) return;
-    MainPage::soundManager.playSound(17);
+    MainPage::soundManager.playSound(Sound::Button);
 
     eng::UserDefault* store = eng::UserDefault::getInstance();
     if (store->getIntegerForKey("userRated", 0) == 0)
@@ -183,7 +183,7 @@ void GameOverPage::onTouchEnded(eng::Touch* touch, eng::Event* event) {
 
 void GameOverPage::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
     if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
-    MainPage::soundManager.playSound(17);
+    MainPage::soundManager.playSound(Sound::Button);
     event->stopPropagation();
     close();
 }

@@ -137,7 +137,7 @@ void LevelPage::addPagingButtons() {
         prev->setPressedActionEnabled(true);
         prev->setPosition(frame.bottomLeft.x + 0.15f * w, y);
         prev->addClickEventListener([this](eng::Ref*) {
-            MainPage::soundManager.playSound(17);
+            MainPage::soundManager.playSound(Sound::Button);
             const int index = pageView->getCurrentPageIndex();
             if (index > 0) {
                 pageView->scrollToPage(index - 1, 0.25f);
@@ -151,7 +151,7 @@ void LevelPage::addPagingButtons() {
         next->setFlippedX(true);
         next->setPosition(frame.bottomRight.x - 0.15f * w, y);
         next->addClickEventListener([this](eng::Ref*) {
-            MainPage::soundManager.playSound(17);
+            MainPage::soundManager.playSound(Sound::Button);
             const int index = pageView->getCurrentPageIndex();
             if (index < kLastPage) {
                 pageView->scrollToPage(index + 1, 0.25f);
@@ -224,7 +224,7 @@ void LevelPage::addLevelButton(eng::Node* page, int p, int r, int c) {
 }
 
 void LevelPage::openLevel(int levelNumber) {
-    MainPage::soundManager.playSound(17);
+    MainPage::soundManager.playSound(Sound::Button);
     if (levelNumber > unlockedLevelNo) return;
     if (GameOverPage* intro = GameOverPage::createLayer(levelNumber, 0)) addChild(intro, 3);
 }
@@ -290,7 +290,7 @@ void LevelPage::addWayBack() {
                           CustomButton::kLocal);
         back->setScale(scale);
         back->setOnTouchEnded([this] {
-            MainPage::soundManager.playSound(17);
+            MainPage::soundManager.playSound(Sound::Button);
             goToTitle();
         });
         return back;
@@ -360,7 +360,7 @@ void LevelPage::addRatePrompt() {
         rate->setPressedActionEnabled(true);
         rate->setPosition(290, -50);
         rate->addClickEventListener([close](eng::Ref*) {
-            MainPage::soundManager.playSound(17);
+            MainPage::soundManager.playSound(Sound::Button);
             eng::UserDefault::getInstance()->setIntegerForKey("userRated", 1);
             webpages::open(webpages::Page::AppStore);
             close();
@@ -373,7 +373,7 @@ void LevelPage::addRatePrompt() {
         later->setPressedActionEnabled(true);
         later->setPosition(120, -50);
         later->addClickEventListener([close](eng::Ref*) {
-            MainPage::soundManager.playSound(17);
+            MainPage::soundManager.playSound(Sound::Button);
             eng::UserDefault::getInstance()->setIntegerForKey("rateUs", 0);
             close();
         });

@@ -95,13 +95,13 @@ void Loading::showUpdatePrompt() {
     if (eng::Button* update = button("Panel/updateBtn.png", 280, "updateBtn")) {
         // The prompt stays: the player comes back from the store page to the same offer.
         update->addClickEventListener([](eng::Ref*) {
-            MainPage::soundManager.playSound(17);
+            MainPage::soundManager.playSound(Sound::Button);
             webpages::open(webpages::Page::AppStore);
         });
     }
     if (eng::Button* later = button("Panel/laterdull.png", 100, "laterBtn")) {
         later->addClickEventListener([this, prompt](eng::Ref*) {
-            MainPage::soundManager.playSound(17);
+            MainPage::soundManager.playSound(Sound::Button);
             prompt->removeFromParent();
             loadAssets();
         });

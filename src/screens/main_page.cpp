@@ -28,7 +28,7 @@ const char* soundIcon() {
 
 void toggleMusic(CustomButton* button) {
     SoundManager& sound = MainPage::soundManager;
-    sound.playSound(17);
+    sound.playSound(Sound::Button);
     sound.playBgmusic(!sound.isBgMusicPlaying());
     if (button) button->loadSpriteOnButton(musicIcon(), 1.1f, CustomButton::kLocal);
 }
@@ -36,7 +36,7 @@ void toggleMusic(CustomButton* button) {
 void toggleSounds(CustomButton* button) {
     SoundManager& sound = MainPage::soundManager;
     // The click is heard when the sounds go off, not when they come on.
-    sound.playSound(17);
+    sound.playSound(Sound::Button);
     sound.setPlaySound(!sound.isPlayingSounds());
     if (button) button->loadSpriteOnButton(soundIcon(), 1.1f, CustomButton::kLocal);
 }
@@ -175,7 +175,7 @@ void MainPage::onEnter() {
 
 void MainPage::goToLevelPage(eng::Ref*) {
     if (tapCount++ > 0) return;
-    soundManager.playSound(17);
+    soundManager.playSound(Sound::Button);
     eng::Director::getInstance()->replaceScene(
         eng::TransitionFade::create(0.5f, LevelPage::createScene()));
 }

@@ -146,7 +146,7 @@ void PauseScreen::close() {
 void PauseScreen::goHome(eng::Ref*) {
     if (tapCount++ > 0) return;
     AdsHandler::getInstance()->hideNativeAdsPause();
-    MainPage::soundManager.playSound(17);
+    MainPage::soundManager.playSound(Sound::Button);
     eng::Director::getInstance()->replaceScene(
         eng::TransitionFade::create(0.2f, LevelPage::createScene()));
     resumeMusicAfterPopup();
@@ -154,7 +154,7 @@ void PauseScreen::goHome(eng::Ref*) {
 
 void PauseScreen::restartGame(eng::Ref*) {
     if (tapCount++ > 0) return;
-    MainPage::soundManager.playSound(17);
+    MainPage::soundManager.playSound(Sound::Button);
     AdsHandler::getInstance()->hideNativeAdsPause();
     resumeMusicAfterPopup();
     if ((levelNumber & 1) == 0)

@@ -104,7 +104,7 @@ bool WinLoose::build() {
         }
 
         recordWin(levelNumber, currentScore, currentlevelStar);
-        MainPage::soundManager.playSound(4);
+        MainPage::soundManager.playSound(Sound::LevelCleared);
         writeProgress();
 
         if (next) {
@@ -136,7 +136,7 @@ bool WinLoose::build() {
             panel->addChild(reload, 11);
             setDefaultButton(reload);
         }
-        MainPage::soundManager.playSound(5);
+        MainPage::soundManager.playSound(Sound::LevelFailed);
     }
 
     if (auto* number =
@@ -225,16 +225,16 @@ void WinLoose::revealStar(eng::Node* star) {
     }
     const std::string& name = star->getName();
     if (name == "Panel/star0.png")
-        MainPage::soundManager.playSound(18);
+        MainPage::soundManager.playSound(Sound::Star1);
     else if (name == "Panel/star1.png")
-        MainPage::soundManager.playSound(19);
+        MainPage::soundManager.playSound(Sound::Star2);
     else if (name == "Panel/star2.png")
-        MainPage::soundManager.playSound(20);
+        MainPage::soundManager.playSound(Sound::Star3);
 }
 
 void WinLoose::restartGame(eng::Ref*) {
     if (tapCount++ > 0) return;
-    MainPage::soundManager.playSound(17);
+    MainPage::soundManager.playSound(Sound::Button);
     AdsHandler::getInstance()->hideNativeAdsWinLoose();
     resumeMusicAfterPopup();
     eng::Director::getInstance()->replaceScene(
@@ -243,7 +243,7 @@ void WinLoose::restartGame(eng::Ref*) {
 
 void WinLoose::goHome(eng::Ref*) {
     if (tapCount++ > 0) return;
-    MainPage::soundManager.playSound(17);
+    MainPage::soundManager.playSound(Sound::Button);
     AdsHandler::getInstance()->hideNativeAdsWinLoose();
     eng::Director::getInstance()->replaceScene(
         eng::TransitionMoveInR::create(0.2f, LevelPage::createScene()));

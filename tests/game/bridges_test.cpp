@@ -86,13 +86,13 @@ TEST_F(BridgesTest, SoundSwitchAndUnknownIds) {
     EXPECT_TRUE(calls_.empty());
 
     sound.setPlaySound(false);
-    sound.playSound(9);
+    sound.playSound(Sound::BubblePop);
     EXPECT_TRUE(calls_.empty());
     EXPECT_FALSE(eng::UserDefault::getInstance()->getBoolForKey("Sounds", true));
 
     sound.setPlaySound(true);
-    sound.playSound(9);
-    sound.playSound(22);
+    sound.playSound(Sound::BubblePop);
+    sound.playSound(Sound::Go);
     EXPECT_EQ(calls_, (std::vector<std::string>{"play bubblepop2.ogg", "play go.ogg"}));
 }
 

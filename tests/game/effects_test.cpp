@@ -67,8 +67,8 @@ class SoundLog : public eng::SilentAudioBackend {
     std::vector<std::string>* played_;
 };
 
-std::string soundName(int id) {
-    return fs::path(SoundManager::soundFile(id)).filename().string();
+std::string soundName(Sound sound) {
+    return fs::path(SoundManager::soundFile(sound)).filename().string();
 }
 
 // A game-play scene with a board, the score and target labels and nothing else: no cannon, no
@@ -176,8 +176,8 @@ class EffectsTest : public ::testing::Test {
     std::string targetText() const {
         return scene_->targetPanel->getChildByName<eng::Label*>("targetLable")->getString();
     }
-    int played(int id) const {
-        return static_cast<int>(std::count(sounds_.begin(), sounds_.end(), soundName(id)));
+    int played(Sound sound) const {
+        return static_cast<int>(std::count(sounds_.begin(), sounds_.end(), soundName(sound)));
     }
     std::size_t touchListeners() const {
         return eng::Director::getInstance()->getEventDispatcher()->getListenerCount(
@@ -221,7 +221,7 @@ TEST_P(BurstTiming, CellEmptiesAtOnceAndTheScoreComesAtTheEnd) {
     EXPECT_EQ(at(0, 1), nullptr);
     EXPECT_EQ(b->getName(), "simplebubble");
     EXPECT_FLOAT_EQ(b->getScale(), 1.2f);
-    EXPECT_EQ(played(9), 1);
+    EXPECT_EQ(played(Sound::BubblePop), 1);
 
     step(14);
     EXPECT_EQ(scene_->score, 0);
@@ -263,7 +263,7 @@ TEST_F(EffectsTest, TopRowBurstMarksTheCellUnlessThereAreReapersAndGlassNeverCou
     BubbleExplode().createExplosion(at(3, 0));
     step(15);
     EXPECT_EQ(scene_->collectedTargets, 1);
-    EXPECT_EQ(played(16), 1);
+    EXPECT_EQ(played(Sound::SpecialObject), 1);
     ASSERT_GT(level()->topMarkers.size(), 3u);
     ASSERT_NE(level()->topMarkers[3], nullptr);
     EXPECT_EQ(level()->topMarkers[3]->getPosition(), Bubble::calculate_Spritepos(Vec2(3, 0)));
@@ -280,7 +280,7 @@ TEST_F(EffectsTest, TopRowBurstMarksTheCellUnlessThereAreReapersAndGlassNeverCou
     BubbleExplode().createExplosion(at(5, 0));
     step(15);
     EXPECT_EQ(scene_->collectedTargets, 1);
-    EXPECT_EQ(played(16), 1);
+    EXPECT_EQ(played(Sound::SpecialObject), 1);
     EXPECT_EQ(scene_->score, 40);
 }
 
@@ -302,9 +302,9 @@ TEST_F(EffectsTest, BurstOfASpecialBubbleByKind) {
         rows[2][6] = 2;  // hangs on nothing
         build(2, rows);
         Bubble* b = keep(at(0, 1));
-        const int sounds = played(9);
+        const int sounds = played(Sound::BubblePop);
         BubbleExplode().createExplosion(b);
-        EXPECT_EQ(played(9), sounds + 1);
+        EXPECT_EQ(played(Sound::BubblePop), sounds + 1);
         EXPECT_EQ(at(0, 1) == nullptr, c.leaves);
         EXPECT_EQ(b->getParent() == nullptr, c.leaves);
         EXPECT_EQ(at(6, 2) == nullptr, c.drops);
@@ -321,7 +321,7 @@ TEST_F(EffectsTest, BurstOfASpecialBubbleByKind) {
     Bubble* bomb = at(0, 1);
     BubbleExplode().createExplosion(bomb);
     EXPECT_TRUE(bomb->isBursting);
-    EXPECT_EQ(played(8), 1);
+    EXPECT_EQ(played(Sound::Bomb), 1);
 }
 
 // The floating step follows a burst on scrolling levels only.
@@ -384,7 +384,7 @@ TEST_F(EffectsTest, BonusBubbleBurstsForTwoHundred) {
     bonus->setPosition(200, 300);
     scene_->addChild(bonus);
     BubbleExplode().createBubbleExplosion(bonus);
-    EXPECT_EQ(played(9), 1);
+    EXPECT_EQ(played(Sound::BubblePop), 1);
     step(15);
     EXPECT_EQ(scene_->score, 200);
     auto* pop = layer()->getChildByName<eng::Label*>("popScore");
@@ -443,8 +443,8 @@ TEST_F(EffectsTest, FreedPandaCountsAndEndsWithTheFloatingStep) {
     Bubble* panda = at(0, 1);
     CageBubbleExplode().createExplosion(panda);
     EXPECT_EQ(scene_->collectedTargets, 1);
-    EXPECT_EQ(played(6), 1);
-    EXPECT_EQ(played(10), 1);
+    EXPECT_EQ(played(Sound::RescueAlien), 1);
+    EXPECT_EQ(played(Sound::CageBlast), 1);
     EXPECT_EQ(targetText(), "1/3");
     EXPECT_EQ(panda->getChildrenCount(), 0u);
     EXPECT_EQ(at(0, 1), panda);  // the caller takes it off the board
@@ -477,7 +477,7 @@ TEST_F(EffectsTest, BombTriggersItsNeighboursAtOnceAndLeavesWhenTheBlastHasPlaye
     Bubble* simple = keep(at(5, 3));
 
     BombExlodeEffect().createExplosion(bomb);
-    EXPECT_EQ(played(8), 1);
+    EXPECT_EQ(played(Sound::Bomb), 1);
     EXPECT_NE(at(5, 1), nullptr);
     step(1);
     EXPECT_NE(scene_->getChildByName("bf"), nullptr);
@@ -505,7 +505,7 @@ TEST_F(EffectsTest, BombTriggersItsNeighboursAtOnceAndLeavesWhenTheBlastHasPlaye
     EXPECT_EQ(at(5, 2), nullptr);
     EXPECT_EQ(bomb->getParent(), nullptr);
     // The chained bomb, now hanging on nothing, is not set off a second time.
-    EXPECT_EQ(played(8), 2);
+    EXPECT_EQ(played(Sound::Bomb), 2);
 }
 
 // What each kind beside a bomb does on the blast's first frame: goes (and how), or stays as it is.
@@ -618,7 +618,7 @@ TEST_F(EffectsTest, RowEliminatorQueuesOrdinaryBubblesOnScrollingLevels) {
     const std::vector<Bubble*> ordinary = {at(0, 1), at(2, 1), at(6, 1), at(10, 1)};
 
     RowElimanator().createExplosion(e);
-    EXPECT_EQ(played(7), 1);
+    EXPECT_EQ(played(Sound::RowEliminator), 1);
     EXPECT_EQ(e->getLocalZOrder(), 200);
     step(1);
     EXPECT_EQ(at(1, 1), nullptr);
@@ -756,7 +756,7 @@ TEST_F(EffectsTest, ZombieLeavesItsCellAtOnceAndTheNodeAfterItsSwell) {
     Bubble* z = keep(at(0, 1));
     LazyBubbleEffect().createEffect(z);
     EXPECT_EQ(at(0, 1), nullptr);
-    EXPECT_EQ(played(13), 1);
+    EXPECT_EQ(played(Sound::LazyBubbleHit), 1);
     step(11);
     EXPECT_EQ(z->getParent(), layer());
     step(1);

@@ -434,7 +434,8 @@ class ZombieSoundCount : public eng::SilentAudioBackend {
   public:
     explicit ZombieSoundCount(int* count) : count_(count) {}
     int playEffect(const std::string& path, bool, float, float, float) override {
-        if (fs::path(path).filename() == fs::path(SoundManager::soundFile(13)).filename())
+        if (fs::path(path).filename() ==
+            fs::path(SoundManager::soundFile(Sound::LazyBubbleHit)).filename())
             ++*count_;
         return 0;
     }
