@@ -133,8 +133,8 @@ std::vector<std::string> warningsAsRead() {
                     codes[i] == BubbleKind::BASE_CAGE)
                     ++cubs;
             if (cubs > 0)
-                text += "; its " + plural(cubs, "cage", "cages") +
-                        " still count toward the target, which can then never be met";
+                text += "; the target still counts the " + plural(cubs, "cage", "cages") +
+                        " in it, so it can never be met";
         }
         warnings.push_back(text);
     }

@@ -80,7 +80,8 @@ TEST_F(LevelCheck, AcceptsWhatTheGamePlaysAndSaysWhatADesignerShouldKnow) {
         // The game drops the incomplete row but counts the cages in it.
         {"incomplete last row",
          mqtest::levelText(2, rows({{1, 1, 30, 1, 1, 1, 1, 1, 1, 1, 1}, kEmptyRow, {1, 30}})),
-         "the last row is incomplete: 2 of 11 cells, which the game drops; its 1 cage still count",
+         "the last row is incomplete: 2 of 11 cells, which the game drops; the target still "
+         "counts the 1 cage in it, so it can never be met",
          2},
         {"big cage over a cub", mqtest::levelText(2, rows({kFullRow, cageOverCub, kEmptyRow})),
          "cell at (4, 1) covers the kind-30 bubble there", 2},
