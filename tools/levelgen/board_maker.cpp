@@ -1,0 +1,381 @@
+#include "board_maker.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include "kinds.h"
+#include "rng.h"
+
+namespace {
+
+using Cells = std::vector<std::vector<int>>;
+
+constexpr int kEmpty = 0;
+constexpr int kPanda = 30;
+constexpr int kHub = 12;
+
+bool isColour(int v) {
+    return v >= 1 && v <= 9;
+}
+
+// Neighbours of a cell on the staggered grid (odd rows sit half a cell to the right).
+std::vector<std::pair<int, int>> neighbours(int r, int c) {
+    const int s = (r % 2 != 0) ? 1 : 0;
+    return {{r, c + 1}, {r - 1, c + s},     {r - 1, c - 1 + s},
+            {r, c - 1}, {r + 1, c - 1 + s}, {r + 1, c + s}};
+}
+
+int hexDistance(int c1, int r1, int c2, int r2) {
+    const int x1 = c1 - (r1 - (r1 & 1)) / 2;
+    const int x2 = c2 - (r2 - (r2 & 1)) / 2;
+    const int dx = x1 - x2, dz = r1 - r2, dy = -dx - dz;
+    return std::max({std::abs(dx), std::abs(dy), std::abs(dz)});
+}
+
+struct Maker {
+    const LevelSpec& spec;
+    LevelRng rng;
+    int rows = 0, columns = 0;
+    Cells cells;
+    std::vector<std::vector<bool>> content;   // a cell the shape holds
+    std::vector<std::vector<bool>> reserved;  // a special, or a cell a big cage covers
+    std::vector<int> palette;
+
+    Maker(const LevelSpec& s, unsigned attempt)
+        : spec(s),
+          rng((static_cast<std::uint64_t>(s.seed) << 20) ^ static_cast<std::uint64_t>(s.level) ^
+              (static_cast<std::uint64_t>(attempt) << 44)) {}
+
+    bool inside(int r, int c) const { return r >= 0 && r < rows && c >= 0 && c < columns; }
+    bool plain(int r, int c) const {
+        return inside(r, c) && content[r][c] && !reserved[r][c] && isColour(cells[r][c]);
+    }
+    // The mirror of a cell on a scrolling board (left and right halves alike).
+    int mirror(int r, int c) const { return (r % 2 == 0 ? 10 : 9) - c; }
+    bool symmetric() const { return spec.type != 3; }
+
+    void choosePalette(bool needsColourZero) {
+        std::vector<int> all = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+        for (int i = 0; i + 1 < static_cast<int>(all.size()); ++i)
+            std::swap(all[i], all[i + rng.below(static_cast<int>(all.size()) - i)]);
+        const int n = std::clamp(spec.colours, 2, 9);
+        palette.assign(all.begin(), all.begin() + n);
+        if (needsColourZero && std::find(palette.begin(), palette.end(), 9) == palette.end())
+            palette.back() = 9;
+    }
+
+    void shape() {
+        content.assign(rows, std::vector<bool>(columns, false));
+        reserved.assign(rows, std::vector<bool>(columns, false));
+        cells.assign(rows, std::vector<int>(columns, kEmpty));
+        if (spec.type == 3) {
+            const int radius = std::clamp(spec.size, 2, 4), hubRow = radius + 1;
+            const bool ragged = rng.chance(50);
+            for (int r = 1; r < rows - 1; ++r)
+                for (int c = 4; c <= 12; ++c) {
+                    const int d = hexDistance(c, r, 8, hubRow);
+                    if (d > radius) continue;
+                    // The outer ring loses a cell here and there on a ragged board.
+                    if (ragged && d == radius && radius > 2 && rng.chance(30)) continue;
+                    content[r][c] = true;
+                }
+            return;
+        }
+        const int bubbleRows = rows - 1;  // the last row stays empty for the next shot
+        const int variant = rng.below(4);
+        for (int r = 0; r < bubbleRows; ++r) {
+            const int length = r % 2 == 0 ? 11 : 10;
+            const int fromBottom = bubbleRows - 1 - r;
+            int indent = 0;
+            switch (variant) {
+                case 0:  // a bowl: the last two rows narrow
+                    indent = std::max(0, 2 - fromBottom);
+                    break;
+                case 1:  // a block with a rounded foot
+                    indent = fromBottom == 0 ? 1 : 0;
+                    break;
+                case 2:  // a funnel narrowing from halfway down
+                    indent = std::min(3, std::max(0, r - bubbleRows / 2));
+                    break;
+                default:  // a bowl with windows
+                    indent = std::max(0, 2 - fromBottom);
+                    break;
+            }
+            for (int c = indent; c < length - indent; ++c) content[r][c] = true;
+            if (variant == 3 && r >= 2 && r + 2 < bubbleRows && r % 3 == 2) {
+                const int c = 2 + rng.below(2);
+                content[r][c] = false;
+                content[r][mirror(r, c)] = false;
+            }
+        }
+    }
+
+    void fill() {
+        for (int r = 0; r < rows; ++r) {
+            const int last = symmetric() ? (r % 2 == 0 ? 5 : 4) : columns - 1;
+            for (int c = 0; c <= last; ++c) {
+                if (!content[r][c]) continue;
+                int colour = palette[rng.below(static_cast<int>(palette.size()))];
+                if (c > 0 && content[r][c - 1] && isColour(cells[r][c - 1]) && rng.chance(45))
+                    colour = cells[r][c - 1];
+                else if (r > 0 && content[r - 1][c] && isColour(cells[r - 1][c]) && rng.chance(35))
+                    colour = cells[r - 1][c];
+                cells[r][c] = colour;
+                if (symmetric()) cells[r][mirror(r, c)] = colour;
+            }
+        }
+    }
+
+    void put(int r, int c, int value) {
+        cells[r][c] = value;
+        reserved[r][c] = true;
+    }
+
+    // A kind at a free plain cell of the rows allowed, and at its mirror; false when none fits.
+    bool placeSmall(const SpecialKind* kind, int code, int firstRow, int lastRow) {
+        std::vector<std::pair<int, int>> free;
+        for (int r = std::max(firstRow, 0); r <= std::min(lastRow, rows - 1); ++r)
+            for (int c = 0; c < columns; ++c) {
+                if (!plain(r, c)) continue;
+                if (symmetric() && c > mirror(r, c)) continue;
+                if (spec.type == 3 && hexDistance(c, r, 8, std::clamp(spec.size, 2, 4) + 1) < 2)
+                    continue;
+                free.push_back({r, c});
+            }
+        if (free.empty()) return false;
+        const auto [r, c] = free[rng.below(static_cast<int>(free.size()))];
+        auto value = [&](int rr, int cc) {
+            if (kind && kind->takesColour) {
+                const int colour = cells[rr][cc] == 9 ? 0 : cells[rr][cc];
+                return kind->code + colour;
+            }
+            return code;
+        };
+        const int v = value(r, c);
+        put(r, c, v);
+        if (symmetric()) put(r, mirror(r, c), v);
+        return true;
+    }
+
+    // The cells a big cage at (r, c) covers.
+    std::vector<std::pair<int, int>> covered(int code, int r, int c) const {
+        if (code == 33) {
+            const int d = r % 2 != 0 ? 1 : -1;
+            return {{r - 1, c + d}, {r, c + d}, {r + 1, c + d}};
+        }
+        return neighbours(r, c);
+    }
+
+    bool placeBig(int code) {
+        std::vector<std::pair<int, int>> free;
+        for (int r = 2; r + 2 < rows; ++r)
+            for (int c = 1; c + 1 < columns; ++c) {
+                if (!plain(r, c)) continue;
+                bool fits = true;
+                for (const auto& [rr, cc] : covered(code, r, c)) fits = fits && plain(rr, cc);
+                if (!fits) continue;
+                if (symmetric()) {
+                    const int m = mirror(r, c);
+                    // A cage and its mirror must not share cells; the centre cell is its own.
+                    if (m != c && std::abs(m - c) < 3) continue;
+                    if (m < c) continue;
+                    if (m != c) {
+                        bool mirrorFits = plain(r, m);
+                        for (const auto& [rr, cc] : covered(code, r, m))
+                            mirrorFits = mirrorFits && plain(rr, cc);
+                        if (!mirrorFits) continue;
+                    }
+                }
+                free.push_back({r, c});
+            }
+        if (free.empty()) return false;
+        const auto [r, c] = free[rng.below(static_cast<int>(free.size()))];
+        auto one = [&](int rr, int cc, int kindCode) {
+            put(rr, cc, kindCode);
+            for (const auto& [xr, xc] : covered(kindCode, rr, cc)) reserved[xr][xc] = true;
+        };
+        // A base faces the board's middle: mirrored, it keeps its own side.
+        one(r, c, code);
+        if (symmetric() && mirror(r, c) != c) one(r, mirror(r, c), code);
+        return true;
+    }
+
+    // Cells no path of bubbles joins to an anchor (the top row, or the hub) would only fall at
+    // the first shot: they are left out.
+    void keepConnected() {
+        std::vector<std::vector<bool>> held(rows, std::vector<bool>(columns, false));
+        std::deque<std::pair<int, int>> queue;
+        auto hold = [&](int r, int c) {
+            if (!inside(r, c) || held[r][c] || cells[r][c] == kEmpty) return;
+            held[r][c] = true;
+            queue.push_back({r, c});
+        };
+        if (spec.type == 3) {
+            hold(std::clamp(spec.size, 2, 4) + 1, 8);
+        } else {
+            for (int c = 0; c < columns; ++c) hold(0, c);
+        }
+        while (!queue.empty()) {
+            const auto [r, c] = queue.front();
+            queue.pop_front();
+            for (const auto& [nr, nc] : neighbours(r, c)) hold(nr, nc);
+        }
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                if (!held[r][c]) cells[r][c] = kEmpty;
+    }
+
+    bool make(Board* board, std::string* error) {
+        std::vector<const SpecialKind*> kinds;
+        bool reaper = false;
+        for (const std::string& name : spec.kinds) {
+            const SpecialKind* kind = findKind(name);
+            if (!kind) {
+                *error = "no special kind \"" + name + "\"";
+                return false;
+            }
+            if (!kindFits(*kind, spec.type)) {
+                *error = std::string("kind ") + kind->name +
+                         " does not belong on a level of type " + std::to_string(spec.type);
+                return false;
+            }
+            kinds.push_back(kind);
+            reaper = reaper || kind->code == 32;
+        }
+        if (spec.type == 3) {
+            rows = 2 * std::clamp(spec.size, 2, 4) + 3;
+            columns = 15;
+        } else {
+            rows = std::clamp(spec.size, 3, 14) + 1;
+            columns = 11;
+        }
+        choosePalette(reaper);
+        shape();
+        fill();
+        const int bubbleRows = spec.type == 3 ? rows - 1 : rows - 1;
+        if (spec.type == 3) put(std::clamp(spec.size, 2, 4) + 1, 8, kHub);
+        // The goal's own bubbles first: the cubs of a free-the-cubs board sit in its lower half.
+        bool cages = false;
+        for (const SpecialKind* k : kinds) cages = cages || k->code == 31 || k->code == 33;
+        if (spec.type == 2) {
+            const int cubs = cages ? (kinds.size() > 1 ? 1 : 0) : 2 + spec.size / 4 + rng.below(2);
+            for (int i = 0; i < cubs; i += symmetric() ? 2 : 1)
+                if (!placeSmall(nullptr, kPanda, bubbleRows / 2, bubbleRows - 1)) break;
+        }
+        for (const SpecialKind* k : kinds) {
+            if (k->code == 31 || k->code == 33 || k->code == 32) {
+                const int count = spec.size >= 9 && rng.chance(40) ? 2 : 1;
+                for (int i = 0; i < count; ++i)
+                    if (!placeBig(k->code) && i == 0) {
+                        *error = std::string("no room for a ") + k->name;
+                        return false;
+                    }
+                continue;
+            }
+            const int pairs = 1 + spec.size / 5 + rng.below(2);
+            for (int i = 0; i < pairs; ++i)
+                if (!placeSmall(k, k->code, 1, bubbleRows - 1) && i == 0) {
+                    *error = std::string("no room for ") + k->name;
+                    return false;
+                }
+        }
+        keepConnected();
+
+        board->type = spec.type;
+        board->columns = columns;
+        board->cells = cells;
+        int reapers = 0, goals = 0;
+        for (const auto& row : cells)
+            for (int v : row) {
+                if (v == 32) ++reapers;
+                if (v == 30 || v == 31 || v == 33) ++goals;
+            }
+        board->target = spec.type == 3 ? 1 : spec.type == 2 ? goals : (reapers > 0 ? reapers : 7);
+        if (spec.type == 2 && goals == 0) {
+            *error = "a free-the-cubs board without a cub or a cage";
+            return false;
+        }
+        if (spec.type == 1 && reaper && reapers == 0) {
+            *error = "the reapers were cut off";
+            return false;
+        }
+        return true;
+    }
+};
+
+bool readHandmade(const LevelSpec& spec, const std::string& dir, Board* board, std::string* error) {
+    const std::string path = dir + "/levelData" + std::to_string(spec.handmade()) + ".json";
+    std::ifstream in(path);
+    if (!in) {
+        *error = "no hand-made board " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document d;
+    d.Parse(text.str().c_str());
+    if (!d.IsObject() || !d.HasMember("leveltype") || !d["leveltype"].IsInt() ||
+        !d.HasMember("a") || !d["a"].IsArray()) {
+        *error = "the hand-made board " + path + " cannot be read";
+        return false;
+    }
+    board->type = d["leveltype"].GetInt();
+    board->columns = board->type == 3 ? 15 : 11;
+    const auto& a = d["a"].GetArray();
+    board->cells.clear();
+    for (rapidjson::SizeType i = 0; i + board->columns <= a.Size(); i += board->columns) {
+        std::vector<int> row;
+        for (int c = 0; c < board->columns; ++c) row.push_back(a[i + c].GetInt());
+        board->cells.push_back(row);
+    }
+    board->target = d.HasMember("target") && d["target"].IsInt() ? d["target"].GetInt() : 0;
+    board->moves = d.HasMember("move") && d["move"].IsInt() ? d["move"].GetInt() : 0;
+    if (board->type != spec.type) {
+        *error = "the hand-made board " + path + " is of another level type";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool makeBoard(const LevelSpec& spec, const std::string& handmadeDir, Board* board,
+               std::string* error) {
+    if (spec.type < 1 || spec.type > 3) {
+        *error = "level type " + std::to_string(spec.type) + " is none of 1, 2 and 3";
+        return false;
+    }
+    if (spec.handmade() > 0) return readHandmade(spec, handmadeDir, board, error);
+    // A board the shape and the kinds cannot fill is drawn again, from the next attempt of the
+    // same seed: the description still says all there is.
+    std::string why;
+    for (unsigned attempt = 0; attempt < 16; ++attempt) {
+        Maker maker(spec, attempt);
+        if (maker.make(board, &why)) return true;
+    }
+    *error = "level " + std::to_string(spec.level) + ": " + why;
+    return false;
+}
+
+std::string levelFileText(const Board& board, int moves) {
+    std::string out = "{\n  \"leveltype\": " + std::to_string(board.type) +
+                      ",\n  \"target\": " + std::to_string(board.target) +
+                      ",\n  \"move\": " + std::to_string(moves) + ",\n  \"a\": [\n";
+    for (std::size_t r = 0; r < board.cells.size(); ++r) {
+        out += "  ";
+        for (std::size_t c = 0; c < board.cells[r].size(); ++c) {
+            char cell[8];
+            const bool last = r + 1 == board.cells.size() && c + 1 == board.cells[r].size();
+            std::snprintf(cell, sizeof cell, " %2d%s", board.cells[r][c], last ? "" : ",");
+            out += cell;
+        }
+        out += "\n";
+    }
+    out += "  ]\n}\n";
+    return out;
+}

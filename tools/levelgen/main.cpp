@@ -1,0 +1,258 @@
+// mq_levelgen: the level designer's tool. The committed description (levels.txt) says, per
+// level, its type, size, colours, the special kinds it features, its moves and its seed; the
+// tool draws the level files from it, always the same files from the same description.
+//
+//   mq_levelgen plan                 write a first draft of the description (the curve's plan)
+//   mq_levelgen generate             write assets/levelData/levelData<N>.json from it
+//   mq_levelgen check                say whether the files are what the description gives
+//   mq_levelgen tune                 fit each level's moves into its band with the autoplayer
+//   mq_levelgen quick-proof --page P play each level of page P once, with a seed that wins it
+//   mq_levelgen bands                print the bands of the curve
+// options: --description F  --out DIR  --levels A-B[,C...]  --jobs J  --tries K
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board_maker.h"
+#include "curve_plan.h"
+#include "engine/assets/file_utils.h"
+#include "engine/base/log.h"
+#include "engine/platform/user_default.h"
+#include "headless/autoplay.h"
+#include "headless/level_curve.h"
+#include "level_spec.h"
+#include "tuner.h"
+
+namespace {
+
+struct Options {
+    std::string command;
+    std::string description = std::string(MQ_SOURCE_DIR) + "/tools/levelgen/levels.txt";
+    std::string handmade = std::string(MQ_SOURCE_DIR) + "/tools/levelgen/handmade";
+    std::string out = std::string(MQ_SOURCE_DIR) + "/assets/levelData";
+    std::set<int> levels;  // empty: all
+    int page = 0;
+    int jobs = 2;
+    int tries = 5;
+};
+
+bool parseLevels(const std::string& text, std::set<int>* out) {
+    std::istringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        const auto dash = part.find('-');
+        try {
+            const int a = std::stoi(part.substr(0, dash));
+            const int b = dash == std::string::npos ? a : std::stoi(part.substr(dash + 1));
+            if (a < 1 || b < a || b > level_curve::kLevels) return false;
+            for (int n = a; n <= b; ++n) out->insert(n);
+        } catch (...) {
+            return false;
+        }
+    }
+    return !out->empty();
+}
+
+int usage(const char* why) {
+    if (why) std::fprintf(stderr, "mq_levelgen: %s\n", why);
+    std::fputs(
+        "usage: mq_levelgen plan|generate|check|tune|quick-proof|bands [--description F]\n"
+        "       [--out DIR] [--levels A-B,C] [--page P] [--jobs J] [--tries K]\n",
+        stderr);
+    return 2;
+}
+
+bool wanted(const Options& o, int level) {
+    return o.levels.empty() || o.levels.count(level) > 0;
+}
+
+std::string fileOf(const std::string& dir, int level) {
+    return dir + "/levelData" + std::to_string(level) + ".json";
+}
+
+bool readText(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    *text = s.str();
+    return true;
+}
+
+// Every level's file text; false (reported) when a line makes no board or two levels share one.
+bool drawAll(const Options& o, const std::vector<LevelSpec>& levels,
+             std::vector<std::pair<int, std::string>>* files) {
+    std::set<std::string> boards;
+    bool ok = true;
+    for (const LevelSpec& spec : levels) {
+        Board board;
+        std::string error;
+        if (!makeBoard(spec, o.handmade, &board, &error)) {
+            std::fprintf(stderr, "mq_levelgen: level %d: %s\n", spec.level, error.c_str());
+            ok = false;
+            continue;
+        }
+        const std::string text = levelFileText(board, spec.moves);
+        const std::string cells = levelFileText(board, 0);
+        if (!boards.insert(cells).second) {
+            std::fprintf(stderr, "mq_levelgen: level %d has the board of an earlier level\n",
+                         spec.level);
+            ok = false;
+        }
+        if (wanted(o, spec.level)) files->push_back({spec.level, text});
+    }
+    return ok;
+}
+
+// The player's processes need the game's art from the build's asset tree beside the tool, and
+// a store of their own.
+void setUpPlayer() {
+    eng::log::setThreshold(eng::LogLevel::Error);
+    eng::FileUtils::getInstance()->setAssetRoot(
+        eng::FileUtils::findAssetRoot(eng::FileUtils::executablePath()));
+    const std::string store =
+        (std::filesystem::temp_directory_path() / ("mq_levelgen_store_" + std::to_string(getpid())))
+            .string();
+    eng::UserDefault::setDataDirectory(store);
+}
+
+int quickProof(const Options& o, const std::vector<LevelSpec>& levels) {
+    setUpPlayer();
+    std::vector<AutoplayTask> tasks;
+    for (const LevelSpec& s : levels)
+        if (level_curve::pageOf(s.level) == o.page || (o.page == 0 && wanted(o, s.level)))
+            tasks.push_back({fileOf(o.out, s.level), static_cast<unsigned>(s.win > 0 ? s.win : 1)});
+    if (tasks.empty()) return usage("no level to prove");
+    const std::vector<AutoplayResult> results = playTries(tasks, o.jobs, std::nullopt);
+    int lost = 0;
+    for (const AutoplayResult& r : results) {
+        if (r.outcome == "won") continue;
+        ++lost;
+        std::printf("%s with seed %u: %s%s%s\n", r.file.c_str(), r.seed, r.outcome.c_str(),
+                    r.error.empty() ? "" : ": ", r.error.c_str());
+    }
+    std::printf("%zu levels played with a seed that won them, %d not won\n", results.size(), lost);
+    return lost == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return usage(nullptr);
+    o.command = args[0];
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string* {
+            return i + 1 < args.size() ? &args[++i] : nullptr;
+        };
+        const std::string* v = nullptr;
+        if (a == "--description" && (v = value())) {
+            o.description = *v;
+        } else if (a == "--out" && (v = value())) {
+            o.out = *v;
+        } else if (a == "--handmade" && (v = value())) {
+            o.handmade = *v;
+        } else if (a == "--levels" && (v = value())) {
+            if (!parseLevels(*v, &o.levels)) return usage("--levels needs A-B,C from 1 to 360");
+        } else if (a == "--page" && (v = value())) {
+            o.page = std::atoi(v->c_str());
+            if (o.page < 1 || o.page > level_curve::kPages) return usage("--page needs 1 to 18");
+        } else if (a == "--jobs" && (v = value())) {
+            o.jobs = std::max(1, std::atoi(v->c_str()));
+        } else if (a == "--tries" && (v = value())) {
+            o.tries = std::max(1, std::atoi(v->c_str()));
+        } else {
+            return usage(("unknown option or missing value: " + a).c_str());
+        }
+    }
+
+    if (o.command == "bands") {
+        std::fputs(level_curve::bandTable().c_str(), stdout);
+        return 0;
+    }
+    std::string error;
+    if (o.command == "plan") {
+        if (!writeDescription(o.description, planCurve(o.handmade), &error)) {
+            std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    std::vector<LevelSpec> levels;
+    if (!readDescription(o.description, &levels, &error)) {
+        std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
+        return 1;
+    }
+    if (o.command == "generate" || o.command == "check") {
+        std::vector<std::pair<int, std::string>> files;
+        bool ok = drawAll(o, levels, &files);
+        int differ = 0;
+        std::error_code ec;
+        if (o.command == "generate") std::filesystem::create_directories(o.out, ec);
+        for (const auto& [level, text] : files) {
+            const std::string path = fileOf(o.out, level);
+            if (o.command == "generate") {
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                if (!out || !(out << text) || !out.flush()) {
+                    std::fprintf(stderr, "mq_levelgen: cannot write %s\n", path.c_str());
+                    ok = false;
+                }
+                continue;
+            }
+            std::string committed;
+            if (!readText(path, &committed) || committed != text) {
+                std::fprintf(stderr, "mq_levelgen: %s is not what the description gives\n",
+                             path.c_str());
+                ++differ;
+            }
+        }
+        if (o.command == "check")
+            std::printf("%zu level files checked against the description, %d differ\n",
+                        files.size(), differ);
+        else
+            std::printf("%zu level files written to %s\n", files.size(), o.out.c_str());
+        return ok && differ == 0 ? 0 : 1;
+    }
+    if (o.command == "quick-proof") return quickProof(o, levels);
+    if (o.command == "tune") {
+        setUpPlayer();
+        TuneOptions t;
+        t.handmadeDir = o.handmade;
+        t.workDir = (std::filesystem::temp_directory_path() /
+                     ("mq_levelgen_work_" + std::to_string(getpid())))
+                        .string();
+        std::filesystem::create_directories(t.workDir);
+        t.tries = o.tries;
+        t.jobs = o.jobs;
+        std::vector<int> which;
+        for (const LevelSpec& s : levels)
+            if (wanted(o, s.level)) which.push_back(s.level);
+        const std::vector<int> unfit = tuneLevels(levels, which, t);
+        std::filesystem::remove_all(t.workDir);
+        if (!writeDescription(o.description, levels, &error)) {
+            std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
+            return 1;
+        }
+        std::vector<std::pair<int, std::string>> files;
+        drawAll(o, levels, &files);
+        for (const auto& [level, text] : files) {
+            std::ofstream out(fileOf(o.out, level), std::ios::binary | std::ios::trunc);
+            out << text;
+        }
+        std::printf("%zu levels tuned, %zu fit no moves:", which.size(), unfit.size());
+        for (int n : unfit) std::printf(" %d", n);
+        std::printf("\n");
+        return unfit.empty() ? 0 : 1;
+    }
+    return usage(("unknown command: " + o.command).c_str());
+}

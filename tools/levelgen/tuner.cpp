@@ -1,0 +1,191 @@
+#include "tuner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "board_maker.h"
+#include "headless/autoplay.h"
+#include "headless/level_curve.h"
+#include "headless/progress_counter.h"
+#include "kinds.h"
+
+namespace {
+
+// Fewer moves than this make a puzzle of one lucky shot, more a chore: a level that fits only
+// outside is drawn again instead. A rotating board, smaller, asks for fewer; a hand-made board
+// may keep the moves it shipped with.
+constexpr int kFewestMoves = 8;
+int mostMoves(const LevelSpec& spec, const std::string& handmadeDir) {
+    int most = spec.type == 3 ? 45 : 70;
+    if (spec.handmade() > 0) {
+        Board board;
+        std::string error;
+        if (makeBoard(spec, handmadeDir, &board, &error)) most = std::max(most, board.moves);
+    }
+    return most;
+}
+constexpr int kMostRounds = 40;
+constexpr int kMostSeeds = 12;
+
+struct Search {
+    LevelSpec* spec = nullptr;
+    int minWins = 0, maxWins = 0;
+    int tooHard = 0;        // most moves known to win too seldom
+    int tooEasy = 1 << 20;  // fewest moves known to win too often
+    int rounds = 0, seeds = 0;
+    bool done = false, failed = false;
+    std::string file;
+};
+
+std::string fileFor(const TuneOptions& o, int level) {
+    return o.workDir + "/levelData" + std::to_string(level) + ".json";
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    return out && (out << text) && out.flush();
+}
+
+// A hand-made board that cannot be fitted: a drawn board with the same kinds takes its place.
+void replaceHandmade(LevelSpec& spec, const std::string& handmadeDir) {
+    Board board;
+    std::string error;
+    makeBoard(spec, handmadeDir, &board, &error);
+    std::set<std::string> names;
+    for (const auto& row : board.cells)
+        for (int v : row)
+            if (const SpecialKind* k = kindOfValue(v))
+                if (kindFits(*k, spec.type)) names.insert(k->name);
+    spec.kinds.assign(names.begin(), names.end());
+    if (spec.kinds.size() > 3) spec.kinds.resize(3);
+    spec.seed = static_cast<unsigned>(spec.level) * 100;
+    spec.size =
+        std::clamp(spec.type == 3 ? 3 : spec.size, spec.type == 3 ? 2 : 4, spec.type == 3 ? 4 : 12);
+}
+
+// The board moves on to its next seed and the search starts again about the same moves.
+bool reseed(Search& s, const TuneOptions& o) {
+    if (++s.seeds > kMostSeeds) return false;
+    if (s.spec->handmade() > 0) {
+        std::fprintf(stderr, "levelgen: level %d: the hand-made board fits no moves; drawn anew\n",
+                     s.spec->level);
+        replaceHandmade(*s.spec, o.handmadeDir);
+    } else {
+        ++s.spec->seed;
+    }
+    s.tooHard = 0;
+    s.tooEasy = 1 << 20;
+    return true;
+}
+
+}  // namespace
+
+std::vector<int> tuneLevels(std::vector<LevelSpec>& levels, const std::vector<int>& which,
+                            const TuneOptions& o) {
+    std::vector<Search> searches;
+    const std::set<int> wanted(which.begin(), which.end());
+    for (LevelSpec& spec : levels) {
+        if (!wanted.count(spec.level)) continue;
+        Search s;
+        s.spec = &spec;
+        const level_curve::Band band = level_curve::bandOf(spec.level);
+        for (int w = 0; w <= o.tries; ++w) {
+            if (!band.holds(static_cast<double>(w) / o.tries)) continue;
+            if (s.minWins == 0 || w < s.minWins) s.minWins = std::max(w, 1);
+            s.maxWins = std::max(s.maxWins, w);
+        }
+        s.file = fileFor(o, spec.level);
+        spec.moves = std::clamp(spec.moves, kFewestMoves, mostMoves(spec, o.handmadeDir));
+        searches.push_back(s);
+    }
+    std::vector<int> failed;
+    for (int round = 1;; ++round) {
+        std::vector<Search*> open;
+        std::vector<AutoplayTask> tasks;
+        for (Search& s : searches) {
+            if (s.done || s.failed) continue;
+            Board board;
+            std::string error;
+            while (!makeBoard(*s.spec, o.handmadeDir, &board, &error)) {
+                if (!reseed(s, o)) break;
+            }
+            if (board.cells.empty() || !writeText(s.file, levelFileText(board, s.spec->moves))) {
+                std::fprintf(stderr, "levelgen: level %d: %s\n", s.spec->level, error.c_str());
+                s.failed = true;
+                continue;
+            }
+            open.push_back(&s);
+            for (int t = 1; t <= o.tries; ++t) tasks.push_back({s.file, static_cast<unsigned>(t)});
+        }
+        if (open.empty()) break;
+        ProgressCounter counter("levelgen: round " + std::to_string(round), tasks.size(), "tries");
+        const std::vector<AutoplayResult> results = playTries(
+            tasks, o.jobs, std::nullopt, {}, [&](std::size_t finished) { counter.show(finished); });
+        counter.finish();
+        std::size_t next = 0;
+        for (Search* s : open) {
+            int won = 0, starred = 0, firstWin = 0, errors = 0;
+            for (int t = 1; t <= o.tries; ++t) {
+                const AutoplayResult& r = results[next++];
+                if (r.outcome == "won") {
+                    ++won;
+                    if (r.stars > 0) ++starred;
+                    if (firstWin == 0) firstWin = t;
+                }
+                if (r.outcome == "error" || r.outcome == "untrusted") ++errors;
+            }
+            LevelSpec& spec = *s->spec;
+            const int moves = spec.moves;
+            ++s->rounds;
+            if (errors > 0) {
+                std::fprintf(stderr, "levelgen: level %d: the automatic player met an error\n",
+                             spec.level);
+                s->failed = true;
+                continue;
+            }
+            const bool starsMean = 2 * starred > won;
+            int nextMoves = moves;
+            if (won < s->minWins) {
+                s->tooHard = std::max(s->tooHard, moves);
+                nextMoves = s->tooEasy < (1 << 20) ? (s->tooHard + s->tooEasy) / 2
+                                                   : moves + std::max(2, moves / 3);
+            } else if (won > s->maxWins) {
+                s->tooEasy = std::min(s->tooEasy, moves);
+                nextMoves =
+                    s->tooHard > 0 ? (s->tooHard + s->tooEasy) / 2 : moves - std::max(2, moves / 4);
+            } else if (starsMean) {
+                spec.win = firstWin;
+                s->done = true;
+                std::fprintf(stderr, "levelgen: level %d fits: %d moves, %d of %d won\n",
+                             spec.level, moves, won, o.tries);
+                continue;
+            } else {
+                // In the band but won mostly without a star: more moves left over at the end
+                // bring the bonus bubbles' points, as long as the band holds.
+                s->tooHard = std::max(s->tooHard, moves);
+                nextMoves = moves + std::max(1, moves / 8);
+                if (nextMoves >= s->tooEasy) nextMoves = moves;
+            }
+            const int most = mostMoves(spec, o.handmadeDir);
+            nextMoves = std::clamp(nextMoves, kFewestMoves, most);
+            const bool stuck = nextMoves == moves || nextMoves <= s->tooHard ||
+                               nextMoves >= s->tooEasy || s->rounds >= kMostRounds;
+            if (stuck) {
+                if (s->rounds >= kMostRounds || !reseed(*s, o)) {
+                    s->failed = true;
+                    std::fprintf(stderr, "levelgen: level %d fits no moves\n", spec.level);
+                    continue;
+                }
+                // A new board starts from the moves that came closest.
+                nextMoves = std::clamp(moves, kFewestMoves, mostMoves(spec, o.handmadeDir));
+            }
+            spec.moves = nextMoves;
+        }
+    }
+    for (const Search& s : searches)
+        if (s.failed || !s.done) failed.push_back(s.spec->level);
+    return failed;
+}
