@@ -125,14 +125,15 @@ TEST_F(LevelIntroTest, TouchOutsideThePanelOrBackKeyCloses) {
 }
 
 TEST_F(LevelIntroTest, ALevelWithoutAFileDoesNotStart) {
+    // Every level of the map ships its file: the one past the last has none.
     mqtest::LogCapture log;
-    GameOverPage* intro = openIntro(300, 360);
+    GameOverPage* intro = openIntro(361, 360);
     EXPECT_EQ(find<eng::Label*>("goalLable", intro)->getString(), " ");
     tap(find("playBtn", intro));
     harness_.stepSeconds(0.7);
     EXPECT_EQ(running()->getChildByName("scrollLayer"), nullptr);
     EXPECT_NE(find("basePanel"), nullptr);
-    EXPECT_TRUE(log.contains("level 300 cannot start"));
+    EXPECT_TRUE(log.contains("level 361 cannot start"));
 }
 
 }  // namespace
