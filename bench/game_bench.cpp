@@ -71,9 +71,10 @@ class Stage {
     HelloWorld* layer_ = nullptr;
 };
 
-// Level 17 is a full scrolling board with most special bubbles; level 12 a rotating one.
-constexpr int kScrolling = 17;
-constexpr int kRotating = 12;
+// Level 349 is a full scrolling board of the last page with three kinds of special bubble; level
+// 355 a rotating board of four rings round its hub.
+constexpr int kScrolling = 349;
+constexpr int kRotating = 355;
 
 // A frame of a board at rest between shots: the tasks, the actions and the physics step.
 void BM_FrameAtRest(benchmark::State& state) {
