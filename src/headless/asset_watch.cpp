@@ -22,16 +22,18 @@ const char* levelName(eng::LogLevel level) {
 
 }  // namespace
 
-AssetWatch::AssetWatch() {
+AssetWatch::AssetWatch() : previous_(eng::log::currentSink()) {
     eng::log::setSink([this](eng::LogLevel level, const std::string& line) {
         if (level >= eng::LogLevel::Warning && fault_.empty() && isAssetFault(line)) fault_ = line;
-        if (level >= eng::log::threshold())
+        if (previous_)
+            previous_(level, line);
+        else if (level >= eng::log::threshold())
             std::fprintf(stderr, "[%s] %s\n", levelName(level), line.c_str());
     });
 }
 
 AssetWatch::~AssetWatch() {
-    eng::log::setSink(nullptr);
+    eng::log::setSink(previous_);
 }
 
 bool AssetWatch::isAssetFault(const std::string& line) {

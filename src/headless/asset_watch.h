@@ -2,13 +2,16 @@
 
 #include <string>
 
+#include "engine/base/log.h"
+
 // Watches the engine's log while a tool sets up and plays a level for a sign that an asset the
 // game's logic depends on is missing or broken: a sprite sheet or picture (their sizes place the
 // cannon, the stand, the buckets and size the shot's body), the shape file of the portal's
 // body, a font that sizes the head-up display, an animation, a skeleton or a particle file.
 // With any of them the tool's result would silently differ from the game's. Sound is not
-// watched: it changes nothing a tool reports. Lines at or above the log's threshold still reach
-// stderr. One watch at a time; it ends with its scope.
+// watched: it changes nothing a tool reports. Every line still goes where it went before (stderr
+// at or above the log's threshold, or the sink that was in place), and that sink is back when
+// the watch ends with its scope.
 class AssetWatch {
   public:
     AssetWatch();
@@ -24,6 +27,7 @@ class AssetWatch {
     static bool isAssetFault(const std::string& line);
 
   private:
+    eng::log::Sink previous_;
     std::string fault_;
 };
 

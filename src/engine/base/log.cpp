@@ -43,6 +43,9 @@ LogLevel threshold() {
 void setSink(Sink sink) {
     g_sink = std::move(sink);
 }
+const Sink& currentSink() {
+    return g_sink;
+}
 
 void write(LogLevel level, const std::string& message) {
     if (g_sink) {

@@ -17,6 +17,8 @@ LogLevel threshold();
 using Sink = std::function<void(LogLevel, const std::string&)>;
 // Replaces where lines go; an empty sink restores stderr.
 void setSink(Sink sink);
+// Where lines go now (empty: stderr), for a sink that passes lines on to the one before it.
+const Sink& currentSink();
 void write(LogLevel level, const std::string& message);
 
 inline void debug(const std::string& m) {
