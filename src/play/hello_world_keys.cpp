@@ -9,8 +9,10 @@
 #include "engine/base/log.h"
 #include "engine/input/event.h"
 #include "engine/input/event_listener_touch_one_by_one.h"
+#include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "play/bubble_cannon.h"
+#include "play/game_screens.h"
 #include "play/hello_world.h"
 
 namespace {
@@ -112,12 +114,20 @@ void HelloWorld::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* even
     if (const int bit = turningBit(key)) {
         aimKeysHeld_ &= ~bit;
         aimKeyFrames_ = 0;
-    } else if (key == K::KEY_P || key == K::KEY_BACK) {
-        // On the desktop the back key (Escape) pauses the level, as P does; from the pause
-        // popup the way leads on. Both act on release, so that the popup opened by a press
-        // does not hear the release as its own back key. P on an open pause popup is taken
-        // and does nothing more.
+    } else if (key == K::KEY_P || key == K::KEY_ESCAPE) {
+        // On the desktop Escape pauses the level, as P does; from the pause popup the way
+        // leads on. Both act on release, so that the popup opened by a press does not hear the
+        // release as its own back key. P on an open pause popup is taken and does nothing more.
         if (!getChildByName("pauseScreen")) pauseButtonPressed();
+    } else if (key == K::KEY_BACK) {
+        // The phone's back key leaves the level for level selection. A popup over the level
+        // takes the key before the scene hears it.
+        if (GameScreens::levelSelection) {
+            eng::Director::getInstance()->replaceScene(GameScreens::levelSelection());
+        } else {
+            eng::log::info("game scene: back key on level " + std::to_string(levelNumber) +
+                           " (no level selection in this run)");
+        }
     } else {
         return;
     }

@@ -98,7 +98,7 @@ void BonusScreen::getReward() {
 }
 
 void BonusScreen::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (!eng::EventKeyboard::isBackKey(key)) return;
     // The offer stays until one of its buttons answers it.
     if (event) event->stopPropagation();
 }

@@ -97,7 +97,7 @@ void ExitScreen::exitGame() {
 }
 
 void ExitScreen::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (!eng::EventKeyboard::isBackKey(key)) return;
     if (event) event->stopPropagation();
     closePanel();
 }

@@ -182,7 +182,7 @@ void GameOverPage::onTouchEnded(eng::Touch* touch, eng::Event* event) {
 }
 
 void GameOverPage::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (!eng::EventKeyboard::isBackKey(key)) return;
     MainPage::soundManager.playSound(Sound::Button);
     event->stopPropagation();
     close();

@@ -397,7 +397,7 @@ void LevelPage::onEnterTransitionDidFinish() {
 }
 
 void LevelPage::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (!eng::EventKeyboard::isBackKey(key)) return;
     event->stopPropagation();
     goToTitle();
 }

@@ -181,7 +181,7 @@ void MainPage::goToLevelPage(eng::Ref*) {
 }
 
 void MainPage::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (!eng::EventKeyboard::isBackKey(key)) return;
     if (event) event->stopPropagation();
     if (ExitScreen* exit = ExitScreen::createLayer()) addChild(exit, 20, kExitName);
 }

@@ -165,7 +165,7 @@ void PauseScreen::restartGame(eng::Ref*) {
 }
 
 void PauseScreen::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (!eng::EventKeyboard::isBackKey(key)) return;
     AdsHandler::getInstance()->hideNativeAdsPause();
     if (event) event->stopPropagation();
     resumeMusicAfterPopup();

@@ -262,7 +262,7 @@ void WinLoose::onExit() {
 }
 
 void WinLoose::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (!eng::EventKeyboard::isBackKey(key)) return;
     AdsHandler::getInstance()->hideNativeAdsWinLoose();
     event->stopPropagation();
     restartGame(this);

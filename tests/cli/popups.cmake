@@ -59,28 +59,36 @@ expect(dump "\"name\": \"exitPanel\"")
 execute_process(COMMAND ${EXE} store get BgMusic --data-dir ${WORK}/exit OUTPUT_VARIABLE value)
 expect(value "^false")
 
-# -- In a level the back key opens the pause popup and closes it again; home, pressed twice,
-#    leads to level selection once.
+# -- In a level Escape opens the pause popup and the back key closes it again; home, pressed
+#    twice, leads to level selection once. The back key with no popup open leaves the level.
 set(CASE "pause")
 set(lines "")
-at(30 "\"key\": \"back\"")
+at(30 "\"key\": \"escape\"")
 at(60 "\"end\": true")
 play(pause "${lines}" --level 1)
 expect(dump "\"name\": \"pausePanel\"")
 set(lines "")
-at(30 "\"key\": \"back\"")
+at(30 "\"key\": \"escape\"")
 at(70 "\"key\": \"back\"")
 at(90 "\"end\": true")
 play(pause "${lines}" --level 1)
 expect_not(dump "\"name\": \"pausePanel\"")
 expect(dump "\"name\": \"scrollLayer\"")
 set(lines "")
-at(30 "\"key\": \"back\"")
+at(30 "\"key\": \"escape\"")
 at(80 "\"tap\": \"homeBtn\"")
 at(80 "\"tap\": \"homeBtn\"")
 at(150 "\"end\": true")
 play(pause "${lines}" --level 1)
 expect(dump "\"name\": \"pageView\"")
+expect_not(dump "\"name\": \"scrollLayer\"")
+
+set(lines "")
+at(30 "\"key\": \"back\"")
+at(120 "\"end\": true")
+play(pause "${lines}" --level 1)
+expect(dump "\"name\": \"pageView\"")
+expect_not(dump "\"name\": \"pausePanel\"")
 expect_not(dump "\"name\": \"scrollLayer\"")
 
 # -- Out of moves with a video ready: the offer. Taken, the video gives ten moves; declined,

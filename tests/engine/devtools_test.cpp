@@ -109,7 +109,7 @@ TEST(InputScript, ReadsEveryKindOfLine) {
     EXPECT_FLOAT_EQ(lines[0].point.y, -3.0f);
     EXPECT_EQ(lines[1].phase, eng::TouchPhase::Cancelled);
     EXPECT_EQ(lines[1].touchId, 1);
-    EXPECT_EQ(lines[2].key, EventKeyboard::KeyCode::KEY_BACK);
+    EXPECT_EQ(lines[2].key, EventKeyboard::KeyCode::KEY_ESCAPE);
     EXPECT_EQ(lines[2].keyState, InputLine::KeyState::PressedAndReleased);
     EXPECT_EQ(lines[3].keyState, InputLine::KeyState::Released);
     EXPECT_EQ(lines[4].node, "playBtn");

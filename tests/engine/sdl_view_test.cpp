@@ -108,7 +108,7 @@ TEST(SdlView, InputAndFocusOnTheOffscreenDriver) {
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, layer);
     auto* keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [&](eng::EventKeyboard::KeyCode code, eng::Event*) {
-        if (code == eng::EventKeyboard::KeyCode::KEY_BACK) ++backKeys;
+        if (eng::EventKeyboard::isBackKey(code)) ++backKeys;
     };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
 

@@ -25,12 +25,12 @@ struct NamedKey {
     const char* name;
     K code;
 };
-// The first name of a code is the one written.
+// The first name of a code is the one written; "backspace" reads as the back key it is.
 const NamedKey kKeys[] = {
-    {"back", K::KEY_BACK},       {"escape", K::KEY_ESCAPE},       {"enter", K::KEY_ENTER},
-    {"space", K::KEY_SPACE},     {"backspace", K::KEY_BACKSPACE}, {"tab", K::KEY_TAB},
-    {"left", K::KEY_LEFT_ARROW}, {"right", K::KEY_RIGHT_ARROW},   {"up", K::KEY_UP_ARROW},
-    {"down", K::KEY_DOWN_ARROW}, {"menu", K::KEY_MENU},           {"p", K::KEY_P},
+    {"back", K::KEY_BACK},       {"escape", K::KEY_ESCAPE},     {"enter", K::KEY_ENTER},
+    {"space", K::KEY_SPACE},     {"backspace", K::KEY_BACK},    {"tab", K::KEY_TAB},
+    {"left", K::KEY_LEFT_ARROW}, {"right", K::KEY_RIGHT_ARROW}, {"up", K::KEY_UP_ARROW},
+    {"down", K::KEY_DOWN_ARROW}, {"menu", K::KEY_MENU},         {"p", K::KEY_P},
 };
 
 const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};

@@ -4,17 +4,17 @@
 
 namespace eng {
 
-// A key pressed or released. On the desktop the Escape key is the phone's back key: KEY_BACK and
-// KEY_ESCAPE are the same code. The letter P is the desktop's pause key.
+// A key pressed or released. KEY_BACK is the phone's back key, which the desktop gives to
+// Backspace (and a keyboard's Back key). Escape has a code of its own: on the screens it is the
+// back key as well (isBackKey), but in a level it pauses, as P does.
 class EventKeyboard : public Event {
   public:
     enum class KeyCode {
         KEY_NONE = 0,
         KEY_ESCAPE = 1,
-        KEY_BACK = KEY_ESCAPE,
+        KEY_BACK,
         KEY_ENTER,
         KEY_SPACE,
-        KEY_BACKSPACE,
         KEY_TAB,
         KEY_LEFT_ARROW,
         KEY_RIGHT_ARROW,
@@ -26,6 +26,11 @@ class EventKeyboard : public Event {
 
     EventKeyboard(KeyCode code, bool pressed)
         : Event(Type::KEYBOARD), keyCode_(code), pressed_(pressed) {}
+
+    // The keys that take a player back on a screen or close a popup.
+    static bool isBackKey(KeyCode code) {
+        return code == KeyCode::KEY_BACK || code == KeyCode::KEY_ESCAPE;
+    }
 
     KeyCode getKeyCode() const { return keyCode_; }
     bool isPressed() const { return pressed_; }

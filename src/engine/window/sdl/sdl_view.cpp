@@ -109,6 +109,8 @@ struct SdlView::Impl {
                 K code = K::KEY_NONE;
                 switch (key) {
                     case SDLK_ESCAPE:
+                        code = K::KEY_ESCAPE;
+                        break;
                     case SDLK_BACKSPACE:
                     case SDLK_AC_BACK:
                         code = K::KEY_BACK;
