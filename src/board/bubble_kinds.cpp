@@ -61,3 +61,38 @@ bool BubbleKind::isPlayableCode(int code) {
     return code == EMPTY || (code >= 0 && code <= 8) || (code >= 10 && code <= 18) ||
            (code >= 20 && code <= 24) || (code >= 30 && code <= 33) || (code >= 40 && code <= 59);
 }
+
+BubbleKind::BesideShot BubbleKind::besideShot(int code, int category) {
+    switch (category) {
+        case 1:
+            switch (code) {
+                case HIDDEN:
+                    return BesideShot::Reveal;
+                case BOMB:
+                    return BesideShot::Explode;
+                case ZOMBIE:
+                    return BesideShot::Infect;
+                case WOOD:
+                    return BesideShot::Crack;
+                case WOOD_CRACKED:
+                    return BesideShot::Shatter;
+                default:
+                    return BesideShot::None;
+            }
+        case CAGE_CATEGORY:
+            return BesideShot::OpenCage;
+        case 2:
+            switch (code) {
+                case GABRIZ:
+                    return BesideShot::Absorb;
+                case RAINBOW:
+                    return BesideShot::Spread;
+                case ROW_ELIMINATOR:
+                    return BesideShot::Release;
+                default:
+                    return BesideShot::None;
+            }
+        default:
+            return BesideShot::None;
+    }
+}

@@ -51,6 +51,29 @@ struct BubbleKind {
     // 9, code - 10 x category from 40 up, and -1 (no colour) for codes 9..39 and empty cells.
     static int colourOf(int code, int category);
 
+    // The colour a bubble matches by in a same-colour group: its code, or the code's last digit
+    // for categories 4 and 5 (spelled and freezed bubbles).
+    static int matchingColour(int code, int category) {
+        return category == 4 || category == 5 ? code % (10 * category) : code;
+    }
+
+    // What a special bubble does when a shot lands beside it and makes no group. Both boards and
+    // the automatic player's forecast read this one table; each board plays the reaction out
+    // (the rotating board has no cages and no gabriz reactions).
+    enum class BesideShot {
+        None,
+        Reveal,    // a hidden bubble shows its colour
+        Explode,   // a bomb goes off
+        Infect,    // a zombie turns the shot into a zombie
+        Crack,     // whole wood cracks
+        Shatter,   // cracked wood breaks
+        OpenCage,  // a cage cell of the shot's colour frees the reaper it belongs to
+        Absorb,    // a gabriz swallows the shot
+        Spread,    // a rainbow spreads the shot's colour
+        Release,   // a row eliminator sweeps its row
+    };
+    static BesideShot besideShot(int code, int category);
+
     // Whether a kind code is one the game draws and plays in a level (after the reader's
     // translation): -1, 0-8, 10-18, 20-24, 30-33, 40-59.
     static bool isPlayableCode(int code);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "board/bubble_kinds.h"
 #include "board/play_scene.h"
 #include "engine/base/geometry.h"
 #include "engine/input/event_keyboard.h"
@@ -142,6 +143,9 @@ class HelloWorld : public PlayScene {
     // The release tick "special_floatingBubbles" (every 0.09 s on both boards): sets off the first
     // row eliminator that the floating step released.
     void releaseFloatingSpecials(float dt);
+    // The reaction of `neighbour` to a shot that landed beside it and made no group, as both
+    // boards play it (the scrolling board plays cages and gabriz bubbles itself).
+    void reactBesideShot(Bubble* shot, Bubble* neighbour, BubbleKind::BesideShot reaction);
     // A shot landed beside a rainbow: the rainbow's empty neighbour cells get simple bubbles of
     // the shot's colour, and the rainbow takes the shot's colour and look.
     void spreadRainbow(Bubble* shot, Bubble* rainbow);
@@ -180,6 +184,16 @@ class HelloWorld : public PlayScene {
     std::vector<int> cannonMagazineCodes() const override;
 
   protected:
+    // -- what both boards do with a landed shot (hello_world_matching.cpp)
+    // Snaps the shot into `cell` (or a free cell beside it); false when it found none and was
+    // dropped.
+    bool placeShot(Bubble* shot, const eng::Vec2& cell);
+    // The shot's same-colour group goes to the front of the burst queue; freezed members thaw
+    // instead of bursting.
+    void queueGroup(const std::vector<Bubble*>& group);
+    // Every gear turns once per shot.
+    void turnGears();
+
     // The physics scene of a level (gravity (0, -700), stepping only when `stepping`) holding
     // `layer` under the name "scrollLayer". A layer that could not be set up (null) leaves the
     // scene empty, logged, so that the intro panel still gets a scene to show. `kind` names the

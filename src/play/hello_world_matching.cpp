@@ -13,9 +13,11 @@
 #include "board/level.h"
 #include "board/level_read_from_json.h"
 #include "board/my_game_scene.h"
+#include "bridges/sound_manager.h"
 #include "effects/bomb_exlode_effect.h"
 #include "effects/bubble_explode.h"
 #include "effects/cage_bubble_explode.h"
+#include "effects/gear_effect.h"
 #include "effects/hidden_bubble_explode.h"
 #include "effects/row_elimanator.h"
 #include "effects/wood_bubble_effect.h"
@@ -53,11 +55,79 @@ bool rowIsEmpty(const std::vector<Bubble*>& row) {
 
 }  // namespace
 
+bool HelloWorld::placeShot(Bubble* shot, const eng::Vec2& cell) {
+    shotJustPlaced = false;
+    setPosition_InGrid(cell, shot);
+    return shotJustPlaced;
+}
+
+void HelloWorld::queueGroup(const std::vector<Bubble*>& group) {
+    std::vector<Bubble*> bursting;
+    for (Bubble* member : group) {
+        if (member->category == 5) {
+            WoodBubbleEffect().createEffect(member, false);
+            member->freezedtoSimple();
+        } else {
+            bursting.push_back(member);
+        }
+    }
+    burstQueue.insert(burstQueue.begin(), bursting.begin(), bursting.end());
+}
+
+void HelloWorld::turnGears() {
+    Level* level = gameScene->level;
+    // A copy: a turning gear may move in the list.
+    const std::vector<eng::Vec2> gears = level->gearCells;
+    for (const eng::Vec2& cell : gears) {
+        Bubble* gear = level->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x));
+        if (gear && !gear->isGearMoved) GearEffect().createRotationEffect(gear);
+    }
+    for (const eng::Vec2& cell : level->gearCells)
+        if (Bubble* gear = level->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x)))
+            gear->isGearMoved = false;
+}
+
+void HelloWorld::reactBesideShot(Bubble* shot, Bubble* n, BubbleKind::BesideShot reaction) {
+    using Reaction = BubbleKind::BesideShot;
+    switch (reaction) {
+        case Reaction::Reveal:
+            HiddenBubbleExplode().createExplosion(n);
+            gameScene->hiddenBubbleToSimpleBubble(n);
+            break;
+        case Reaction::Explode:
+            BombExlodeEffect().createExplosion(n);
+            break;
+        case Reaction::Infect:
+            shot->category = 1;
+            shot->image_id = BubbleKind::ZOMBIE;
+            shot->simpleToZombiebubble();
+            SoundManager::shared().playSound(Sound::LazyBubbleHit);
+            break;
+        case Reaction::Crack:
+            WoodBubbleEffect().createEffect(n, false);
+            n->image_id = BubbleKind::WOOD_CRACKED;
+            n->breakwoodBubble();
+            break;
+        case Reaction::Shatter:
+            WoodBubbleEffect().createEffect(n, true);
+            break;
+        case Reaction::Spread:
+            spreadRainbow(shot, n);
+            break;
+        case Reaction::Release:
+            burstQueue.push_back(n);
+            n->isReleased = true;
+            break;
+        case Reaction::OpenCage:
+        case Reaction::Absorb:
+        case Reaction::None:
+            break;
+    }
+}
+
 int HelloWorld::matchingColour(const Bubble* bubble) {
     if (!bubble) return BubbleKind::EMPTY;
-    if (bubble->category == 4 || bubble->category == 5)
-        return bubble->image_id % (10 * bubble->category);
-    return bubble->image_id;
+    return BubbleKind::matchingColour(bubble->image_id, bubble->category);
 }
 
 void HelloWorld::reset_Bubbles() {

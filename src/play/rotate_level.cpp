@@ -11,12 +11,7 @@
 #include "board/bubble.h"
 #include "board/grid_cells.h"
 #include "board/my_game_scene.h"
-#include "bridges/sound_manager.h"
-#include "effects/bomb_exlode_effect.h"
-#include "effects/gear_effect.h"
-#include "effects/hidden_bubble_explode.h"
 #include "effects/lazy_bubble_effect.h"
-#include "effects/wood_bubble_effect.h"
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics_body.h"
@@ -156,22 +151,10 @@ void RotateLevel::landShot(Bubble* shot, const eng::Vec2& touchedCell) {
     // 4. The board turns; 5. the shot snaps. A shot with no free cell beside the bubble it
     // touched is dropped.
     rotate_Layer(&touchedCell, shot);
-    shotJustPlaced = false;
-    setPosition_InGrid(touchedCell, shot);
-    if (!shotJustPlaced) return;
+    if (!placeShot(shot, touchedCell)) return;
 
     // 6. The same-colour group goes to the front of the burst queue; freezed members thaw.
-    std::vector<Bubble*> group = findLinked_Bubble(shot, true, true);
-    std::vector<Bubble*> bursting;
-    for (Bubble* member : group) {
-        if (member->category == 5) {
-            WoodBubbleEffect().createEffect(member, false);
-            member->freezedtoSimple();
-        } else {
-            bursting.push_back(member);
-        }
-    }
-    burstQueue.insert(burstQueue.begin(), bursting.begin(), bursting.end());
+    queueGroup(findLinked_Bubble(shot, true, true));
 
     // 7.
     addEffect_NeighbourBubbles(shot);
@@ -183,54 +166,35 @@ void RotateLevel::landShot(Bubble* shot, const eng::Vec2& touchedCell) {
     if (!shot->isBursting) reactToNeighbours(shot);
 
     // 9. Gears turn once per shot.
-    const std::vector<eng::Vec2> gears = level->gearCells;
-    for (const eng::Vec2& cell : gears) {
-        Bubble* gear = level->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x));
-        if (gear && !gear->isGearMoved) GearEffect().createRotationEffect(gear);
-    }
-    for (const eng::Vec2& cell : level->gearCells)
-        if (Bubble* gear = level->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x)))
-            gear->isGearMoved = false;
+    turnGears();
 }
 
 void RotateLevel::reactToNeighbours(Bubble* shot) {
+    using Reaction = BubbleKind::BesideShot;
     Level* level = gameScene->level;
     const std::vector<Bubble*> neighbours = neighbour_BubblesList(shot->row, shot->column);
     for (Bubble* n : neighbours) {
         if (!n) continue;
         // A reaction earlier in the list may have taken this one off the board.
         if (level->bubbleAt(n->row, n->column) != n) continue;
-        const int code = n->image_id;
-        if (n->category == 1) {
-            if (code == 11) {
-                HiddenBubbleExplode().createExplosion(n);
-                gameScene->hiddenBubbleToSimpleBubble(n);
-            } else if (code == 13) {
-                BombExlodeEffect().createExplosion(n);
-            } else if (code == 14) {
-                // Each zombie beside the shot turns it (again), as on scrolling boards.
-                shot->category = 1;
-                shot->image_id = 14;
-                shot->simpleToZombiebubble();
-                SoundManager::shared().playSound(Sound::LazyBubbleHit);
+        const Reaction reaction = BubbleKind::besideShot(n->image_id, n->category);
+        switch (reaction) {
+            case Reaction::OpenCage:
+            case Reaction::Absorb:
+                // Cage cells and gabriz bubbles do not react on this board.
+                break;
+            case Reaction::Infect: {
+                // Each zombie beside the shot turns it (again), as on scrolling boards; five
+                // zombies together dissolve.
+                reactBesideShot(shot, n, reaction);
                 const std::vector<Bubble*> zombies = findLinked_Bubble(shot, true, true);
                 if (zombies.size() >= 5)
                     for (Bubble* z : zombies) LazyBubbleEffect().createEffect(z);
-            } else if (code == 17) {
-                WoodBubbleEffect().createEffect(n, false);
-                n->image_id = 18;
-                n->breakwoodBubble();
-            } else if (code == 18) {
-                WoodBubbleEffect().createEffect(n, true);
+                break;
             }
-        } else if (n->category == 2) {
-            // Cage cells and gabriz bubbles do not react on this board.
-            if (code == 22) {
-                spreadRainbow(shot, n);
-            } else if (code == 20) {
-                burstQueue.push_back(n);
-                n->isReleased = true;
-            }
+            default:
+                reactBesideShot(shot, n, reaction);
+                break;
         }
     }
 }

@@ -10,13 +10,9 @@
 #include "board/level_read_from_json.h"
 #include "board/my_game_scene.h"
 #include "bridges/sound_manager.h"
-#include "effects/bomb_exlode_effect.h"
-#include "effects/gear_effect.h"
-#include "effects/hidden_bubble_explode.h"
 #include "effects/level_target_count_effect.h"
 #include "effects/reaper_cage_explode.h"
 #include "effects/reaper_rotate_effect.h"
-#include "effects/wood_bubble_effect.h"
 #include "engine/actions/actions.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
@@ -119,9 +115,7 @@ void ScrollLevel::update(float dt) {
 void ScrollLevel::landShot(Bubble* shot, const eng::Vec2& landingCell) {
     Level* level = gameScene->level;
     // 3. Placement. A shot with no free cell beside the bubble it hit is dropped.
-    shotJustPlaced = false;
-    setPosition_InGrid(landingCell, shot);
-    if (!shotJustPlaced) return;
+    if (!placeShot(shot, landingCell)) return;
 
     // 4. to 7. The same-colour group goes to the front of the burst queue; freezed members thaw.
     std::vector<Bubble*> group = findLinked_Bubble(shot, true, true);
@@ -131,16 +125,7 @@ void ScrollLevel::landShot(Bubble* shot, const eng::Vec2& landingCell) {
             mascot->addAnimation(0, "idle-animation", true, 2.0f);
         }
     }
-    std::vector<Bubble*> bursting;
-    for (Bubble* member : group) {
-        if (member->category == 5) {
-            WoodBubbleEffect().createEffect(member, false);
-            member->freezedtoSimple();
-        } else {
-            bursting.push_back(member);
-        }
-    }
-    burstQueue.insert(burstQueue.begin(), bursting.begin(), bursting.end());
+    queueGroup(group);
 
     // 8.
     addEffect_NeighbourBubbles(shot);
@@ -173,14 +158,7 @@ void ScrollLevel::landShot(Bubble* shot, const eng::Vec2& landingCell) {
     }
 
     // 12. Gears turn once per shot.
-    const std::vector<eng::Vec2> gears = level->gearCells;
-    for (const eng::Vec2& cell : gears) {
-        Bubble* gear = level->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x));
-        if (gear && !gear->isGearMoved) GearEffect().createRotationEffect(gear);
-    }
-    for (const eng::Vec2& cell : level->gearCells)
-        if (Bubble* gear = level->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x)))
-            gear->isGearMoved = false;
+    turnGears();
 
     // 13. Growth: the board always keeps an empty bottom row.
     if (!islast_RowEmpty()) {
@@ -193,55 +171,41 @@ void ScrollLevel::landShot(Bubble* shot, const eng::Vec2& landingCell) {
 }
 
 void ScrollLevel::reactToNeighbours(Bubble* shot) {
+    using Reaction = BubbleKind::BesideShot;
     Level* level = gameScene->level;
     const std::vector<Bubble*> neighbours = neighbour_BubblesList(shot->row, shot->column);
+    // Once a gabriz has swallowed the shot, nothing else reacts to it.
     bool absorbed = false;
     for (Bubble* n : neighbours) {
         if (!n) continue;
         // A reaction earlier in the list may have taken this one off the board.
         if (level->bubbleAt(n->row, n->column) != n) continue;
-        const int code = n->image_id;
-        if (n->category == 1) {
-            if (code == 11) {
-                HiddenBubbleExplode().createExplosion(n);
-                gameScene->hiddenBubbleToSimpleBubble(n);
-            } else if (code == 13) {
-                BombExlodeEffect().createExplosion(n);
-            } else if (code == 14) {
+        const Reaction reaction = BubbleKind::besideShot(n->image_id, n->category);
+        switch (reaction) {
+            case Reaction::OpenCage:
                 if (absorbed) continue;
-                shot->category = 1;
-                shot->image_id = 14;
-                shot->simpleToZombiebubble();
-                SoundManager::shared().playSound(Sound::LazyBubbleHit);
-            } else if (code == 17) {
-                WoodBubbleEffect().createEffect(n, false);
-                n->image_id = 18;
-                n->breakwoodBubble();
-            } else if (code == 18) {
-                WoodBubbleEffect().createEffect(n, true);
-            }
-        } else if (n->category == 6) {
-            if (absorbed) continue;
-            if (code - 10 * n->category != shot->image_id) continue;
-            for (Bubble* m : neighbour_BubblesList(n->row, n->column)) {
-                if (m && m->image_id == 32) {
-                    ReaperCageExplode().createExplosion(m);
-                    return;
+                if (n->image_id - 10 * n->category != shot->image_id) continue;
+                for (Bubble* m : neighbour_BubblesList(n->row, n->column)) {
+                    if (m && m->image_id == BubbleKind::REAPER) {
+                        ReaperCageExplode().createExplosion(m);
+                        return;
+                    }
                 }
-            }
-        } else if (n->category == 2) {
-            if (code == 24) {
+                break;
+            case Reaction::Absorb:
                 if (absorbed) continue;
                 absorbByGabriz(shot, n);
                 absorbed = true;
                 shot = nullptr;
-            } else if (code == 22) {
+                break;
+            case Reaction::Infect:
+            case Reaction::Spread:
                 if (absorbed) continue;
-                spreadRainbow(shot, n);
-            } else if (code == 20) {
-                burstQueue.push_back(n);
-                n->isReleased = true;
-            }
+                reactBesideShot(shot, n, reaction);
+                break;
+            default:
+                reactBesideShot(shot, n, reaction);
+                break;
         }
     }
 }
@@ -254,7 +218,7 @@ void ScrollLevel::absorbByGabriz(Bubble* shot, Bubble* gabriz) {
     shotJustPlaced = true;
     shotsInFlight.clear();
 
-    eng::Node* child = gabriz->getChildByTag(24);
+    eng::Node* child = gabriz->getChildByTag(BubbleKind::GABRIZ);
     const std::string name = child ? child->getName() : gabrizName(1);
     const int n = name.size() > 11 && name[11] >= '0' && name[11] <= '9' ? name[11] - '0' : 1;
     if (n < 3) {
