@@ -22,7 +22,7 @@ class SavedProgressTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               (std::string("mq_progress_") +
+               (std::string("mq_progress_") + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         eng::UserDefault::destroyInstance();
