@@ -6,9 +6,10 @@
 //   mq_levelgen generate             write assets/levelData/levelData<N>.json from it
 //   mq_levelgen check                say whether the files are what the description gives
 //   mq_levelgen tune                 fit each level's moves into its band with the autoplayer
+//                                    (15 tries a candidate, the proof's 5 among them)
 //   mq_levelgen quick-proof --page P play each level of page P once, with a seed that wins it
 //   mq_levelgen bands                print the bands of the curve
-// options: --description F  --out DIR  --levels A-B[,C...]  --jobs J  --tries K
+// options: --description F  --out DIR  --levels A-B[,C...]  --jobs J  --tries K  --proof-tries P
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,7 +42,8 @@ struct Options {
     std::set<int> levels;  // empty: all
     int page = 0;
     int jobs = 2;
-    int tries = 5;
+    int tries = 15;
+    int proofTries = 5;
 };
 
 bool parseLevels(const std::string& text, std::set<int>* out) {
@@ -65,7 +67,7 @@ int usage(const char* why) {
     if (why) std::fprintf(stderr, "mq_levelgen: %s\n", why);
     std::fputs(
         "usage: mq_levelgen plan|generate|check|tune|quick-proof|bands [--description F]\n"
-        "       [--out DIR] [--levels A-B,C] [--page P] [--jobs J] [--tries K]\n",
+        "       [--out DIR] [--levels A-B,C] [--page P] [--jobs J] [--tries K] [--proof-tries P]\n",
         stderr);
     return 2;
 }
@@ -171,6 +173,8 @@ int main(int argc, char** argv) {
             o.jobs = std::max(1, std::atoi(v->c_str()));
         } else if (a == "--tries" && (v = value())) {
             o.tries = std::max(1, std::atoi(v->c_str()));
+        } else if (a == "--proof-tries" && (v = value())) {
+            o.proofTries = std::max(1, std::atoi(v->c_str()));
         } else {
             return usage(("unknown option or missing value: " + a).c_str());
         }
@@ -232,7 +236,8 @@ int main(int argc, char** argv) {
                      ("mq_levelgen_work_" + std::to_string(getpid())))
                         .string();
         std::filesystem::create_directories(t.workDir);
-        t.tries = o.tries;
+        t.proofTries = o.proofTries;
+        t.tries = std::max(o.tries, o.proofTries);
         t.jobs = o.jobs;
         std::vector<int> which;
         for (const LevelSpec& s : levels)

@@ -32,7 +32,6 @@ constexpr int kMostSeeds = 12;
 
 struct Search {
     LevelSpec* spec = nullptr;
-    int minWins = 0, maxWins = 0;
     int tooHard = 0;        // most moves known to win too seldom
     int tooEasy = 1 << 20;  // fewest moves known to win too often
     int rounds = 0, seeds = 0;
@@ -91,12 +90,6 @@ std::vector<int> tuneLevels(std::vector<LevelSpec>& levels, const std::vector<in
         if (!wanted.count(spec.level)) continue;
         Search s;
         s.spec = &spec;
-        const level_curve::Band band = level_curve::bandOf(spec.level);
-        for (int w = 0; w <= o.tries; ++w) {
-            if (!band.holds(static_cast<double>(w) / o.tries)) continue;
-            if (s.minWins == 0 || w < s.minWins) s.minWins = std::max(w, 1);
-            s.maxWins = std::max(s.maxWins, w);
-        }
         s.file = fileFor(o, spec.level);
         spec.moves = std::clamp(spec.moves, kFewestMoves, mostMoves(spec, o.handmadeDir));
         searches.push_back(s);
@@ -127,13 +120,19 @@ std::vector<int> tuneLevels(std::vector<LevelSpec>& levels, const std::vector<in
         counter.finish();
         std::size_t next = 0;
         for (Search* s : open) {
-            int won = 0, starred = 0, firstWin = 0, errors = 0;
+            // The proof's tries are the first ones; the rest keep a level from fitting its band
+            // by the luck of five seeds.
+            int won = 0, starred = 0, proofWon = 0, proofStarred = 0, firstWin = 0, errors = 0;
             for (int t = 1; t <= o.tries; ++t) {
                 const AutoplayResult& r = results[next++];
                 if (r.outcome == "won") {
                     ++won;
                     if (r.stars > 0) ++starred;
-                    if (firstWin == 0) firstWin = t;
+                    if (t <= o.proofTries) {
+                        ++proofWon;
+                        if (r.stars > 0) ++proofStarred;
+                        if (firstWin == 0) firstWin = t;
+                    }
                 }
                 if (r.outcome == "error" || r.outcome == "untrusted") ++errors;
             }
@@ -146,21 +145,31 @@ std::vector<int> tuneLevels(std::vector<LevelSpec>& levels, const std::vector<in
                 s->failed = true;
                 continue;
             }
-            const bool starsMean = 2 * starred > won;
+            const level_curve::Band band = level_curve::bandOf(spec.level);
+            const double rate = static_cast<double>(won) / o.tries;
+            const double proofRate = static_cast<double>(proofWon) / o.proofTries;
+            const bool below =
+                rate < band.low - 1e-9 || proofRate < band.low - 1e-9 || proofWon == 0;
+            const bool above = rate > band.high + 1e-9 || proofRate > band.high + 1e-9;
+            const bool starsMean = 2 * starred > won && 2 * proofStarred > proofWon;
             int nextMoves = moves;
-            if (won < s->minWins) {
+            if (below && above) {
+                nextMoves = moves;  // the two samples disagree: another board
+            } else if (below) {
                 s->tooHard = std::max(s->tooHard, moves);
                 nextMoves = s->tooEasy < (1 << 20) ? (s->tooHard + s->tooEasy) / 2
                                                    : moves + std::max(2, moves / 3);
-            } else if (won > s->maxWins) {
+            } else if (above) {
                 s->tooEasy = std::min(s->tooEasy, moves);
                 nextMoves =
                     s->tooHard > 0 ? (s->tooHard + s->tooEasy) / 2 : moves - std::max(2, moves / 4);
             } else if (starsMean) {
                 spec.win = firstWin;
                 s->done = true;
-                std::fprintf(stderr, "levelgen: level %d fits: %d moves, %d of %d won\n",
-                             spec.level, moves, won, o.tries);
+                std::fprintf(stderr,
+                             "levelgen: level %d fits: %d moves, %d of %d won (%d of the "
+                             "proof's %d)\n",
+                             spec.level, moves, won, o.tries, proofWon, o.proofTries);
                 continue;
             } else {
                 // In the band but won mostly without a star: more moves left over at the end
