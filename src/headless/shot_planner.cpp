@@ -28,19 +28,6 @@ Level* levelOf(const HelloWorld* scene) {
     return scene && scene->gameScene ? scene->gameScene->level : nullptr;
 }
 
-// The colour a bubble matches by (the game's rule): spelled and freezed bubbles by their last
-// digit, every other kind by its full code.
-int matchingColour(int code, int category) {
-    if (category == 4 || category == 5) return code % (10 * category);
-    return code;
-}
-
-int categoryOf(int code) {
-    if (code >= -9 && code <= 9) return 0;
-    if (code >= 10 && code <= 59) return code / 10;
-    return 0;
-}
-
 float distanceToSegment(const eng::Vec2& p, const eng::Vec2& a, const eng::Vec2& b) {
     const eng::Vec2 ab = b - a;
     const float len2 = ab.x * ab.x + ab.y * ab.y;
@@ -156,6 +143,102 @@ bool ShotPlanner::touchPointFor(double angleDegrees, eng::Vec2* point) const {
     return true;
 }
 
+bool ShotPlanner::touchesBoard(const eng::Vec2& at, std::vector<bool>& broken,
+                               Flight& flight) const {
+    const std::vector<Target>& targets = boardTargets();
+    // The collision reach with the game's thousandth of a point for float rounding.
+    const float reach = static_cast<float>(Bubble::cellWidth()) * 0.87f + 1e-3f;
+    std::vector<std::size_t>& near = near_;
+    near.clear();
+    const auto [bx, by] = bucketOf(at);
+    for (long y = by - 1; y <= by + 1; ++y) {
+        if (y < bucketY0_ || y >= bucketY0_ + bucketRows_) continue;
+        for (long x = bx - 1; x <= bx + 1; ++x) {
+            if (x < bucketX0_ || x >= bucketX0_ + bucketColumns_) continue;
+            for (std::size_t i : buckets_[static_cast<std::size_t>(
+                     (y - bucketY0_) * bucketColumns_ + (x - bucketX0_))])
+                if (targets[i].at.distance(at) <= reach) near.push_back(i);
+        }
+    }
+    if (near.empty()) return false;
+    std::sort(near.begin(), near.end());
+    for (std::size_t i : near) {
+        if (broken[i]) continue;
+        if (targets[i].glass) {
+            broken[i] = true;
+            flight.glassCells.push_back(targets[i].cell);
+            continue;
+        }
+        flight.hitCell = targets[i].cell;
+        return true;
+    }
+    return false;
+}
+
+bool ShotPlanner::landingPass(const eng::Vec2& at, bool walls, std::vector<bool>& broken,
+                              Flight& flight) const {
+    if (!walls) return touchesBoard(at, broken, flight);
+    const eng::Vec2 cell = Bubble::getPosition_InGrid(at);
+    if (cell.y <= 0) {
+        eng::Vec2 top = cell;
+        if (!valid(top, 0)) {
+            if (top.x > static_cast<float>(columns_ - 1))
+                top.x -= 1;
+            else if (top.x < 0)
+                top.x += 1;
+            if (top.y < 0) top.y += 1;
+        }
+        flight.hitCell = top;
+        flight.atTop = true;
+        return true;
+    }
+    return valid(cell, 0) && touchesBoard(at, broken, flight);
+}
+
+void ShotPlanner::settle(const eng::Vec2& at, Flight& flight) const {
+    const Level* level = levelOf(scene_);
+    int extra = 0;
+    if (type_ == Level::ROTATING) {
+        bool lastEmpty = true;
+        if (rows_ > 0)
+            for (const Bubble* b : level->bubbleMatrix[rows_ - 1])
+                if (b) lastEmpty = false;
+        if (!lastEmpty) extra = 1;
+    }
+    flight.grows = extra > 0;
+    // The snap: the cell under the shot's centre, nudged toward the board; if taken, the free
+    // neighbour of the hit bubble on the side the shot came from, else the nearest.
+    const Bubble* hit =
+        level->bubbleAt(static_cast<int>(flight.hitCell.y), static_cast<int>(flight.hitCell.x));
+    const eng::Vec2 hitAt = hit ? hit->getPosition() : Bubble::calculate_Spritepos(flight.hitCell);
+    eng::Vec2 cell = Bubble::getPosition_InGrid(at);
+    if (cell.x > static_cast<float>(columns_ - 1))
+        cell.x -= 1;
+    else if (cell.x < 0)
+        cell.x += 1;
+    if (cell.y < 0) cell.y += 1;
+    if (!freeCell(cell, extra)) {
+        cell = nearestSlot(flight.hitCell, at.x <= hitAt.x, at.y >= hitAt.y, extra);
+        if (!freeCell(cell, extra)) {
+            cell = GridCells::NO_CELL;
+            float best = 0;
+            const auto around = GridCells::neighbourCells(static_cast<int>(flight.hitCell.y),
+                                                          static_cast<int>(flight.hitCell.x),
+                                                          rows_ + extra, columns_);
+            for (const eng::Vec2& c : around) {
+                if (GridCells::isNoCell(c) || !freeCell(c, extra)) continue;
+                const float dist = Bubble::calculate_Spritepos(c).distance(at);
+                if (GridCells::isNoCell(cell) || dist < best) {
+                    cell = c;
+                    best = dist;
+                }
+            }
+        }
+    }
+    flight.lands = freeCell(cell, extra);
+    flight.cell = cell;
+}
+
 ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch,
                                          std::vector<eng::Vec2>* path) const {
     Flight flight;
@@ -180,40 +263,9 @@ ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch,
     const float touchDistance = loaded->getContentSize().width / 2 + 6;
     bool touching[2] = {false, false};
 
-    const std::vector<Target>& targets = boardTargets();
-    // The collision reach with the game's thousandth of a point for float rounding.
-    const float reach = static_cast<float>(Bubble::cellWidth()) * 0.87f + 1e-3f;
-    std::vector<bool> broken(targets.size(), false);
+    // Glass bubbles the shot has broken on its way.
+    std::vector<bool> broken(boardTargets().size(), false);
     const float margin = 2.0f * static_cast<float>(Bubble::cellWidth());
-    std::vector<std::size_t> near;
-    // The first bubble within reach in the collision test's order; bubbles that burst at a touch
-    // on the way are broken and passed.
-    auto touchAt = [&](const eng::Vec2& at) {
-        near.clear();
-        const auto [bx, by] = bucketOf(at);
-        for (long y = by - 1; y <= by + 1; ++y) {
-            if (y < bucketY0_ || y >= bucketY0_ + bucketRows_) continue;
-            for (long x = bx - 1; x <= bx + 1; ++x) {
-                if (x < bucketX0_ || x >= bucketX0_ + bucketColumns_) continue;
-                for (std::size_t i : buckets_[static_cast<std::size_t>(
-                         (y - bucketY0_) * bucketColumns_ + (x - bucketX0_))])
-                    if (targets[i].at.distance(at) <= reach) near.push_back(i);
-            }
-        }
-        if (near.empty()) return false;
-        std::sort(near.begin(), near.end());
-        for (std::size_t i : near) {
-            if (broken[i]) continue;
-            if (targets[i].glass) {
-                broken[i] = true;
-                flight.glassCells.push_back(targets[i].cell);
-                continue;
-            }
-            flight.hitCell = targets[i].cell;
-            return true;
-        }
-        return false;
-    };
     // The board does not move while the planner looks: scene to board is one transform.
     const eng::AffineTransform toWorld = scene_->getNodeToWorldTransform();
     const eng::AffineTransform toBoardSpace =
@@ -223,70 +275,9 @@ ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch,
         // The landing pass, on the position before this frame's move.
         if (path) path->push_back(p);
         const eng::Vec2 at = toBoardSpace.apply(toWorld.apply(p));
-        bool landed = false;
-        if (walls) {
-            const eng::Vec2 cell = Bubble::getPosition_InGrid(at);
-            if (cell.y <= 0) {
-                eng::Vec2 top = cell;
-                if (!valid(top, 0)) {
-                    if (top.x > static_cast<float>(columns_ - 1))
-                        top.x -= 1;
-                    else if (top.x < 0)
-                        top.x += 1;
-                    if (top.y < 0) top.y += 1;
-                }
-                flight.hitCell = top;
-                flight.atTop = true;
-                landed = true;
-            } else if (valid(cell, 0)) {
-                landed = touchAt(at);
-            }
-        } else {
-            landed = touchAt(at);
-        }
-        if (landed) {
+        if (landingPass(at, walls, broken, flight)) {
             flight.frames = frame;
-            int extra = 0;
-            if (type_ == Level::ROTATING) {
-                bool lastEmpty = true;
-                if (rows_ > 0)
-                    for (const Bubble* b : level->bubbleMatrix[rows_ - 1])
-                        if (b) lastEmpty = false;
-                if (!lastEmpty) extra = 1;
-            }
-            flight.grows = extra > 0;
-            // The snap: the cell under the shot's centre, nudged toward the board; if taken, the
-            // free neighbour of the hit bubble on the side the shot came from, else the nearest.
-            const Bubble* hit = level->bubbleAt(static_cast<int>(flight.hitCell.y),
-                                                static_cast<int>(flight.hitCell.x));
-            const eng::Vec2 hitAt =
-                hit ? hit->getPosition() : Bubble::calculate_Spritepos(flight.hitCell);
-            eng::Vec2 cell = Bubble::getPosition_InGrid(at);
-            if (cell.x > static_cast<float>(columns_ - 1))
-                cell.x -= 1;
-            else if (cell.x < 0)
-                cell.x += 1;
-            if (cell.y < 0) cell.y += 1;
-            if (!freeCell(cell, extra)) {
-                cell = nearestSlot(flight.hitCell, at.x <= hitAt.x, at.y >= hitAt.y, extra);
-                if (!freeCell(cell, extra)) {
-                    cell = GridCells::NO_CELL;
-                    float best = 0;
-                    const auto around = GridCells::neighbourCells(
-                        static_cast<int>(flight.hitCell.y), static_cast<int>(flight.hitCell.x),
-                        rows_ + extra, columns_);
-                    for (const eng::Vec2& c : around) {
-                        if (GridCells::isNoCell(c) || !freeCell(c, extra)) continue;
-                        const float dist = Bubble::calculate_Spritepos(c).distance(at);
-                        if (GridCells::isNoCell(cell) || dist < best) {
-                            cell = c;
-                            best = dist;
-                        }
-                    }
-                }
-            }
-            flight.lands = freeCell(cell, extra);
-            flight.cell = cell;
+            settle(at, flight);
             return flight;
         }
 
@@ -326,31 +317,58 @@ ShotPlanner::Grid ShotPlanner::snapshot(int extraRows) const {
     return grid;
 }
 
-ShotPlanner::Outlook ShotPlanner::evaluate(const Flight& flight, int code) const {
-    Outlook out;
-    const Level* level = levelOf(scene_);
-    if (!level) return out;
-    if (!flight.lands) {
-        out.value = -40;
-        return out;
-    }
-    const int extra = flight.grows ? 1 : 0;
-    Grid g = snapshot(extra);
-    const int rows = static_cast<int>(g.size());
-    auto at = [&](int r, int c) -> Cell& { return g[r][c]; };
-    auto inside = [&](int r, int c) { return r >= 0 && r < rows && c >= 0 && c < columns_; };
-    auto neighbours = [&](int r, int c) { return GridCells::neighbourCells(r, c, rows, columns_); };
-    for (const eng::Vec2& glass : flight.glassCells)
-        at(static_cast<int>(glass.y), static_cast<int>(glass.x)) = Cell{};
+// The board after one shot, worked out on a copy of its cells, step by step as the game plays
+// it: the shot's group bursts, or its special neighbours react (a bomb's blast, a row
+// eliminator's sweep, a cage opening, zombies); what no longer hangs floats away; the level's
+// goal and the look of the board after the shot give the landing its value.
+class ShotPlanner::Forecast {
+  public:
+    using Cells = std::vector<std::pair<int, int>>;
 
-    const int sr = static_cast<int>(flight.cell.y);
-    const int sc = static_cast<int>(flight.cell.x);
-    at(sr, sc) = Cell{code, categoryOf(code)};
+    Forecast(const ShotPlanner& planner, const Level& level, const Flight& flight, int code)
+        : planner_(planner),
+          level_(level),
+          flight_(flight),
+          code_(code),
+          g_(planner.snapshot(flight.grows ? 1 : 0)),
+          rows_(static_cast<int>(g_.size())),
+          columns_(planner.columns_),
+          sr_(static_cast<int>(flight.cell.y)),
+          sc_(static_cast<int>(flight.cell.x)),
+          scrolling_(planner.type_ != Level::ROTATING) {}
+
+    Outlook run() {
+        for (const eng::Vec2& glass : flight_.glassCells)
+            at(static_cast<int>(glass.y), static_cast<int>(glass.x)) = Cell{};
+        at(sr_, sc_) = Cell{code_, BubbleKind::categoryOf(code_, 0)};
+        burstGroup();
+        if (group_.empty()) reactBesideShot();
+        dropFloating();
+        double value = goalValue();
+        out_.targets = targets_;
+        if (planner_.scene_->collectedTargets + targets_ >= level_.target && targets_ > 0)
+            out_.wins = true;
+        value += 15.0 * out_.group + (scrolling_ ? 25.0 : 15.0) * out_.dropped + 400.0 * targets_ +
+                 special_;
+        if (out_.wins) value += 100000;
+        if (group_.empty()) value += setUpValue();
+        if (scrolling_) value -= 0.3 * sr_;
+        out_.value = value;
+        return out_;
+    }
+
+  private:
+    Cell& at(int r, int c) { return g_[r][c]; }
+    bool inside(int r, int c) const { return r >= 0 && r < rows_ && c >= 0 && c < columns_; }
+    std::vector<eng::Vec2> neighbours(int r, int c) const {
+        return GridCells::neighbourCells(r, c, rows_, columns_);
+    }
 
     // The cells joined to (r0, c0) through neighbours that `joins` accepts, breadth first.
-    auto flood = [&](int r0, int c0, auto&& joins) {
-        std::vector<std::pair<int, int>> cells;
-        std::vector<std::vector<bool>> seen(rows, std::vector<bool>(columns_, false));
+    template <typename Joins>
+    Cells flood(int r0, int c0, Joins&& joins) {
+        Cells cells;
+        std::vector<std::vector<bool>> seen(rows_, std::vector<bool>(columns_, false));
         std::deque<std::pair<int, int>> queue{{r0, c0}};
         seen[r0][c0] = true;
         while (!queue.empty()) {
@@ -366,146 +384,167 @@ ShotPlanner::Outlook ShotPlanner::evaluate(const Flight& flight, int code) const
             }
         }
         return cells;
-    };
-
-    // The same-colour group of the shot.
-    std::vector<std::pair<int, int>> group = flood(sr, sc, [&](const Cell& cell) {
-        return cell.code != -1 && matchingColour(cell.code, cell.category) == code;
-    });
-    if (group.size() < 3) group.clear();
-
-    std::vector<std::pair<int, int>> removed;
-    bool rowZeroBursts = false;
-    int rowZeroCount = 0;
-    double nearTop = 0;
-    for (auto [r, c] : group) {
-        Cell& cell = at(r, c);
-        if (cell.category == 5) {
-            cell = Cell{cell.code % 50, 0};
-            continue;
-        }
-        removed.emplace_back(r, c);
-        if (r == 0) {
-            rowZeroBursts = true;
-            ++rowZeroCount;
-        }
-        nearTop += 1.0 / (1.0 + r);
     }
-    for (auto [r, c] : removed) at(r, c) = Cell{};
-    out.group = static_cast<int>(removed.size());
 
-    double special = 0;
-    int targets = 0;
-    const bool scrolling = type_ != Level::ROTATING;
-    if (group.empty()) {
+    // The shot's same-colour group of three or more bursts; freezed members thaw instead.
+    void burstGroup() {
+        group_ = flood(sr_, sc_, [&](const Cell& cell) {
+            return cell.code != BubbleKind::EMPTY &&
+                   BubbleKind::matchingColour(cell.code, cell.category) == code_;
+        });
+        if (group_.size() < 3) group_.clear();
+        for (auto [r, c] : group_) {
+            Cell& cell = at(r, c);
+            if (cell.category == 5) {
+                cell = Cell{cell.code % 50, 0};
+                continue;
+            }
+            removed_.emplace_back(r, c);
+            if (r == 0) ++rowZeroCount_;
+            nearTop_ += 1.0 / (1.0 + r);
+        }
+        for (auto [r, c] : removed_) at(r, c) = Cell{};
+        out_.group = static_cast<int>(removed_.size());
+    }
+
+    // A shot that made no group: its special neighbours react, as BubbleKind::besideShot says.
+    void reactBesideShot() {
+        using Reaction = BubbleKind::BesideShot;
         bool zombie = false;
-        for (const eng::Vec2& n : neighbours(sr, sc)) {
+        for (const eng::Vec2& n : neighbours(sr_, sc_)) {
             if (GridCells::isNoCell(n)) continue;
             const int nr = static_cast<int>(n.y), nc = static_cast<int>(n.x);
             Cell& cell = at(nr, nc);
-            if (cell.code == -1) continue;
-            if (cell.code == 13) {
-                // A bomb: it and the bubbles around it go.
-                int blasted = 1;
-                cell = Cell{};
-                removed.emplace_back(nr, nc);
-                for (const eng::Vec2& m : neighbours(nr, nc)) {
-                    if (GridCells::isNoCell(m)) continue;
-                    const int mr = static_cast<int>(m.y), mc = static_cast<int>(m.x);
-                    Cell& victim = at(mr, mc);
-                    if (victim.code == -1 || victim.code == 12 || victim.code == 15 ||
-                        victim.category == 6 || victim.code == 31 || victim.code == 32 ||
-                        victim.code == 33 || victim.code == 20 || victim.code == 24)
-                        continue;
-                    if (victim.code == 30) ++targets;
-                    if (victim.code == 17) {
-                        victim.code = 18;
-                        continue;
-                    }
-                    victim = Cell{};
-                    removed.emplace_back(mr, mc);
-                    ++blasted;
-                }
-                special += 12.0 * blasted;
-            } else if (cell.code == 14) {
-                zombie = true;
-            } else if (cell.code == 17) {
-                special += 2;
-            } else if (cell.code == 18) {
-                cell = Cell{};
-                removed.emplace_back(nr, nc);
-                special += 6;
-            } else if (cell.code == 11) {
-                special += 1;
-            } else if (cell.code == 22) {
-                special += 4;
-            } else if (cell.code == 20) {
-                // The row eliminator clears its row (on scrolling boards every bubble of it).
-                int cleared = 0;
-                for (int c = 0; c < columns_; ++c) {
-                    Cell& victim = at(nr, c);
-                    if (victim.code == -1) continue;
-                    const bool special = victim.category != 0;
-                    if (!scrolling && !special) continue;
-                    if (victim.code == 12 || victim.category == 6 || victim.code == 31 ||
-                        victim.code == 32 || victim.code == 33)
-                        continue;
-                    if (victim.code == 30) ++targets;
-                    victim = Cell{};
-                    removed.emplace_back(nr, c);
-                    ++cleared;
-                    if (nr == 0 && scrolling) {
-                        rowZeroBursts = true;
-                        ++rowZeroCount;
-                    }
-                }
-                special += 10.0 * cleared;
-            } else if (scrolling && cell.code == 24) {
-                special += 3;
-            } else if (scrolling && cell.category == 6 && code == 0) {
-                for (const eng::Vec2& m : neighbours(nr, nc)) {
-                    if (GridCells::isNoCell(m)) continue;
-                    const int mr = static_cast<int>(m.y), mc = static_cast<int>(m.x);
-                    if (at(mr, mc).code != 32) continue;
-                    ++targets;
-                    at(mr, mc) = Cell{};
-                    for (const eng::Vec2& k : neighbours(mr, mc))
-                        if (!GridCells::isNoCell(k))
-                            at(static_cast<int>(k.y), static_cast<int>(k.x)) = Cell{};
-                    special += 50;
+            if (cell.code == BubbleKind::EMPTY) continue;
+            switch (BubbleKind::besideShot(cell.code, cell.category)) {
+                case Reaction::Explode:
+                    blast(nr, nc);
                     break;
-                }
+                case Reaction::Infect:
+                    zombie = true;
+                    break;
+                case Reaction::Crack:
+                    special_ += 2;
+                    break;
+                case Reaction::Shatter:
+                    cell = Cell{};
+                    removed_.emplace_back(nr, nc);
+                    special_ += 6;
+                    break;
+                case Reaction::Reveal:
+                    special_ += 1;
+                    break;
+                case Reaction::Spread:
+                    special_ += 4;
+                    break;
+                case Reaction::Release:
+                    sweepRow(nr);
+                    break;
+                case Reaction::Absorb:
+                    if (scrolling_) special_ += 3;
+                    break;
+                case Reaction::OpenCage:
+                    if (scrolling_ && code_ == 0) openCage(nr, nc);
+                    break;
+                case Reaction::None:
+                    break;
             }
         }
         if (zombie) {
-            special -= 8;
-            if (!scrolling) {
-                // Five zombies together dissolve.
-                const std::vector<std::pair<int, int>> zombies =
-                    flood(sr, sc, [](const Cell& cell) { return cell.code == 14; });
-                if (zombies.size() >= 5) {
-                    for (auto [r, c] : zombies) {
-                        at(r, c) = Cell{};
-                        removed.emplace_back(r, c);
-                    }
-                    special += 14.0 * static_cast<double>(zombies.size());
-                }
-            }
+            special_ -= 8;
+            if (!scrolling_) dissolveZombies();
         }
     }
 
-    // What no longer hangs on an anchor floats away.
-    std::vector<std::vector<bool>> held(rows, std::vector<bool>(columns_, false));
-    {
+    // A bomb: it and the bubbles around it go, but for the kinds a blast leaves; whole wood
+    // cracks.
+    void blast(int nr, int nc) {
+        int blasted = 1;
+        at(nr, nc) = Cell{};
+        removed_.emplace_back(nr, nc);
+        for (const eng::Vec2& m : neighbours(nr, nc)) {
+            if (GridCells::isNoCell(m)) continue;
+            const int mr = static_cast<int>(m.y), mc = static_cast<int>(m.x);
+            Cell& victim = at(mr, mc);
+            if (victim.code == BubbleKind::EMPTY || victim.code == BubbleKind::HUB ||
+                victim.code == BubbleKind::GEAR || victim.category == BubbleKind::CAGE_CATEGORY ||
+                BubbleKind::isBigCage(victim.code) || victim.code == BubbleKind::ROW_ELIMINATOR ||
+                victim.code == BubbleKind::GABRIZ)
+                continue;
+            if (victim.code == BubbleKind::PANDA) ++targets_;
+            if (victim.code == BubbleKind::WOOD) {
+                victim.code = BubbleKind::WOOD_CRACKED;
+                continue;
+            }
+            victim = Cell{};
+            removed_.emplace_back(mr, mc);
+            ++blasted;
+        }
+        special_ += 12.0 * blasted;
+    }
+
+    // The row eliminator clears its row (on scrolling boards every bubble of it, on the rotating
+    // board the special ones).
+    void sweepRow(int nr) {
+        int cleared = 0;
+        for (int c = 0; c < columns_; ++c) {
+            Cell& victim = at(nr, c);
+            if (victim.code == BubbleKind::EMPTY) continue;
+            const bool special = victim.category != 0;
+            if (!scrolling_ && !special) continue;
+            if (victim.code == BubbleKind::HUB || victim.category == BubbleKind::CAGE_CATEGORY ||
+                BubbleKind::isBigCage(victim.code))
+                continue;
+            if (victim.code == BubbleKind::PANDA) ++targets_;
+            victim = Cell{};
+            removed_.emplace_back(nr, c);
+            ++cleared;
+            if (nr == 0 && scrolling_) ++rowZeroCount_;
+        }
+        special_ += 10.0 * cleared;
+    }
+
+    // A cage cell beside the shot frees the reaper it belongs to, with the cells around it.
+    void openCage(int nr, int nc) {
+        for (const eng::Vec2& m : neighbours(nr, nc)) {
+            if (GridCells::isNoCell(m)) continue;
+            const int mr = static_cast<int>(m.y), mc = static_cast<int>(m.x);
+            if (at(mr, mc).code != BubbleKind::REAPER) continue;
+            ++targets_;
+            at(mr, mc) = Cell{};
+            for (const eng::Vec2& k : neighbours(mr, mc))
+                if (!GridCells::isNoCell(k))
+                    at(static_cast<int>(k.y), static_cast<int>(k.x)) = Cell{};
+            special_ += 50;
+            break;
+        }
+    }
+
+    // On the rotating board five zombies together dissolve.
+    void dissolveZombies() {
+        const Cells zombies =
+            flood(sr_, sc_, [](const Cell& cell) { return cell.code == BubbleKind::ZOMBIE; });
+        if (zombies.size() < 5) return;
+        for (auto [r, c] : zombies) {
+            at(r, c) = Cell{};
+            removed_.emplace_back(r, c);
+        }
+        special_ += 14.0 * static_cast<double>(zombies.size());
+    }
+
+    // What no longer hangs on an anchor (or a reaper) floats away; pandas and cages among it
+    // count as targets.
+    void dropFloating() {
+        std::vector<std::vector<bool>> held(rows_, std::vector<bool>(columns_, false));
         std::deque<std::pair<int, int>> queue;
         auto anchor = [&](int r, int c) {
-            if (!inside(r, c) || held[r][c] || at(r, c).code == -1) return;
+            if (!inside(r, c) || held[r][c] || at(r, c).code == BubbleKind::EMPTY) return;
             held[r][c] = true;
             queue.emplace_back(r, c);
         };
-        for (const eng::Vec2& a : level->anchorCells)
+        for (const eng::Vec2& a : level_.anchorCells)
             anchor(static_cast<int>(a.y), static_cast<int>(a.x));
-        for (const eng::Vec2& a : level->reaperCells)
+        for (const eng::Vec2& a : level_.reaperCells)
             anchor(static_cast<int>(a.y), static_cast<int>(a.x));
         while (!queue.empty()) {
             auto [r, c] = queue.front();
@@ -515,73 +554,98 @@ ShotPlanner::Outlook ShotPlanner::evaluate(const Flight& flight, int code) const
                 anchor(static_cast<int>(n.y), static_cast<int>(n.x));
             }
         }
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < columns_; ++c)
+                if (at(r, c).code != BubbleKind::EMPTY && !held[r][c]) {
+                    floating_.emplace_back(r, c);
+                    const int floatingCode = at(r, c).code;
+                    if (floatingCode == BubbleKind::PANDA ||
+                        floatingCode == BubbleKind::HEXAGON_CAGE ||
+                        floatingCode == BubbleKind::BASE_CAGE)
+                        ++targets_;
+                }
+        for (auto [r, c] : floating_) at(r, c) = Cell{};
+        out_.dropped = static_cast<int>(floating_.size());
     }
-    std::vector<std::pair<int, int>> floating;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns_; ++c)
-            if (at(r, c).code != -1 && !held[r][c]) {
-                floating.emplace_back(r, c);
-                const int floatingCode = at(r, c).code;
-                if (floatingCode == 30 || floatingCode == 31 || floatingCode == 33) ++targets;
-            }
-    for (auto [r, c] : floating) at(r, c) = Cell{};
-    out.dropped = static_cast<int>(floating.size());
 
-    // Targets by the level's goal.
-    double value = 0;
-    if (type_ == Level::CLEAR_THE_TOP && level->reaperCells.empty()) {
-        targets += rowZeroCount;
-        if (flight.cell.y == 0 && sc < static_cast<int>(level->topMarkers.size()) &&
-            level->topMarkers[sc] && scene_->collectedTargets >= 1)
-            targets -= 1;
-        value += 25 * nearTop;
-    }
-    if (type_ == Level::ROTATING && !level->anchorCells.empty()) {
-        const int pr = static_cast<int>(level->anchorCells.front().y);
-        const int pc = static_cast<int>(level->anchorCells.front().x);
-        if (inside(pr, pc) && at(pr, pc).code == 12) {
-            int around = 0;
-            int aroundBefore = 0;
-            const Grid before = snapshot(extra);
-            for (const eng::Vec2& n : neighbours(pr, pc)) {
-                if (GridCells::isNoCell(n)) continue;
-                const int nr = static_cast<int>(n.y), nc = static_cast<int>(n.x);
-                if (at(nr, nc).code != -1) ++around;
-                if (before[nr][nc].code != -1) ++aroundBefore;
-            }
-            if (around == 0 && (!removed.empty())) {
-                out.wins = true;
-                targets += 1;
-            }
-            value += 150.0 * (aroundBefore - around);
-            for (auto [r, c] : removed) value += 120.0 / (1.0 + hexDistance(c, r, pc, pr));
-            for (auto [r, c] : floating) value += 60.0 / (1.0 + hexDistance(c, r, pc, pr));
-            if (group.empty() && hexDistance(sc, sr, pc, pr) == 1) value -= 60;
+    // What the landing does for the level's goal: the top row of "Clear The Top", the hub of a
+    // rotating board.
+    double goalValue() {
+        double value = 0;
+        if (planner_.type_ == Level::CLEAR_THE_TOP && level_.reaperCells.empty()) {
+            targets_ += rowZeroCount_;
+            if (flight_.cell.y == 0 && sc_ < static_cast<int>(level_.topMarkers.size()) &&
+                level_.topMarkers[sc_] && planner_.scene_->collectedTargets >= 1)
+                targets_ -= 1;
+            value += 25 * nearTop_;
         }
+        if (planner_.type_ == Level::ROTATING && !level_.anchorCells.empty()) {
+            const int pr = static_cast<int>(level_.anchorCells.front().y);
+            const int pc = static_cast<int>(level_.anchorCells.front().x);
+            if (inside(pr, pc) && at(pr, pc).code == BubbleKind::HUB) {
+                int around = 0;
+                int aroundBefore = 0;
+                const Grid before = planner_.snapshot(flight_.grows ? 1 : 0);
+                for (const eng::Vec2& n : neighbours(pr, pc)) {
+                    if (GridCells::isNoCell(n)) continue;
+                    const int nr = static_cast<int>(n.y), nc = static_cast<int>(n.x);
+                    if (at(nr, nc).code != BubbleKind::EMPTY) ++around;
+                    if (before[nr][nc].code != BubbleKind::EMPTY) ++aroundBefore;
+                }
+                if (around == 0 && (!removed_.empty())) {
+                    out_.wins = true;
+                    targets_ += 1;
+                }
+                value += 150.0 * (aroundBefore - around);
+                for (auto [r, c] : removed_) value += 120.0 / (1.0 + hexDistance(c, r, pc, pr));
+                for (auto [r, c] : floating_) value += 60.0 / (1.0 + hexDistance(c, r, pc, pr));
+                if (group_.empty() && hexDistance(sc_, sr_, pc, pr) == 1) value -= 60;
+            }
+        }
+        return value;
     }
-    out.targets = targets;
-    if (scene_->collectedTargets + targets >= level->target && targets > 0) out.wins = true;
 
-    value += 15.0 * out.group + (scrolling ? 25.0 : 15.0) * out.dropped + 400.0 * targets + special;
-    if (out.wins) value += 100000;
-    if (group.empty()) {
-        // A bubble beside one of its colour sets up the next group.
+    // A bubble beside one of its colour sets up the next group.
+    double setUpValue() {
         int pairs = 0, others = 0;
-        for (const eng::Vec2& n : neighbours(sr, sc)) {
+        for (const eng::Vec2& n : neighbours(sr_, sc_)) {
             if (GridCells::isNoCell(n)) continue;
             const Cell& cell = at(static_cast<int>(n.y), static_cast<int>(n.x));
-            if (cell.code == -1) continue;
-            if (matchingColour(cell.code, cell.category) == code)
+            if (cell.code == BubbleKind::EMPTY) continue;
+            if (BubbleKind::matchingColour(cell.code, cell.category) == code_)
                 ++pairs;
             else
                 ++others;
         }
-        value += 6.0 * pairs - 0.5 * others;
+        return 6.0 * pairs - 0.5 * others;
     }
-    if (scrolling) value -= 0.3 * sr;
-    (void)rowZeroBursts;
-    out.value = value;
-    return out;
+
+    const ShotPlanner& planner_;
+    const Level& level_;
+    const Flight& flight_;
+    const int code_;
+    Grid g_;
+    const int rows_;
+    const int columns_;
+    const int sr_, sc_;  // the shot's cell
+    const bool scrolling_;
+    Cells group_, removed_, floating_;
+    int rowZeroCount_ = 0;  // bubbles of the top row that go
+    double nearTop_ = 0;    // how near the top the group's bubbles are
+    double special_ = 0;    // what the special neighbours' reactions are worth
+    int targets_ = 0;
+    Outlook out_;
+};
+
+ShotPlanner::Outlook ShotPlanner::evaluate(const Flight& flight, int code) const {
+    const Level* level = levelOf(scene_);
+    if (!level) return Outlook{};
+    if (!flight.lands) {
+        Outlook lost;
+        lost.value = -40;
+        return lost;
+    }
+    return Forecast(*this, *level, flight, code).run();
 }
 
 ShotPlanner::Choice ShotPlanner::plan(double stepDegrees) const {

@@ -64,6 +64,7 @@ class ShotPlanner {
         int category = 0;
     };
     using Grid = std::vector<std::vector<Cell>>;
+    class Forecast;
 
     Grid snapshot(int extraRows) const;
     bool valid(const eng::Vec2& cell, int extraRows) const;
@@ -77,6 +78,15 @@ class ShotPlanner {
         bool glass;  // bursts at a touch and lets the shot fly on
     };
     const std::vector<Target>& boardTargets() const;
+    // The first bubble within collision reach of `at` (board space) in the collision test's
+    // order; glass bubbles on the way are broken (noted in `broken` and the flight) and passed.
+    bool touchesBoard(const eng::Vec2& at, std::vector<bool>& broken, Flight& flight) const;
+    // The game's landing pass for a shot at `at`: the top row of a scrolling board, or a touch.
+    bool landingPass(const eng::Vec2& at, bool walls, std::vector<bool>& broken,
+                     Flight& flight) const;
+    // Where a shot that landed at `at` settles: a rotating board may grow a row first, then the
+    // shot snaps to a free cell by the game's rules.
+    void settle(const eng::Vec2& at, Flight& flight) const;
     std::pair<long, long> bucketOf(const eng::Vec2& point) const;
 
     HelloWorld* scene_;
@@ -89,4 +99,6 @@ class ShotPlanner {
     mutable std::vector<std::vector<std::size_t>> buckets_;
     mutable float bucket_ = 1;
     mutable long bucketX0_ = 0, bucketY0_ = 0, bucketColumns_ = 0, bucketRows_ = 0;
+    // Scratch list of the bubbles within reach, kept between frames of a flight.
+    mutable std::vector<std::size_t> near_;
 };
