@@ -26,9 +26,10 @@ function(mq_cli_test)
   else()
     set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/expect.cmake)
   endif()
-  if(T_ENV)
-    set(cmd ${CMAKE_COMMAND} -E env ${T_ENV} ${cmd})
-  endif()
+  # The player's own store and cache under $HOME are never read or made: each test has its own.
+  set(home ${CMAKE_CURRENT_BINARY_DIR}/cli_home/${T_NAME})
+  set(cmd ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${home}/data XDG_CACHE_HOME=${home}/cache ${T_ENV}
+          ${cmd})
   # The two regular expressions are passed as arguments of their own, never through a list: a
   # bracket in one would keep CMake from splitting the list after it. Empty means no check.
   add_test(NAME ${T_NAME} COMMAND ${cmd} "-DEXPECT_STDOUT=${T_STDOUT}"
