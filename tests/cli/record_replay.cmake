@@ -42,8 +42,10 @@ endif()
 game(0 --data-dir ${WORK}/data3 --replay ${SCRIPT} --window 1280x720 --headless)
 
 # In a window (SDL's offscreen driver: no display needed) the recording plays out the same: a
-# frame is 1/60 s of game time however long it took.
+# frame is 1/60 s of game time however long it took. SDL's software renderer draws it: the
+# OpenGL driver's own allocations, left at exit, fail the run under the leak checker.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+                        SDL_RENDER_DRIVER=software
                         ${EXE} --level 1 --seed 5 --data-dir ${WORK}/data4
                         --replay ${WORK}/recorded.jsonl --frames 185
                         --dump-scene ${WORK}/window.json
