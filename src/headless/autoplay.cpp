@@ -454,7 +454,11 @@ int runAutoplay(const AutoplayOptions& options) {
             return kUntrustedStatus;
         }
     }
-    if (options.chart && !drawCurveChart(tallies, *options.chart)) return 1;
+    if (options.chart) {
+        const bool drawn = drawCurveChart(tallies, *options.chart);
+        eng::AutoreleasePool::getInstance().clear();  // the chart's nodes
+        if (!drawn) return 1;
+    }
     for (const AutoplayResult& r : results)
         if (r.outcome == "error") return 1;
     return proven ? 0 : 1;
