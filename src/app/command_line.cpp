@@ -218,6 +218,10 @@ int runCommandLine(const CommandLine& cl) {
         std::printf("marrowquintel %s (version code %d)\n", MQ_VERSION, MQ_VERSION_CODE);
         return 0;
     }
+    // Whichever command runs and however it ends, what it loaded goes with it.
+    struct ReleaseOnExit {
+        ~ReleaseOnExit() { releaseEngine(); }
+    } release;
     if (cl.dataDir) eng::UserDefault::setDataDirectory(*cl.dataDir);
     auto* files = eng::FileUtils::getInstance();
     if (cl.assetsDir)

@@ -28,20 +28,6 @@
 
 namespace {
 
-// Scenes and the view go first (the window drops its uploads), then the caches; on every way out
-// of runGame, a level that cannot be started included.
-struct ReleaseOnExit {
-    ~ReleaseOnExit() {
-        eng::Director::reset();
-        eng::AutoreleasePool::getInstance().clear();
-        eng::SkeletonAnimation::purgeCache();
-        eng::AnimationCache::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
-        eng::BitmapFont::purgeCache();
-        eng::TextureCache::destroyInstance();
-    }
-};
-
 // After a replay's last line the game runs on this long, for what that input set going (a
 // recording's end line gives its own length instead).
 constexpr unsigned long long kReplayMargin = 120;
@@ -64,8 +50,18 @@ std::unique_ptr<eng::InputReplay> loadReplay(const std::string& path) {
 
 }  // namespace
 
+void releaseEngine() {
+    // Scenes and the view go first (the window drops its uploads), then the caches.
+    eng::Director::reset();
+    eng::AutoreleasePool::getInstance().clear();
+    eng::SkeletonAnimation::purgeCache();
+    eng::AnimationCache::destroyInstance();
+    eng::SpriteFrameCache::destroyInstance();
+    eng::BitmapFont::purgeCache();
+    eng::TextureCache::destroyInstance();
+}
+
 int runGame(const CommandLine& cl) {
-    ReleaseOnExit release;
     // The asset root is set by the command line before this.
     if (cl.seed) eng::seedRandom(*cl.seed);
 
