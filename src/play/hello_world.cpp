@@ -124,7 +124,8 @@ void HelloWorld::onExit() {
 }
 
 bool HelloWorld::init() {
-    // 1. The periodic win/loss check, the shot direction, the layer itself.
+    // The periodic win/loss check, the shot direction, the layer itself; then the scene's parts
+    // in the order they are drawn and found.
     schedule([this](float dt) { checkForWinLoose(dt); }, 1.5f, kWinLooseCheck);
     if (!shotDirection) shotDirection = new eng::Vec2(0, 0);
     if (!eng::Layer::init()) return false;
@@ -134,16 +135,29 @@ bool HelloWorld::init() {
         return true;
     }
 
+    addWalls();
+    addListeners();
+    const PortalNodes portalNodes = addPortal();
+    addCannonStrip(portalNodes);
+    addCannonAndBuckets(portalNodes);
+    // The burst and debris tasks.
+    schedule([this](float dt) { chech_matchingBubbles(dt); }, 0.03f, "chech_matchingBubbles");
+    schedule([this](float dt) { moveDebris(dt); }, 0.01f, "stonefall");
+
+    addBands();
+    addPanels();
+    addMascot(portalNodes);
+    return true;
+}
+
+// The side walls the shot bounces off (and the top wall of a rotating board), with their
+// see-through edges.
+void HelloWorld::addWalls() {
     const AppVisibleGameFrame& f = g_visibleframeRect;
-    const float ox = f.visibleOrigin.x;
-    const float oy = f.visibleOrigin.y;
-    const float W = f.visibleWidth;
-    const float top = f.topCenter.y;
     const float s = f.scaleFactor;
     const eng::Rect& dr = f.designRect;
     Level* level = gameScene->level;
 
-    // 2. Walls.
     addChild(wallNode(eng::Vec2(dr.getMinX() - 6, dr.getMinY()),
                       eng::Vec2(dr.getMinX(), dr.getMaxY()), ContactMask::kSideWall));
     eng::Sprite* leftRect = picture("rect.png");
@@ -162,8 +176,10 @@ bool HelloWorld::init() {
     rightRect->setScale(2);
     rightRect->setOpacity(80);
     addChild(rightRect);
+}
 
-    // 3. Listeners.
+// Touches, physics contacts and keys.
+void HelloWorld::addListeners() {
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     touchListener = eng::EventListenerTouchOneByOne::create();
     touchListener->setSwallowTouches(true);
@@ -193,14 +209,23 @@ bool HelloWorld::init() {
         onKeyPressed(k, e);
     };
     dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+}
 
-    // 4. Background.
+// The background and the portal at the bottom of the frame.
+HelloWorld::PortalNodes HelloWorld::addPortal() {
+    const AppVisibleGameFrame& f = g_visibleframeRect;
+    const float ox = f.visibleOrigin.x;
+    const float oy = f.visibleOrigin.y;
+    const float W = f.visibleWidth;
+    const float s = f.scaleFactor;
+
+    // Background.
     eng::Sprite* bg = picture("bg.jpg");
     bg->setAnchorPoint(eng::Vec2(0.5f, 0));
     bg->setPosition(ox + W / 2, oy);
     addChild(bg, -5000);
 
-    // 5. Portal.
+    // Portal.
     eng::Sprite* portalTop = picture("baseportaltop.png");
     portalTop->setPosition(f.center.x, oy + portalTop->getContentSize().height / 2 + 50 * s);
     portalTop->setScale(s);
@@ -211,7 +236,19 @@ bool HelloWorld::init() {
     addChild(portal, 40);
     portal->setScale(s);
 
-    // 6. Swap button.
+    return {portalTop, portal};
+}
+
+// The swap button with the moves left on it, and the stand of the next bubble.
+void HelloWorld::addCannonStrip(const PortalNodes& portalNodes) {
+    const AppVisibleGameFrame& f = g_visibleframeRect;
+    const float s = f.scaleFactor;
+    const eng::Rect& dr = f.designRect;
+    Level* level = gameScene->level;
+
+    eng::Sprite* portalTop = portalNodes.top;
+    eng::Sprite* portal = portalNodes.base;
+    // Swap button.
     eng::Sprite* swap = picture("switchBubble.png");
     swap->setPosition(f.center.x - 100,
                       portalTop->getPositionY() + 1.4f * portalTop->getBoundingBox().size.height);
@@ -221,7 +258,7 @@ bool HelloWorld::init() {
         eng::Sequence::create(eng::RotateBy::create(3.0f, -360), eng::DelayTime::create(0.5f))));
     addChild(swap);
 
-    // 7. Moves label.
+    // Moves label.
     movesLabel = eng::Label::createWithBMFont(kFont, intText(level->movesLeft));
     if (movesLabel) {
         movesLabel->setAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
@@ -232,7 +269,7 @@ bool HelloWorld::init() {
         addChild(movesLabel, 4);
     }
 
-    // 8. Bubble stand.
+    // Bubble stand.
     const eng::Vec2 standAt(dr.getMinX() + 70,
                             portal->getPositionY() + 0.85f * portal->getBoundingBox().size.height);
     eng::Sprite* standTop = picture("ballstandtop.png");
@@ -244,8 +281,18 @@ bool HelloWorld::init() {
     standBottom->setName("bubbleHolder");
     standBottom->setScale(s);
     addChild(standBottom, 1);
+}
 
-    // 9. Portal body: the bouncing floor under the buckets.
+// The portal's body, the cannon, the aiming guide and the five buckets.
+void HelloWorld::addCannonAndBuckets(const PortalNodes& portalNodes) {
+    const AppVisibleGameFrame& f = g_visibleframeRect;
+    const float oy = f.visibleOrigin.y;
+    const float s = f.scaleFactor;
+    const eng::Rect& dr = f.designRect;
+
+    eng::Sprite* portalTop = portalNodes.top;
+    eng::Sprite* portal = portalNodes.base;
+    // Portal body: the bouncing floor under the buckets.
     MyBodyParser* shapes = MyBodyParser::getInstance();
     if (shapes->parseJsonFile("portal.json")) {
         if (eng::PhysicsBody* body = shapes->bodyFormJson(portal, "portalbody",
@@ -257,7 +304,7 @@ bool HelloWorld::init() {
         eng::log::warning("game scene: no portal.json; the portal has no body");
     }
 
-    // 10. Cannon.
+    // Cannon.
     cannon = BubbleCannon::create("cannon-newtop.png", "leg-new.png");
     if (cannon) {
         cannon->spawnCannon(
@@ -267,12 +314,12 @@ bool HelloWorld::init() {
         cannon->fillCannon_Mag(this);
     }
 
-    // 11. Aiming guide and the per-frame update.
+    // Aiming guide and the per-frame update.
     ray.add_AimHelper(this);
     ray.hideRay();
     scheduleUpdate();
 
-    // 12. Buckets. The outer buckets give 100, the inner ones 300 and the centre 500.
+    // Buckets. The outer buckets give 100, the inner ones 300 and the centre 500.
     const float w = portal->getBoundingBox().size.width;
     const float offsets[] = {-2 * w / 5, -w / 5, 0, w / 5, 2 * w / 5};
     for (int i = 0; i < 5; ++i) {
@@ -289,10 +336,17 @@ bool HelloWorld::init() {
         bucket->setPhysicsBody(body);
         addChild(bucket);
     }
+}
 
-    // 13. The burst and debris tasks.
-    schedule([this](float dt) { chech_matchingBubbles(dt); }, 0.03f, "chech_matchingBubbles");
-    schedule([this](float dt) { moveDebris(dt); }, 0.01f, "stonefall");
+// The head-up display's frame: the cover over scrolled-out rows, the top band and panel, the
+// pause button, the bottom band and the grass.
+void HelloWorld::addBands() {
+    const AppVisibleGameFrame& f = g_visibleframeRect;
+    const float ox = f.visibleOrigin.x;
+    const float oy = f.visibleOrigin.y;
+    const float W = f.visibleWidth;
+    const float top = f.topCenter.y;
+    Level* level = gameScene->level;
 
     // Rows a scrolling board has pushed above its top line are out of play; under the top
     // panel, whose lower edge follows the visible width, they would peek out. A strip of the
@@ -305,12 +359,12 @@ bool HelloWorld::init() {
         addChild(cover);
     }
 
-    // 14. Top band.
+    // Top band.
     eng::LayerColor* band = eng::LayerColor::create(eng::Color4B(45, 15, 114, 230), W, 50);
     band->setPosition(ox, top - 30);
     addChild(band);
 
-    // 15. Top panel.
+    // Top panel.
     topPanel = picture("newPanels/top_panel.png");
     if (topPanel->getContentSize().width > 0)
         topPanel->setScale(W / topPanel->getContentSize().width);
@@ -318,7 +372,7 @@ bool HelloWorld::init() {
     topPanel->setPosition(f.center.x, top - 30 - topPanel->getBoundingBox().size.height / 2);
     addChild(topPanel);
 
-    // 16. Pause button.
+    // Pause button.
     if (eng::Button* pause = eng::Button::create("pauseBtn.png", "pauseBtn.png", "pauseBtn.png")) {
         pause->setAnchorPoint(eng::Vec2(0.5f, 1));
         pause->setFlippedX(true);
@@ -328,15 +382,20 @@ bool HelloWorld::init() {
         addChild(pause);
     }
 
-    // 17. Bottom band and grass.
+    // Bottom band and grass.
     eng::LayerColor* bottom = eng::LayerColor::create(eng::Color4B(36, 6, 81, 255), W, 70);
     bottom->setPosition(ox, oy);
     addChild(bottom, 6);
     eng::Sprite* grass = picture("grass.png");
     grass->setPosition(ox + f.center.x, oy + grass->getContentSize().height);
     addChild(grass, 41);
+}
 
-    // 18. Progress bar with its three stars.
+// The progress bar with its stars, the target panel and the score panel on the top panel.
+void HelloWorld::addPanels() {
+    Level* level = gameScene->level;
+
+    // Progress bar with its three stars.
     const eng::Size panelSize = topPanel->getContentSize();
     barBase = picture("newPanels/bar_base.png");
     barBase->setPosition(panelSize.width / 2, 50);
@@ -357,7 +416,7 @@ bool HelloWorld::init() {
         }
     }
 
-    // 19. Target panel. The panels are see-through; their labels stay visible.
+    // Target panel. The panels are see-through; their labels stay visible.
     targetPanel = picture("newPanels/scorepanel.png");
     targetPanel->setName("targetPanel");
     targetPanel->setCascadeOpacityEnabled(false);
@@ -388,7 +447,7 @@ bool HelloWorld::init() {
         targetPanel->addChild(icon);
     }
 
-    // 20. Score panel.
+    // Score panel.
     scorePanel = picture("newPanels/scorepanel.png");
     scorePanel->setName("scorePanel");
     scorePanel->setPosition(0.6f * scorePanel->getContentSize().width, 65);
@@ -401,8 +460,11 @@ bool HelloWorld::init() {
     }
     scorePanel->setCascadeOpacityEnabled(false);
     scorePanel->setOpacity(0);
+}
 
-    // 21. Mascot.
+// The mascot beside the cannon.
+void HelloWorld::addMascot(const PortalNodes& portalNodes) {
+    eng::Sprite* portalTop = portalNodes.top;
     if (auto* mascot = eng::SkeletonAnimation::createWithJsonFile(
             "Big-panda-animations/big-panda-animations.json",
             "Big-panda-animations/big-panda-animations.atlas")) {
@@ -415,7 +477,6 @@ bool HelloWorld::init() {
             220, portalTop->getPositionY() + 1.9f * portalTop->getBoundingBox().size.height);
         addChild(mascot);
     }
-    return true;
 }
 
 // -- input

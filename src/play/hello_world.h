@@ -202,6 +202,20 @@ class HelloWorld : public PlayScene {
                                      int levelNumber);
 
   private:
+    // The steps of init(), in their order (hello_world.cpp).
+    struct PortalNodes {
+        eng::Sprite* top;
+        eng::Sprite* base;
+    };
+    void addWalls();
+    void addListeners();
+    PortalNodes addPortal();
+    void addCannonStrip(const PortalNodes& portalNodes);
+    void addCannonAndBuckets(const PortalNodes& portalNodes);
+    void addBands();
+    void addPanels();
+    void addMascot(const PortalNodes& portalNodes);
+
     // Aiming may change now (as a touch may): no shot flying, the cannon idle, touches on.
     bool mayTurnAim() const;
     void turnAimBy(float degrees);
