@@ -30,6 +30,7 @@
 #include "engine/scene/scene.h"
 #include "engine/window/headless/headless_loop.h"
 #include "headless/asset_watch.h"
+#include "headless/board_watch.h"
 #include "headless/curve_chart.h"
 #include "headless/level_check.h"
 #include "headless/level_tally.h"
@@ -166,14 +167,15 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
     // What the scene is built of is loaded by now: no try is worth playing on broken art.
     if (assets.faulty()) return untrusted();
 
-    while (result.shots < kMostShots && !simulateLevelOver(layer)) {
+    while (result.shots < kMostShots && !BoardWatch(layer).levelOver()) {
         // A player looks at a board at rest before aiming.
         loop.runUntil(
             [&] {
-                return (simulateMayFire(layer) && simulateQuiet(layer)) || simulateLevelOver(layer);
+                return (BoardWatch(layer).mayFire() && BoardWatch(layer).quiet()) ||
+                       BoardWatch(layer).levelOver();
             },
             kWaitToFire);
-        if (simulateLevelOver(layer) || !simulateMayFire(layer)) break;
+        if (BoardWatch(layer).levelOver() || !BoardWatch(layer).mayFire()) break;
 
         const ShotPlanner::Choice choice = ShotPlanner(layer).plan();
         eng::Vec2 aim;

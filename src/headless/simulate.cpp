@@ -30,6 +30,7 @@
 #include "engine/scene/scene.h"
 #include "engine/window/headless/headless_loop.h"
 #include "headless/asset_watch.h"
+#include "headless/board_watch.h"
 #include "headless/level_check.h"
 #include "play/bubble_cannon.h"
 #include "play/hello_world.h"
@@ -49,56 +50,6 @@ constexpr unsigned long long kWaitOutcome = 300 * 60;
 
 Level* levelOf(const HelloWorld* scene) {
     return scene->gameScene ? scene->gameScene->level : nullptr;
-}
-
-bool levelOver(const HelloWorld* scene) {
-    const Level* level = levelOf(scene);
-    return !level || scene->outcome != HelloWorld::Outcome::Playing || level->movesLeft <= 0 ||
-           scene->collectedTargets >= level->target;
-}
-
-// The conditions under which a touch that ends above the cannon strip fires.
-bool mayFire(const HelloWorld* scene) {
-    const Level* level = levelOf(scene);
-    return level && scene->cannon && !scene->cannon->isBusy && scene->shotsInFlight.empty() &&
-           scene->burstQueue.empty() && scene->collectedTargets < level->target &&
-           (!scene->touchListener || scene->touchListener->isEnabled()) &&
-           !scene->cannon->magazine.empty();
-}
-
-// Nodes of running effects that the end-of-level check waits for.
-bool effectNodesPresent(const HelloWorld* scene) {
-    const eng::Node* board = scene->gameScene ? scene->gameScene->bubbleLayer : nullptr;
-    if (board && board->getChildByName("popScore")) return true;
-    for (const char* name :
-         {"leveltargetsprite", "finalspark", "bonusbubbles", "pikaachoo", "simplebubble"})
-        if (scene->getChildByName(name)) return true;
-    return false;
-}
-
-// A falling bubble still on its way down to the buckets (or, on a rotating board, where the
-// level itself moves the loose bubbles, off the screen).
-bool bubblesFalling(const HelloWorld* scene) {
-    // Most fall on the scene layer; a few (cubs a blast frees, the board the final spark drops)
-    // fall from the board layer itself.
-    const eng::Node* board = scene->gameScene ? scene->gameScene->bubbleLayer : nullptr;
-    for (const eng::Node* parent : {static_cast<const eng::Node*>(scene), board}) {
-        if (!parent) continue;
-        for (const eng::Node* child : parent->getChildren()) {
-            const eng::PhysicsBody* body = child->getPhysicsBody();
-            if (body && body->getContactTestBitmask() == ContactMask::kFalling &&
-                parent->convertToWorldSpace(child->getPosition()).y >= 0)
-                return true;
-        }
-    }
-    return false;
-}
-
-bool quiet(const HelloWorld* scene) {
-    return scene->shotsInFlight.empty() && scene->burstQueue.empty() &&
-           scene->releasedBubbles.empty() && scene->caughtBubbles.empty() &&
-           !effectNodesPresent(scene) && !bubblesFalling(scene) &&
-           eng::Director::getInstance()->getActionManager()->getNumberOfEndingActions() == 0;
 }
 
 void writeAngle(Writer& w, double angle) {
@@ -215,18 +166,6 @@ void fireAt(HelloWorld* scene, double angle) {
 
 }  // namespace
 
-bool simulateLevelOver(const HelloWorld* scene) {
-    return levelOver(scene);
-}
-
-bool simulateMayFire(const HelloWorld* scene) {
-    return mayFire(scene);
-}
-
-bool simulateQuiet(const HelloWorld* scene) {
-    return quiet(scene);
-}
-
 double headlessClockStart(unsigned seed) {
     std::uint64_t z = seed + 0x9e3779b97f4a7c15ull;
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -324,9 +263,10 @@ int runSimulate(const SimulateOptions& options) {
 
     int fired = 0;
     for (double angle : options.shots) {
-        if (levelOver(layer)) continue;
-        loop.runUntil([&] { return mayFire(layer) || levelOver(layer); }, kWaitToFire);
-        if (levelOver(layer) || !mayFire(layer)) continue;
+        if (BoardWatch(layer).levelOver()) continue;
+        loop.runUntil([&] { return BoardWatch(layer).mayFire() || BoardWatch(layer).levelOver(); },
+                      kWaitToFire);
+        if (BoardWatch(layer).levelOver() || !BoardWatch(layer).mayFire()) continue;
 
         const int movesBefore = levelOf(layer)->movesLeft;
         fireAt(layer, angle);
@@ -343,7 +283,7 @@ int runSimulate(const SimulateOptions& options) {
         const bool landed = shot->row >= 0 && shot->column >= 0;
         const eng::Vec2 cell(static_cast<float>(shot->column), static_cast<float>(shot->row));
         shot->release();
-        loop.runUntil([&] { return quiet(layer); }, kWaitQuiet);
+        loop.runUntil([&] { return BoardWatch(layer).quiet(); }, kWaitQuiet);
         printLine(shotLine(fired, angle, layer, landed, cell));
     }
 
@@ -352,12 +292,12 @@ int runSimulate(const SimulateOptions& options) {
     if (level->movesLeft <= 0 || layer->collectedTargets >= level->target)
         loop.runUntil([&] { return layer->outcome != HelloWorld::Outcome::Playing; }, kWaitOutcome);
     else
-        loop.runUntil([&] { return quiet(layer); }, kWaitQuiet);
+        loop.runUntil([&] { return BoardWatch(layer).quiet(); }, kWaitQuiet);
     printLine(outcomeLine(layer, loop.framesRun()));
 
     bool pictureWritten = true;
     if (options.screenshot) {
-        if (layer->outcome == HelloWorld::Outcome::Playing && mayFire(layer))
+        if (layer->outcome == HelloWorld::Outcome::Playing && BoardWatch(layer).mayFire())
             eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(
                 eng::TouchPhase::Began, aimPoint(layer, options.shots.back()));
         pictureWritten = eng::takeScreenshot(*options.screenshot, options.frames);

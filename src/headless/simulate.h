@@ -24,15 +24,6 @@ struct SimulateOptions {
 // (with check-level's error line), 2 for a usage problem.
 int runSimulate(const SimulateOptions& options);
 
-// The simulator's view of a level in play, shared with the automatic player: the level is over
-// (decided, out of moves or target met); a touch ending above the cannon strip would fire now;
-// the board is quiet (no shot, no queued burst or release, no effect or falling bubble on its
-// way, no action that will end by itself still running).
-class HelloWorld;
-bool simulateLevelOver(const HelloWorld* scene);
-bool simulateMayFire(const HelloWorld* scene);
-bool simulateQuiet(const HelloWorld* scene);
-
 // The time the simulated clock of a headless run with `seed` starts at: a whole number of
 // microseconds below 4000 s, well mixed, so that seeds next to each other start far apart (the
 // cannon's colour pick is drawn from the clock) and the same seed always starts the same.

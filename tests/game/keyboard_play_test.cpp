@@ -14,8 +14,8 @@
 #include "engine/base/ref.h"
 #include "engine/scene/sprite.h"
 #include "game/play_fixture.h"
+#include "headless/board_watch.h"
 #include "headless/shot_planner.h"
-#include "headless/simulate.h"
 #include "play/bubble_cannon.h"
 #include "play/game_screens.h"
 #include "play/hello_world.h"
@@ -118,7 +118,7 @@ TEST(KeyboardPlay, SpaceAndUpFireWhereTheCannonPointsOncePerShot) {
 
         // Once it has settled and the cannon reloaded, the next press fires again, straight
         // where the barrel still points.
-        ASSERT_TRUE(play.harness().stepUntil([&] { return simulateMayFire(scene); }, 600));
+        ASSERT_TRUE(play.harness().stepUntil([&] { return BoardWatch(scene).mayFire(); }, 600));
         play.harness().pressKey(fire);
         EXPECT_EQ(play.level()->movesLeft, 10);
         EXPECT_NEAR(scene->shotDirection->x, std::cos(100.0 * M_PI / 180.0), 1e-6);
@@ -238,15 +238,15 @@ TEST(KeyboardPlay, ALevelIsWonWithTheKeyboardAlone) {
     ASSERT_NE(scene, nullptr);
 
     int shots = 0;
-    while (!simulateLevelOver(scene)) {
+    while (!BoardWatch(scene).levelOver()) {
         ASSERT_TRUE(harness.stepUntil(
-            [&] { return simulateMayFire(scene) || simulateLevelOver(scene); }, 3000));
-        if (simulateLevelOver(scene)) break;
+            [&] { return BoardWatch(scene).mayFire() || BoardWatch(scene).levelOver(); }, 3000));
+        if (BoardWatch(scene).levelOver()) break;
         const ShotPlanner::Choice choice = ShotPlanner(scene).plan(0.5);
         ASSERT_TRUE(choice.valid);
         if (choice.swap) {
             harness.pressKey(K::KEY_TAB);
-            ASSERT_TRUE(harness.stepUntil([&] { return simulateMayFire(scene); }, 600));
+            ASSERT_TRUE(harness.stepUntil([&] { return BoardWatch(scene).mayFire(); }, 600));
         }
         const float angle = std::clamp(static_cast<float>(choice.angle), HelloWorld::kKeyAimMin,
                                        HelloWorld::kKeyAimMax);
@@ -256,7 +256,7 @@ TEST(KeyboardPlay, ALevelIsWonWithTheKeyboardAlone) {
         harness.pressKey(K::KEY_SPACE);
         ASSERT_EQ(scene->gameScene->level->movesLeft, movesBefore - 1);
         ++shots;
-        ASSERT_TRUE(harness.stepUntil([&] { return simulateQuiet(scene); }, 7200));
+        ASSERT_TRUE(harness.stepUntil([&] { return BoardWatch(scene).quiet(); }, 7200));
     }
     ASSERT_TRUE(
         harness.stepUntil([&] { return scene->outcome != HelloWorld::Outcome::Playing; }, 7200));
