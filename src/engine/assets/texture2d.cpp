@@ -21,6 +21,21 @@ const stbi_uc* bytesOf(const std::string& data) {
 
 }  // namespace
 
+std::uint64_t Texture2D::nextSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
+bool Texture2D::isOpaque() const {
+    if (opaque_ < 0) {
+        const std::vector<std::uint8_t>& pixels = getPixels();
+        bool opaque = !pixels.empty();
+        for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
+        opaque_ = opaque ? 1 : 0;
+    }
+    return opaque_ == 1;
+}
+
 Texture2D::~Texture2D() {
     if (backendHandle_ && backendDeleter_) backendDeleter_(backendHandle_);
 }
@@ -39,6 +54,8 @@ bool Texture2D::initWithFile(const std::string& fullPath) {
         return false;
     }
     path_ = fullPath;
+    serial_ = nextSerial();
+    opaque_ = -1;
     width_ = w;
     height_ = h;
     pixels_.clear();
@@ -53,6 +70,8 @@ bool Texture2D::initWithRgba(int width, int height, std::vector<std::uint8_t> pi
         log::warning("texture: RGBA data does not match its size");
         return false;
     }
+    serial_ = nextSerial();
+    opaque_ = -1;
     width_ = width;
     height_ = height;
     pixels_ = std::move(pixels);

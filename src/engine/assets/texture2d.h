@@ -32,6 +32,11 @@ class Texture2D : public Ref {
     // RGBA pixels, decoded on first use; empty when decoding fails (logged once).
     const std::vector<std::uint8_t>& getPixels() const;
     bool isDecoded() const { return decoded_; }
+    // Every pixel fully opaque (decodes the picture; false when it cannot be decoded).
+    bool isOpaque() const;
+    // Different for every picture a texture has held in this run, so that a frame drawn from
+    // it earlier can tell the picture is the same (texture addresses are reused).
+    std::uint64_t getSerial() const { return serial_; }
 
     // A slot for the window renderer's own copy of this picture (made once per texture). The
     // deleter runs when the texture goes or the slot is refilled.
@@ -39,7 +44,11 @@ class Texture2D : public Ref {
     void setBackendHandle(void* handle, std::function<void(void*)> deleter) const;
 
   private:
+    static std::uint64_t nextSerial();
+
     std::string path_;
+    std::uint64_t serial_ = nextSerial();
+    mutable signed char opaque_ = -1;  // unknown until asked
     int width_ = 0;
     int height_ = 0;
     mutable std::vector<std::uint8_t> pixels_;

@@ -7,7 +7,10 @@
 namespace eng {
 
 // A renderer that holds a frame's draw calls and hands them to `target` at endFrame, ordered by
-// global z-order (stable: calls of equal order keep the scene graph's order).
+// global z-order (stable: calls of equal order keep the scene graph's order). A target that
+// keeps its picture gets only the calls over the pixels that changed since its last frame, each
+// changed rectangle clipped, and nothing at all when nothing changed. The clear is left out
+// where an opaque picture covers what is drawn.
 class DrawQueue : public Renderer {
   public:
     explicit DrawQueue(Renderer& target) : target_(target) {}
@@ -31,9 +34,18 @@ class DrawQueue : public Renderer {
         Color4B color;
         BlendMode blend;
         bool flipX;
+        Rect pixels;    // where it lands in frame pixels (y down), unclipped
+        PixelRect box;  // those pixels, whole and clipped to the frame, with a pixel of margin
     };
 
+    // Whether the lowest of `order` that touches `rect` is an opaque picture covering it.
+    bool coveredByOpaque(const std::vector<std::size_t>& order, const PixelRect& rect, int width,
+                         int height) const;
+    void submit(const Call& c);
+
     Renderer& target_;
+    AffineTransform designToFrame_;
+    Color4B clear_;
     float z_ = 0;
     std::vector<Call> calls_;
 };

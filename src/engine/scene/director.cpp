@@ -12,6 +12,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/quit_signals.h"
 #include "engine/render/draw_queue.h"
+#include "engine/render/frame_memory.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
@@ -234,6 +235,12 @@ void Director::mainLoop(float dt, Renderer* renderer) {
 }
 
 void Director::drawScene(Renderer& renderer) {
+    // A new scene or a transition between two is drawn whole.
+    if (FrameMemory* memory = renderer.frameMemory()) {
+        if (runningScene_ != lastDrawnScene_ || dynamic_cast<TransitionScene*>(runningScene_))
+            memory->invalidate();
+    }
+    lastDrawnScene_ = runningScene_;
     DrawQueue queue(renderer);
     queue.beginFrame(getDesignToFrameTransform(), Color4B(0, 0, 0, 255));
     if (runningScene_)

@@ -19,9 +19,12 @@ std::uint8_t toByte(float v) {
 
 }  // namespace
 
-SoftwareRenderer::SoftwareRenderer(int width, int height)
+SoftwareRenderer::SoftwareRenderer(int width, int height, bool keepPicture)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
+      keepPicture_(keepPicture),
+      clip_{0, 0, width_, height_},
+      damage_{clip_},
       pixels_(std::size_t(width_) * std::size_t(height_) * 4, 0) {
     if (width <= 0 || height <= 0)
         log::error("SoftwareRenderer: picture " + std::to_string(width) + "x" +
@@ -29,12 +32,38 @@ SoftwareRenderer::SoftwareRenderer(int width, int height)
 }
 
 void SoftwareRenderer::beginFrame(const AffineTransform& designToFrame, Color4B clear) {
+    beginFrameOver(designToFrame);
+    fill(clip_, clear);
+}
+
+void SoftwareRenderer::beginFrameOver(const AffineTransform& designToFrame) {
     ++frames_;
     designToFrame_ = designToFrame;
+    clip_ = {0, 0, width_, height_};
+    damage_ = {clip_};
+}
+
+void SoftwareRenderer::setClip(const PixelRect* rect) {
+    clip_ = {0, 0, width_, height_};
+    if (!rect) return;
+    int x0 = std::clamp(rect->x, 0, width_), y0 = std::clamp(rect->y, 0, height_);
+    int x1 = std::clamp(rect->x + rect->w, x0, width_);
+    int y1 = std::clamp(rect->y + rect->h, y0, height_);
+    clip_ = {x0, y0, x1 - x0, y1 - y0};
+}
+
+void SoftwareRenderer::fill(const PixelRect& rect, Color4B color) {
     // Kept premultiplied.
-    float a = clear.a / 255.0f;
-    std::uint8_t px[4] = {toByte(clear.r * a), toByte(clear.g * a), toByte(clear.b * a), clear.a};
-    for (std::size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, &pixels_[i]);
+    float a = color.a / 255.0f;
+    std::uint8_t px[4] = {toByte(color.r * a), toByte(color.g * a), toByte(color.b * a), color.a};
+    int x0 = std::clamp(rect.x, 0, width_), y0 = std::clamp(rect.y, 0, height_);
+    int x1 = std::clamp(rect.x + rect.w, x0, width_);
+    int y1 = std::clamp(rect.y + rect.h, y0, height_);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            std::copy(px, px + 4, &pixels_[(std::size_t(y) * std::size_t(width_) + x) * 4]);
+        }
+    }
 }
 
 template <typename Shade>
@@ -49,18 +78,20 @@ void SoftwareRenderer::rasterize(const Size& size, const AffineTransform& transf
     if (!std::isfinite(box.origin.x) || !std::isfinite(box.origin.y) ||
         !std::isfinite(box.size.width) || !std::isfinite(box.size.height))
         return;
-    int x0 = std::max(0, int(std::floor(box.getMinX())));
-    int x1 = std::min(width_ - 1, int(std::ceil(box.getMaxX())));
-    int y0 = std::max(0, int(std::floor(box.getMinY())));
-    int y1 = std::min(height_ - 1, int(std::ceil(box.getMaxY())));
+    int x0 = std::max(clip_.x, int(std::floor(box.getMinX())));
+    int x1 = std::min(clip_.x + clip_.w - 1, int(std::ceil(box.getMaxX())));
+    int y0 = std::max(clip_.y, int(std::floor(box.getMinY())));
+    int y1 = std::min(clip_.y + clip_.h - 1, int(std::ceil(box.getMaxY())));
     if (x0 > x1 || y0 > y1) return;
     AffineTransform inv = toPicture.inverse();
     for (int y = y0; y <= y1; ++y) {
         float py = float(y) + 0.5f;
-        float px = float(x0) + 0.5f;
-        float u = inv.a * px + inv.c * py + inv.tx;
-        float v = inv.b * px + inv.d * py + inv.ty;
-        for (int x = x0; x <= x1; ++x, u += inv.a, v += inv.b) {
+        float ru = inv.c * py + inv.tx, rv = inv.d * py + inv.ty;
+        for (int x = x0; x <= x1; ++x) {
+            // Worked out afresh for each pixel, so that a pixel comes out the same whatever part
+            // of the quad is drawn (a clipped redraw equals the whole one).
+            float px = float(x) + 0.5f;
+            float u = inv.a * px + ru, v = inv.b * px + rv;
             if (u < 0 || v < 0 || u >= size.width || v >= size.height) continue;
             shade(x, y, u, v);
         }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/frame_memory.h"
 #include "engine/render/renderer.h"
 
 namespace eng {
@@ -11,12 +12,21 @@ namespace eng {
 // Draws frames into an RGBA picture in memory, with no display: full affine textured quads with
 // bilinear sampling, alpha and additive blending, tint and solid rectangles. Used for
 // screenshots and by tests that look at what was drawn. The picture is `width` x `height` frame
-// pixels, row 0 at the top.
+// pixels, row 0 at the top. `keepPicture` makes it keep its picture between frames, so that the
+// draw queue redraws only what changed, as on the window.
 class SoftwareRenderer : public Renderer {
   public:
-    SoftwareRenderer(int width, int height);
+    SoftwareRenderer(int width, int height, bool keepPicture = false);
 
     void beginFrame(const AffineTransform& designToFrame, Color4B clear) override;
+    void beginFrameOver(const AffineTransform& designToFrame) override;
+    FrameMemory* frameMemory() override { return keepPicture_ ? &memory_ : nullptr; }
+    Size framePixels() const override { return Size(float(width_), float(height_)); }
+    void setClip(const PixelRect* rect) override;
+    void fill(const PixelRect& rect, Color4B color) override;
+    void setDamage(const std::vector<PixelRect>& rects) override { damage_ = rects; }
+    // Where the last frame changed the picture (all of it for a renderer that keeps nothing).
+    const std::vector<PixelRect>& lastDamage() const { return damage_; }
     void drawTexture(const Texture2D& texture, const Rect& sourceRect, bool rotated,
                      const Size& size, const AffineTransform& transform, Color4B tint,
                      BlendMode blend, bool flipX) override;
@@ -45,6 +55,10 @@ class SoftwareRenderer : public Renderer {
 
     int width_;
     int height_;
+    bool keepPicture_;
+    FrameMemory memory_;
+    PixelRect clip_;
+    std::vector<PixelRect> damage_;
     unsigned frames_ = 0;
     AffineTransform designToFrame_;
     // Premultiplied RGBA bytes, row 0 at the top.

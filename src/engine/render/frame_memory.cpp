@@ -1,0 +1,126 @@
+#include "engine/render/frame_memory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace eng {
+namespace {
+
+bool sameTransform(const AffineTransform& a, const AffineTransform& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+std::size_t mix(std::size_t h, std::uint64_t v) {
+    return h ^ (std::size_t(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
+
+std::uint64_t bitsOf(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+bool overlapsWithin(const PixelRect& a, const PixelRect& b, int gap) {
+    return a.x <= b.x + b.w + gap && b.x <= a.x + a.w + gap && a.y <= b.y + b.h + gap &&
+           b.y <= a.y + a.h + gap;
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+bool DrawnCall::drawsSameAs(const DrawnCall& o) const {
+    return texture == o.texture && sourceRect.origin.x == o.sourceRect.origin.x &&
+           sourceRect.origin.y == o.sourceRect.origin.y &&
+           sourceRect.size.width == o.sourceRect.size.width &&
+           sourceRect.size.height == o.sourceRect.size.height && rotated == o.rotated &&
+           size.width == o.size.width && size.height == o.size.height &&
+           sameTransform(transform, o.transform) && color.r == o.color.r && color.g == o.color.g &&
+           color.b == o.color.b && color.a == o.color.a && blend == o.blend && flipX == o.flipX;
+}
+
+std::size_t DrawnCall::hash() const {
+    std::size_t h = std::size_t(texture);
+    for (float f : {sourceRect.origin.x, sourceRect.origin.y, sourceRect.size.width,
+                    sourceRect.size.height, size.width, size.height, transform.a, transform.b,
+                    transform.c, transform.d, transform.tx, transform.ty})
+        h = mix(h, bitsOf(f));
+    return mix(h, (std::uint64_t(color.r) << 24 | std::uint64_t(color.g) << 16 |
+                   std::uint64_t(color.b) << 8 | color.a) ^
+                      (std::uint64_t(rotated) << 32 | std::uint64_t(flipX) << 33 |
+                       std::uint64_t(blend == BlendMode::Additive) << 34));
+}
+
+std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, int gap) {
+    rects.erase(
+        std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }),
+        rects.end());
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                if (overlapsWithin(rects[i], rects[j], gap)) {
+                    rects[i] = unite(rects[i], rects[j]);
+                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+    return rects;
+}
+
+std::vector<PixelRect> FrameMemory::update(std::vector<DrawnCall> calls,
+                                           const AffineTransform& designToFrame, int width,
+                                           int height, bool& whole) {
+    whole = !valid_ || width != width_ || height != height_ ||
+            !sameTransform(designToFrame, designToFrame_);
+    std::vector<PixelRect> damage;
+    if (!whole) {
+        // Match this frame's calls to the last frame's in order: a call matches the earliest
+        // equal last call after the previous match. Whatever is left over changed.
+        std::unordered_multimap<std::size_t, std::size_t> lastByHash;
+        lastByHash.reserve(last_.size());
+        for (std::size_t i = 0; i < last_.size(); ++i) lastByHash.emplace(last_[i].hash(), i);
+        std::vector<bool> matched(last_.size(), false);
+        std::size_t next = 0;
+        for (const DrawnCall& call : calls) {
+            std::size_t best = last_.size();
+            auto [from, to] = lastByHash.equal_range(call.hash());
+            for (auto it = from; it != to; ++it) {
+                std::size_t i = it->second;
+                if (i >= next && i < best && !matched[i] && last_[i].drawsSameAs(call)) best = i;
+            }
+            if (best < last_.size()) {
+                matched[best] = true;
+                next = best + 1;
+            } else {
+                damage.push_back(call.box);
+            }
+        }
+        for (std::size_t i = 0; i < last_.size(); ++i)
+            if (!matched[i]) damage.push_back(last_[i].box);
+        // Near rectangles are cheaper drawn as one; many or most of the frame, as the whole.
+        damage = mergeRects(std::move(damage), 8);
+        if (damage.size() > 16) damage = mergeRects(std::move(damage), width + height);
+        long long area = 0;
+        for (const PixelRect& r : damage) area += (long long)r.w * r.h;
+        if (area * 10 > (long long)width * height * 6) whole = true;
+    }
+    if (whole) damage = {PixelRect{0, 0, width, height}};
+    valid_ = true;
+    width_ = width;
+    height_ = height;
+    designToFrame_ = designToFrame;
+    last_ = std::move(calls);
+    return damage;
+}
+
+}  // namespace eng

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/affine_transform.h"
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+// One draw call as it lands in the frame: what it draws (equal calls draw equal pixels) and the
+// frame pixels it can touch.
+struct DrawnCall {
+    std::uint64_t texture = 0;  // the picture's serial; 0 for a solid rectangle
+    Rect sourceRect;
+    bool rotated = false;
+    Size size;
+    AffineTransform transform;
+    Color4B color;
+    BlendMode blend = BlendMode::Alpha;
+    bool flipX = false;
+    PixelRect box;  // the pixels it may change, with a pixel of margin for filtering
+
+    bool drawsSameAs(const DrawnCall& other) const;
+    std::size_t hash() const;
+};
+
+// What a renderer that keeps its picture drew last: the last frame's calls in drawing order.
+// Given the next frame's calls it says which pixels can differ: the boxes of the calls that are
+// new or gone, matched in order, so that every pixel outside them is covered by the same calls
+// in the same order as before and so holds the same colour.
+class FrameMemory {
+  public:
+    // Forgets the last frame: the next one is drawn whole (a new scene, a transition, a new
+    // window surface).
+    void invalidate() { valid_ = false; }
+
+    // The disjoint rectangles of a `width` x `height` frame to draw again for `calls` (which the
+    // memory then keeps); `whole` says the frame must be drawn whole. Empty and not whole: the
+    // frame is the same picture as the last.
+    std::vector<PixelRect> update(std::vector<DrawnCall> calls,
+                                  const AffineTransform& designToFrame, int width, int height,
+                                  bool& whole);
+
+  private:
+    bool valid_ = false;
+    int width_ = 0, height_ = 0;
+    AffineTransform designToFrame_;
+    std::vector<DrawnCall> last_;
+};
+
+// Merges overlapping or nearly touching rectangles until no two overlap (drawing them one after
+// the other then draws no pixel twice). Exposed for tests.
+std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, int gap);
+
+}  // namespace eng
