@@ -4,16 +4,70 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "engine/assets/texture2d.h"
 #include "engine/base/log.h"
+#include "engine/render/resample.h"
 
 namespace eng {
+namespace {
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight)
-    : renderer_(renderer), frameHeight_(frameHeight) {
-    (void)frameWidth;
+// The layout of a picture uploaded for an output of `native` layout: the same channel order
+// with an alpha channel, so that drawing it needs no conversion.
+std::uint32_t textureFormatFor(std::uint32_t native) {
+    switch (native) {
+        case SDL_PIXELFORMAT_ARGB8888:
+        case SDL_PIXELFORMAT_RGB888:
+            return SDL_PIXELFORMAT_ARGB8888;
+        case SDL_PIXELFORMAT_ABGR8888:
+        case SDL_PIXELFORMAT_BGR888:
+            return SDL_PIXELFORMAT_ABGR8888;
+        case SDL_PIXELFORMAT_RGBA8888:
+        case SDL_PIXELFORMAT_RGBX8888:
+            return SDL_PIXELFORMAT_RGBA8888;
+        case SDL_PIXELFORMAT_BGRA8888:
+        case SDL_PIXELFORMAT_BGRX8888:
+            return SDL_PIXELFORMAT_BGRA8888;
+        default:
+            return SDL_PIXELFORMAT_ARGB8888;
+    }
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight,
+                         SDL_Window* surfaceWindow)
+    : renderer_(renderer),
+      surfaceWindow_(surfaceWindow),
+      frameWidth_(std::max(1, frameWidth)),
+      frameHeight_(std::max(1, frameHeight)),
+      textureFormat_(SDL_PIXELFORMAT_ARGB8888) {
+    static_assert(sizeof(Vertex) == sizeof(SDL_Vertex) &&
+                  offsetof(Vertex, r) == offsetof(SDL_Vertex, color) &&
+                  offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
+    if (surfaceWindow_) {
+        if (SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_))
+            textureFormat_ = textureFormatFor(surface->format->format);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        scale_ = std::min(float(w) / float(frameWidth_), float(h) / float(frameHeight_));
+        if (!(scale_ > 0)) scale_ = 1;
+        offsetX_ = std::floor((float(w) - float(frameWidth_) * scale_) / 2);
+        offsetY_ = std::floor((float(h) - float(frameHeight_) * scale_) / 2);
+    } else {
+        SDL_RendererInfo info{};
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        std::uint32_t native = window ? SDL_GetWindowPixelFormat(window) : 0;
+        // Only a layout the renderer takes for its textures.
+        std::uint32_t wanted = textureFormatFor(native);
+        if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+            textureFormat_ = SDL_PIXELFORMAT_ABGR8888;
+            for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+                if (info.texture_formats[i] == wanted) textureFormat_ = wanted;
+        }
+    }
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -24,35 +78,142 @@ SdlRenderer::~SdlRenderer() {
     uploaded_.clear();
 }
 
+SDL_Texture* SdlRenderer::makeTexture(const Texture2D& texture,
+                                      const std::vector<std::uint8_t>& rgba, int w, int h) {
+    SDL_Texture* sdl = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!sdl) {
+        log::warning("window: cannot upload '" + texture.getPath() + "': " + SDL_GetError());
+        return nullptr;
+    }
+    if (textureFormat_ == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(sdl, nullptr, rgba.data(), w * 4);
+    } else {
+        std::vector<std::uint8_t> converted(rgba.size());
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, textureFormat_,
+                          converted.data(), w * 4);
+        SDL_UpdateTexture(sdl, nullptr, converted.data(), w * 4);
+    }
+    SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
+    return sdl;
+}
+
 SDL_Texture* SdlRenderer::textureFor(const Texture2D& texture) {
     if (void* handle = texture.getBackendHandle()) return static_cast<SDL_Texture*>(handle);
     // A renderer that went (a test's, an earlier window's) left no handle behind.
     const std::vector<std::uint8_t>& pixels = texture.getPixels();
     int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
     if (pixels.empty() || w <= 0 || h <= 0) return nullptr;
-    SDL_Texture* sdl =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!sdl) {
-        log::warning("window: cannot upload '" + texture.getPath() + "': " + SDL_GetError());
-        return nullptr;
-    }
-    SDL_UpdateTexture(sdl, nullptr, pixels.data(), w * 4);
-    SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
-    bool opaque = true;
-    for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
-    uploaded_[&texture] = {sdl, opaque};
+    SDL_Texture* sdl = makeTexture(texture, pixels, w, h);
+    if (!sdl) return nullptr;
+    uploaded_[&texture] = {sdl, nullptr, 0};
     const Texture2D* key = &texture;
     texture.setBackendHandle(sdl, [this, key](void* h) {
-        uploaded_.erase(key);
+        auto it = uploaded_.find(key);
+        if (batchTexture_ == h || (it != uploaded_.end() && batchTexture_ == it->second.scaled))
+            flush();
+        if (it != uploaded_.end()) {
+            if (it->second.scaled) SDL_DestroyTexture(it->second.scaled);
+            uploaded_.erase(it);
+        }
         SDL_DestroyTexture(static_cast<SDL_Texture*>(h));
     });
     return sdl;
 }
 
+SDL_Texture* SdlRenderer::scaledFor(const Texture2D& texture, Upload& upload) {
+    if (upload.scaled && upload.scale == displayScale_) return upload.scaled;
+    if (upload.scaled) {
+        flush();
+        SDL_DestroyTexture(upload.scaled);
+        upload.scaled = nullptr;
+    }
+    int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    int sw = int(std::lround(w * displayScale_)), sh = int(std::lround(h * displayScale_));
+    if (sw <= 0 || sh <= 0 || sw > 16384 || sh > 16384) return nullptr;
+    std::vector<std::uint8_t> pixels = resampleRgba(texture.getPixels(), w, h, sw, sh);
+    if (pixels.empty()) return nullptr;
+    upload.scaled = makeTexture(texture, pixels, sw, sh);
+    upload.scale = displayScale_;
+    return upload.scaled;
+}
+
+void SdlRenderer::startFrame(const AffineTransform& designToFrame) {
+    toTarget_ =
+        AffineTransform{scale_, 0, 0, -scale_, offsetX_, offsetY_ + frameHeight_ * scale_}.concat(
+            designToFrame);
+    float sx = designToFrame.a * scale_, sy = designToFrame.d * scale_;
+    displayScale_ =
+        designToFrame.b == 0 && designToFrame.c == 0 && sx > 0 && std::fabs(sx - sy) <= 1e-6f * sx
+            ? sx
+            : 0;
+    damage_ = {PixelRect{0, 0, frameWidth_, frameHeight_}};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 void SdlRenderer::beginFrame(const AffineTransform& designToFrame, Color4B clear) {
-    toTarget_ = AffineTransform{1, 0, 0, -1, 0, float(frameHeight_)}.concat(designToFrame);
+    startFrame(designToFrame);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
+    bordersPending_ = false;
+}
+
+void SdlRenderer::beginFrameOver(const AffineTransform& designToFrame) {
+    startFrame(designToFrame);
+    // A new surface holds nothing yet, not even the black around the frame.
+    if (bordersPending_ || !surfaceWindow_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        bordersPending_ = false;
+    }
+}
+
+void SdlRenderer::toOutput(const PixelRect& r, int& x, int& y, int& w, int& h) const {
+    float x0 = std::floor(offsetX_ + float(r.x) * scale_);
+    float y0 = std::floor(offsetY_ + float(r.y) * scale_);
+    float x1 = std::ceil(offsetX_ + float(r.x + r.w) * scale_);
+    float y1 = std::ceil(offsetY_ + float(r.y + r.h) * scale_);
+    x = int(x0);
+    y = int(y0);
+    w = int(x1 - x0);
+    h = int(y1 - y0);
+}
+
+void SdlRenderer::setClip(const PixelRect* rect) {
+    flush();
+    if (!rect) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_Rect clip;
+    toOutput(*rect, clip.x, clip.y, clip.w, clip.h);
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void SdlRenderer::fill(const PixelRect& rect, Color4B color) {
+    flush();
+    SDL_Rect r;
+    toOutput(rect, r.x, r.y, r.w, r.h);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(renderer_, &r);
+    ++drawCalls_;
+}
+
+void SdlRenderer::flush() {
+    if (batchIndices_.empty()) return;
+    if (batchTexture_) {
+        // The tint is in the vertices; the texture's own modulation (from a copy) must not add.
+        SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
+        SDL_SetTextureAlphaMod(batchTexture_, 255);
+        SDL_SetTextureBlendMode(batchTexture_, SDL_BlendMode(batchBlend_));
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(batchBlend_));
+    }
+    SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(batch_.data()),
+                       int(batch_.size()), batchIndices_.data(), int(batchIndices_.size()));
+    ++drawCalls_;
+    batch_.clear();
+    batchIndices_.clear();
 }
 
 void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, bool rotated,
@@ -62,15 +223,45 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
     SDL_Texture* sdl = textureFor(texture);
     if (!sdl) return;
     // A fully opaque picture drawn at full opacity over what is there is a plain copy.
-    bool copy = blend == BlendMode::Alpha && tint.a == 255 && uploaded_[&texture].opaque;
-    SDL_SetTextureBlendMode(sdl, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
-                                 : copy                       ? SDL_BLENDMODE_NONE
-                                                              : SDL_BLENDMODE_BLEND);
+    bool copy = blend == BlendMode::Alpha && tint.a == 255 && texture.isOpaque();
+    int mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+               : copy                       ? SDL_BLENDMODE_NONE
+                                            : SDL_BLENDMODE_BLEND;
     AffineTransform t = toTarget_.concat(transform);
+    ++quads_;
+    const Rect& r = sourceRect;
+    if (displayScale_ > 0 && t.b == 0 && t.c == 0 && !rotated && !flipX && r.size.width > 0 &&
+        r.size.height > 0) {
+        // Upright and shown at the display's scale: the picture resampled once, copied 1:1.
+        float sx = t.a * size.width / r.size.width, sy = -t.d * size.height / r.size.height;
+        const float near = 1e-4f * displayScale_;
+        if (std::fabs(sx - displayScale_) <= near && std::fabs(sy - displayScale_) <= near) {
+            auto it = uploaded_.find(&texture);
+            SDL_Texture* scaled = it != uploaded_.end() ? scaledFor(texture, it->second) : nullptr;
+            if (scaled) {
+                flush();
+                const float k = displayScale_;
+                int x0 = int(std::lround(r.origin.x * k)), y0 = int(std::lround(r.origin.y * k));
+                int x1 = int(std::lround((r.origin.x + r.size.width) * k));
+                int y1 = int(std::lround((r.origin.y + r.size.height) * k));
+                SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+                SDL_Rect dst{int(std::lround(t.tx)), int(std::lround(t.ty + t.d * size.height)),
+                             src.w, src.h};
+                SDL_SetTextureBlendMode(scaled, SDL_BlendMode(mode));
+                SDL_SetTextureColorMod(scaled, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(scaled, tint.a);
+                SDL_RenderCopy(renderer_, scaled, &src, &dst);
+                ++drawCalls_;
+                return;
+            }
+        }
+    }
     if (t.b == 0 && t.c == 0 && !rotated && copy) {
         // An opaque picture not turned: a scaled copy, mirrored where a scale is negative, the
         // same picture and much cheaper than triangles on a software renderer (for blended
         // pictures SDL's blended scaled copy is the slower of the two).
+        flush();
+        SDL_SetTextureBlendMode(sdl, SDL_BlendMode(mode));
         SDL_SetTextureColorMod(sdl, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(sdl, tint.a);
         float x0 = t.tx, x1 = t.tx + t.a * size.width;
@@ -82,16 +273,22 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
                      int(std::lround(sourceRect.size.width)),
                      int(std::lround(sourceRect.size.height))};
         SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
-        SDL_RenderCopyExF(renderer_, sdl, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-        ++quads_;
+        if (flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(renderer_, sdl, &src, &dst);
+        } else {
+            SDL_RenderCopyExF(renderer_, sdl, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        }
+        ++drawCalls_;
         return;
     }
+    if (batchTexture_ != sdl || batchBlend_ != mode) flush();
+    batchTexture_ = sdl;
+    batchBlend_ = mode;
     float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
-    const Rect& r = sourceRect;
     // Quad corners (u, v) in content units, y up, and their upright picture coordinates.
     const float us[4] = {0, size.width, size.width, 0};
     const float vs[4] = {size.height, size.height, 0, 0};  // top-left, top-right, ...
-    SDL_Vertex vertices[4];
+    int first = int(batch_.size());
     for (int i = 0; i < 4; ++i) {
         Vec2 p = t.apply(Vec2(us[i], vs[i]));
         float col = us[i] / size.width * r.size.width;
@@ -99,46 +296,77 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
         float row = (size.height - vs[i]) / size.height * r.size.height;
         float tx = rotated ? r.origin.x + (r.size.height - row) : r.origin.x + col;
         float ty = rotated ? r.origin.y + col : r.origin.y + row;
-        vertices[i].position = {p.x, p.y};
-        vertices[i].color = {tint.r, tint.g, tint.b, tint.a};
-        vertices[i].tex_coord = {tx / tw, ty / th};
+        batch_.push_back({p.x, p.y, tint.r, tint.g, tint.b, tint.a, tx / tw, ty / th});
     }
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    // The tint is in the vertices; the texture's own modulation (from a copy) must not add to it.
-    SDL_SetTextureColorMod(sdl, 255, 255, 255);
-    SDL_SetTextureAlphaMod(sdl, 255);
-    SDL_RenderGeometry(renderer_, sdl, vertices, 4, indices, 6);
-    ++quads_;
+    for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(first + i);
 }
 
 void SdlRenderer::drawRect(const Size& size, const AffineTransform& transform, Color4B color) {
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
     AffineTransform t = toTarget_.concat(transform);
-    SDL_SetRenderDrawBlendMode(renderer_,
-                               color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    int mode = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    ++quads_;
     if (t.b == 0 && t.c == 0) {
         // Not turned: a plain filled rectangle.
+        flush();
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(mode));
         float x0 = t.tx, x1 = t.tx + t.a * size.width;
         float y0 = t.ty, y1 = t.ty + t.d * size.height;
         SDL_FRect rect{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(renderer_, &rect);
-        ++quads_;
+        ++drawCalls_;
         return;
     }
+    if (batchTexture_ != nullptr || batchBlend_ != mode) flush();
+    batchTexture_ = nullptr;
+    batchBlend_ = mode;
     const Vec2 corners[4] = {{0, size.height}, {size.width, size.height}, {size.width, 0}, {0, 0}};
-    SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) {
-        Vec2 p = t.apply(corners[i]);
-        vertices[i].position = {p.x, p.y};
-        vertices[i].color = {color.r, color.g, color.b, color.a};
-        vertices[i].tex_coord = {0, 0};
+    int first = int(batch_.size());
+    for (const Vec2& corner : corners) {
+        Vec2 p = t.apply(corner);
+        batch_.push_back({p.x, p.y, color.r, color.g, color.b, color.a, 0, 0});
     }
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, nullptr, vertices, 4, indices, 6);
-    ++quads_;
+    for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(first + i);
 }
 
-void SdlRenderer::endFrame() {}
+void SdlRenderer::endFrame() {
+    flush();
+}
+
+bool SdlRenderer::present() {
+    if (!surfaceWindow_) {
+        SDL_RenderPresent(renderer_);
+        pixelsShown_ += (unsigned long long)frameWidth_ * (unsigned long long)frameHeight_;
+        return true;
+    }
+    if (damage_.empty()) return false;
+    for (const PixelRect& r : damage_) pixelsShown_ += (unsigned long long)r.w * r.h;
+    SDL_RenderFlush(renderer_);
+    std::vector<SDL_Rect> rects;
+    for (const PixelRect& r : damage_) {
+        SDL_Rect out;
+        toOutput(r, out.x, out.y, out.w, out.h);
+        rects.push_back(out);
+    }
+    bool whole = damage_.size() == 1 && damage_[0] == PixelRect{0, 0, frameWidth_, frameHeight_};
+    if (whole) {
+        SDL_UpdateWindowSurface(surfaceWindow_);
+    } else {
+        SDL_UpdateWindowSurfaceRects(surfaceWindow_, rects.data(), int(rects.size()));
+    }
+    damage_.clear();
+    return true;
+}
+
+Vec2 SdlRenderer::windowToFrame(float x, float y) const {
+    if (!surfaceWindow_) return Vec2(x, y);
+    // The window's size in its own units may differ from its surface's pixels (high density).
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(surfaceWindow_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    float kx = ww > 0 ? float(pw) / float(ww) : 1, ky = wh > 0 ? float(ph) / float(wh) : 1;
+    return Vec2((x * kx - offsetX_) / scale_, (y * ky - offsetY_) / scale_);
+}
 
 }  // namespace eng

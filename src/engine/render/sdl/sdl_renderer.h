@@ -1,48 +1,104 @@
 #pragma once
 
 #include <unordered_map>
+#include <vector>
 
+#include "engine/render/frame_memory.h"
 #include "engine/render/renderer.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Window;
 
 namespace eng {
 
-// Draws through an SDL renderer whose logical size is the game's frame: textured quads with
-// their full affine transform as two triangles (SDL_RenderGeometry), tint as vertex colour,
-// alpha or additive blending. Each Texture2D is uploaded once, on first use, and kept in the
+// Draws through an SDL renderer: textured quads with their full affine transform as triangles
+// (SDL_RenderGeometry; consecutive quads of one picture go out in one call), tint as vertex
+// colour, alpha or additive blending; an opaque picture not turned as a plain copy. Each
+// Texture2D is uploaded once, on first use, in the window's own pixel layout, and kept in the
 // texture's backend slot, so the frames of a sheet share one upload.
+//
+// Two ways to show the frame. Given `surfaceWindow`, `renderer` is SDL's software renderer over
+// that window's surface: the renderer fits the frame into the surface itself (scaled, centred,
+// black borders), keeps its picture from frame to frame so that only what changed is drawn, and
+// present() hands the window just the changed pixels. Otherwise `renderer` has the frame as its
+// logical size and every frame is drawn whole and presented.
 class SdlRenderer : public Renderer {
   public:
-    SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight);
+    SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight,
+                SDL_Window* surfaceWindow = nullptr);
     // Drops every upload while the SDL renderer still lives.
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void beginFrame(const AffineTransform& designToFrame, Color4B clear) override;
+    void beginFrameOver(const AffineTransform& designToFrame) override;
     void drawTexture(const Texture2D& texture, const Rect& sourceRect, bool rotated,
                      const Size& size, const AffineTransform& transform, Color4B tint,
                      BlendMode blend, bool flipX) override;
     void drawRect(const Size& size, const AffineTransform& transform, Color4B color) override;
     void endFrame() override;
+    FrameMemory* frameMemory() override { return surfaceWindow_ ? &memory_ : nullptr; }
+    Size framePixels() const override { return Size(float(frameWidth_), float(frameHeight_)); }
+    void setClip(const PixelRect* rect) override;
+    void fill(const PixelRect& rect, Color4B color) override;
+    void setDamage(const std::vector<PixelRect>& rects) override { damage_ = rects; }
+
+    // Shows the last frame: on a window surface only the pixels that changed, nothing when
+    // none did. Returns whether anything was shown.
+    bool present();
+    // A point of the window (its own pixels, y down) in frame pixels (y down).
+    Vec2 windowToFrame(float x, float y) const;
 
     std::size_t uploadedTextures() const { return uploaded_.size(); }
     unsigned long long quadsDrawn() const { return quads_; }
+    // SDL draw calls made so far (a batch of triangles, a copy or a filled rectangle each).
+    unsigned long long drawCalls() const { return drawCalls_; }
+    // Frame pixels presented so far (each frame's changed ones).
+    unsigned long long pixelsShown() const { return pixelsShown_; }
 
   private:
     SDL_Texture* textureFor(const Texture2D& texture);
+    void flush();
+    void startFrame(const AffineTransform& designToFrame);
+    // A rectangle of frame pixels in the renderer's output pixels, whole pixels outwards.
+    void toOutput(const PixelRect& r, int& x, int& y, int& w, int& h) const;
 
     SDL_Renderer* renderer_;
-    int frameHeight_;
-    AffineTransform toTarget_;  // design units -> SDL logical pixels (y down)
+    SDL_Window* surfaceWindow_;
+    int frameWidth_, frameHeight_;
+    float scale_ = 1, offsetX_ = 0, offsetY_ = 0;  // frame pixels -> output pixels
+    std::uint32_t textureFormat_;
+    AffineTransform toTarget_;  // design units -> output pixels (y down)
+    FrameMemory memory_;
+    std::vector<PixelRect> damage_;
+    bool bordersPending_ = true;
     struct Upload {
         SDL_Texture* texture = nullptr;
-        bool opaque = false;  // every pixel fully opaque
+        // The picture resampled once to the display's scale, drawn 1:1 where a quad shows it
+        // at that scale upright.
+        SDL_Texture* scaled = nullptr;
+        float scale = 0;
     };
+    SDL_Texture* scaledFor(const Texture2D& texture, Upload& upload);
+    SDL_Texture* makeTexture(const Texture2D& texture, const std::vector<std::uint8_t>& rgba, int w,
+                             int h);
+    float displayScale_ = 0;  // output pixels per design unit, 0 when not the same both ways
     std::unordered_map<const Texture2D*, Upload> uploaded_;
+    // Triangles waiting to go out in one call: all of one texture (or none) and blend mode.
+    struct Vertex {
+        float x, y;
+        unsigned char r, g, b, a;
+        float u, v;
+    };
+    std::vector<Vertex> batch_;
+    std::vector<int> batchIndices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    int batchBlend_ = 0;
     unsigned long long quads_ = 0;
+    unsigned long long drawCalls_ = 0;
+    unsigned long long pixelsShown_ = 0;
 };
 
 }  // namespace eng

@@ -3,9 +3,12 @@
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
 
+#include <strings.h>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "engine/audio/audio_engine.h"
@@ -28,6 +31,51 @@ double cpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The name OpenGL gives its renderer, from a hidden window of its own; empty without OpenGL.
+std::string openGlRendererName() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return "";
+    std::string name;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned GL_RENDERER_NAME = 0x1F01;
+        if (const unsigned char* text = getString ? getString(GL_RENDERER_NAME) : nullptr)
+            name = reinterpret_cast<const char*>(text);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return name;
+}
+
+// Whether OpenGL here is drawn by the processor (Mesa's llvmpipe, softpipe or swrast), where
+// it costs more than SDL's own software renderer for the same picture. Without a graphics
+// device node there is no other kind of OpenGL to be had, and no probe is needed.
+bool openGlIsSoftware(std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    bool device = fs::exists("/dev/nvidia0", ec);
+    for (const auto& entry : fs::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) device = true;
+    }
+    if (!device) {
+        why = "no graphics device";
+        return true;
+    }
+    std::string name = openGlRendererName();
+    if (name.empty()) {
+        why = "no OpenGL";
+        return true;
+    }
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    why = "OpenGL renderer '" + name + "'";
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+        if (lower.find(software) != std::string::npos) return true;
+    return false;
+}
+
 std::string fixed(double v, int decimals) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
@@ -40,6 +88,16 @@ struct SdlView::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
+    // SDL's software renderer over the window's surface (remade when the surface is).
+    bool onSurface = false;
+    SDL_Surface* surface = nullptr;
+    unsigned long long retiredDrawCalls = 0, retiredPixels = 0;  // by renderers since remade
+    unsigned long long drawCalls() const {
+        return retiredDrawCalls + (renderer ? renderer->drawCalls() : 0);
+    }
+    unsigned long long pixelsShown() const {
+        return retiredPixels + (renderer ? renderer->pixelsShown() : 0);
+    }
     int frameW = 0, frameH = 0;
     bool touching = false;
     bool fixedStep = false;
@@ -69,8 +127,33 @@ struct SdlView::Impl {
     }
 
     Vec2 toDesign(int x, int y) const {
-        return Director::getInstance()->convertFrameToDesign(
-            Vec2(float(x) + 0.5f, float(frameH) - (float(y) + 0.5f)));
+        Vec2 p = renderer->windowToFrame(float(x) + 0.5f, float(y) + 0.5f);
+        return Director::getInstance()->convertFrameToDesign(Vec2(p.x, float(frameH) - p.y));
+    }
+
+    // Draws on the window's surface as it is now; false (logged) when there is none.
+    bool makeSurfaceRenderer() {
+        if (renderer) retiredDrawCalls += renderer->drawCalls();
+        if (renderer) retiredPixels += renderer->pixelsShown();
+        renderer.reset();
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        sdlRenderer = nullptr;
+        surface = SDL_GetWindowSurface(window);
+        if (surface) sdlRenderer = SDL_CreateSoftwareRenderer(surface);
+        if (!sdlRenderer) {
+            log::error(std::string("window: no software renderer: ") + SDL_GetError());
+            return false;
+        }
+        renderer = std::make_unique<SdlRenderer>(sdlRenderer, frameW, frameH, window);
+        return true;
+    }
+
+    // A resized or refitted window has a new surface: draw on that one, whole.
+    bool keepSurface() {
+        if (!onSurface) return true;
+        SDL_Surface* now = SDL_GetWindowSurface(window);
+        if (now && now == surface) return true;
+        return makeSurfaceRenderer();
     }
 
     void touch(TouchPhase phase, int x, int y) {
@@ -165,7 +248,9 @@ struct SdlView::Impl {
                 }
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && onSurface) {
+                    surface = nullptr;  // the next frame asks for the new one
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     if (touching) {
                         touching = false;
                         int x = 0, y = 0;
@@ -261,20 +346,39 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
         delete view;
         return nullptr;
     }
-    impl.sdlRenderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!impl.sdlRenderer) impl.sdlRenderer = SDL_CreateRenderer(impl.window, -1, 0);
-    if (!impl.sdlRenderer) {
-        log::error(std::string("window: no renderer: ") + SDL_GetError());
-        delete view;
-        return nullptr;
+    // The cheaper renderer: SDL's software one where OpenGL would be drawn by the processor
+    // anyway; SDL_RENDER_DRIVER, when set, chooses instead.
+    std::string why;
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (forced && *forced) {
+        impl.onSurface = strcasecmp(forced, "software") == 0;
+        why = std::string("SDL_RENDER_DRIVER=") + forced;
+    } else {
+        impl.onSurface = openGlIsSoftware(why);
     }
-    SDL_RenderSetLogicalSize(impl.sdlRenderer, frameW, frameH);
-    impl.renderer = std::make_unique<SdlRenderer>(impl.sdlRenderer, frameW, frameH);
+    if (impl.onSurface) {
+        if (!impl.makeSurfaceRenderer()) {
+            delete view;
+            return nullptr;
+        }
+    } else {
+        impl.sdlRenderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_ACCELERATED);
+        if (!impl.sdlRenderer) impl.sdlRenderer = SDL_CreateRenderer(impl.window, -1, 0);
+        if (!impl.sdlRenderer) {
+            log::error(std::string("window: no renderer: ") + SDL_GetError());
+            delete view;
+            return nullptr;
+        }
+        SDL_RenderSetLogicalSize(impl.sdlRenderer, frameW, frameH);
+        impl.renderer = std::make_unique<SdlRenderer>(impl.sdlRenderer, frameW, frameH);
+    }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(impl.sdlRenderer, &info);
     log::info("window: " + std::to_string(winW) + "x" + std::to_string(winH) + " showing a " +
               std::to_string(frameW) + "x" + std::to_string(frameH) + " frame, renderer '" +
-              (info.name ? info.name : "?") + "'");
+              (info.name ? info.name : "?") + "'" +
+              (impl.onSurface ? " on the window's surface, redrawing what changes" : "") + " (" +
+              why + ")");
 
     // A fixed step runs the game on the simulated clock, one frame's time per frame.
     setClockMode(options.fixedStep ? ClockMode::Simulated : ClockMode::Real);
@@ -295,7 +399,8 @@ int SdlView::run() {
 
     double start = now(), cpuStart = cpuSeconds();
     double last = start, next = start;
-    unsigned long long frames = 0, slowFrames = 0;
+    unsigned long long frames = 0, slowFrames = 0, presented = 0;
+    const unsigned long long callsBefore = impl.drawCalls(), pixelsBefore = impl.pixelsShown();
     double playSeconds = 0;
     while (!director->isEnded()) {
         SDL_Event e;
@@ -306,8 +411,9 @@ int SdlView::run() {
         if (director->isEnded()) break;
         if (!director->isAnimating()) {
             // In the background: keep the last picture up and wait for the focus.
+            if (!impl.keepSurface()) break;
             director->drawScene(*impl.renderer);
-            SDL_RenderPresent(impl.sdlRenderer);
+            impl.renderer->present();
             SDL_WaitEventTimeout(nullptr, 100);
             last = next = now();
             continue;
@@ -318,8 +424,9 @@ int SdlView::run() {
         float dt = float(std::clamp(t - last, 0.0, 0.25));
         if (impl.fixedStep) dt = 1.0f / 60.0f;  // the headless step, so both runs agree
         last = t;
+        if (!impl.keepSurface()) break;
         director->mainLoop(dt, impl.renderer.get());
-        SDL_RenderPresent(impl.sdlRenderer);
+        if (impl.renderer->present()) ++presented;
         ++frames;
         if (impl.endAfter && director->getTotalFrames() >= impl.endAfter) director->end();
         playSeconds += dt;
@@ -345,7 +452,13 @@ int SdlView::run() {
                   " s: " + fixed(double(frames) / wall, 1) + " frames per second, " +
                   std::to_string(slowFrames) + " late; CPU " + fixed(cpu / wall * 1000, 0) +
                   " ms per second of play; " + std::to_string(impl.renderer->uploadedTextures()) +
-                  " textures uploaded");
+                  " textures uploaded; " +
+                  fixed(double(impl.drawCalls() - callsBefore) / double(frames), 1) +
+                  " draw calls per frame; " + std::to_string(presented) + " frames shown, " +
+                  fixed(100.0 * double(impl.pixelsShown() - pixelsBefore) /
+                            (double(frames) * impl.frameW * impl.frameH),
+                        1) +
+                  "% of the frame's pixels redrawn per frame");
     }
     (void)playSeconds;
     if (impl.rememberPlacement) impl.savePlacement();
