@@ -90,6 +90,28 @@ TEST_F(AssetsTest, SearchPathsAreTriedInOrderThenTheRoot) {
     std::system(("rm -rf " + root).c_str());
 }
 
+// A relative asset folder (--assets from the command line) is taken from the current directory,
+// and a path found in it resolves again when handed back, as the level loader does.
+TEST_F(AssetsTest, ARelativeAssetRootIsTakenFromTheCurrentDirectory) {
+    std::string top = makeTempDir();
+    ASSERT_FALSE(top.empty());
+    ::mkdir((top + "/assets").c_str(), 0755);
+    writeFile(top + "/assets/c.txt", "root c");
+    char before[PATH_MAX];
+    ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+    ASSERT_EQ(::chdir(top.c_str()), 0);
+    FileUtils* files = FileUtils::getInstance();
+    for (const char* root : {"assets", "./assets/", "assets/../assets"}) {
+        SCOPED_TRACE(root);
+        files->setAssetRoot(root);
+        const std::string found = files->fullPathForFilename("c.txt");
+        EXPECT_EQ(found, top + "/assets/c.txt");
+        EXPECT_EQ(files->fullPathForFilename(found), found);
+    }
+    ASSERT_EQ(::chdir(before), 0);
+    std::system(("rm -rf " + top).c_str());
+}
+
 TEST_F(AssetsTest, AssetRootIsBesideTheExecutableOrInTheInstalledShare) {
     std::string top = makeTempDir();
     ASSERT_FALSE(top.empty());

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -72,6 +73,14 @@ std::string FileUtils::executablePath() {
 void FileUtils::setAssetRoot(const std::string& dir) {
     root_ = dir;
     while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+    // Held as an absolute path: a path found under a relative root ("assets/x.png") would be
+    // looked up under the root again ("assets/assets/x.png") when it is handed back.
+    if (!root_.empty() && root_.front() != '/') {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(root_, ec);
+        if (!ec) root_ = absolute.lexically_normal().string();
+        while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+    }
     if (!root_.empty() && !isDirectory(root_)) {
         log::warning("assets: the asset folder '" + root_ + "' does not exist");
     }
