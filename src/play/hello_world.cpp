@@ -374,6 +374,7 @@ void HelloWorld::addBands() {
 
     // Pause button.
     if (eng::Button* pause = eng::Button::create("pauseBtn.png", "pauseBtn.png", "pauseBtn.png")) {
+        pause->setName("pauseBtn");
         pause->setAnchorPoint(eng::Vec2(0.5f, 1));
         pause->setFlippedX(true);
         pause->setScale(0.5f);

@@ -117,8 +117,10 @@ void HelloWorld::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* even
     } else if (key == K::KEY_P || key == K::KEY_ESCAPE) {
         // On the desktop Escape pauses the level, as P does; from the pause popup the way
         // leads on. Both act on release, so that the popup opened by a press does not hear the
-        // release as its own back key. P on an open pause popup is taken and does nothing more.
-        if (!getChildByName("pauseScreen")) pauseButtonPressed();
+        // release as its own back key. P on an open pause popup is taken and does nothing more;
+        // so is P under the offer or the result, which cover the pause button as they do on a
+        // phone.
+        if (outcome == Outcome::Playing && !getChildByName("pauseScreen")) pauseButtonPressed();
     } else if (key == K::KEY_BACK) {
         // The phone's back key leaves the level for level selection. A popup over the level
         // takes the key before the scene hears it.

@@ -1,8 +1,8 @@
 // How a level ends: the periodic check that waits for a quiet board, the bonus phase that fires
 // the moves left over after the target is met, the win, the loss and the offer of extra bubbles,
 // the score bar with its stars, and the recolouring of magazine bubbles whose colour is gone.
-// The level records its outcome (HelloWorld::outcome) as the result opens; the offer popup is not
-// part of the game yet: where it would open, the level says so in the log.
+// The level records its outcome (HelloWorld::outcome) as the result or the offer opens; a tool
+// playing a level without the screens only reads it.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

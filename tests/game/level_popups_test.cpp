@@ -210,6 +210,9 @@ TEST_F(LevelPopupsTest, OfferStartsTheVideoOnceAndTheRewardGivesTenMoves) {
     harness_.pressBack();
     EXPECT_EQ(offer->getParent(), level);
     EXPECT_EQ(pauseOf(level), nullptr);
+    // Nor does the desktop's pause key: the offer covers the pause button.
+    harness_.pressKey(Key::KEY_P);
+    EXPECT_EQ(pauseOf(level), nullptr);
     // Pressed twice: one video.
     offer->retain();
     offer->getReward();
@@ -237,6 +240,9 @@ TEST_F(LevelPopupsTest, GivingUpLosesTheLevelWithTheMusicPlaying) {
     EXPECT_EQ(count("sound_btn.mp3"), 0);
     ASSERT_TRUE(
         harness_.stepUntil([&] { return level->outcome == HelloWorld::Outcome::Lost; }, 200));
+    // The result covers the pause button: the pause key opens nothing under it.
+    harness_.pressKey(Key::KEY_P);
+    EXPECT_EQ(pauseOf(level), nullptr);
 }
 
 }  // namespace
