@@ -3,26 +3,22 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer (the asan preset). Fails on any sanitizer report
 # or when the player's summary is missing.
 #
-#   scripts/soak.sh [--all]
+#   scripts/soak.sh
 #
-# By default at most MQ_SOAK_LEVELS levels (default 48) are played, spread evenly over the
-# shipped ones (always the first and the last), so that CI stays short however many levels ship:
-# a try costs about 2 CPU seconds under the sanitizers, so 48 levels are some 5 CPU minutes.
-# --all plays every level. MQ_SOAK_JOBS levels are played side by side (default: the
-# cores).
+# Every shipped level by default. MQ_SOAK_LEVELS=N plays N of them instead, spread evenly (always
+# the first and the last), for a small machine: a try costs about 0.3 CPU seconds under the
+# sanitizers, so the 360 levels are some 6 CPU minutes. MQ_SOAK_JOBS levels are played side by
+# side (default: the cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-all=0
-[ "${1:-}" = "--all" ] && all=1
 
 build=build/asan
 if [ ! -d "$build" ]; then cmake --preset asan >/dev/null; fi
 cmake --build --preset asan -j "$(nproc)" --target marrowquintel >/dev/null
 
 mapfile -t levels < <(ls assets/levelData/levelData*.json | sort -V)
-cap=${MQ_SOAK_LEVELS:-48}
-if [ "$all" -eq 0 ] && [ "${#levels[@]}" -gt "$cap" ]; then
+cap=${MQ_SOAK_LEVELS:-0}
+if [ "$cap" -ge 2 ] && [ "${#levels[@]}" -gt "$cap" ]; then
   picked=()
   n=${#levels[@]}
   for ((i = 0; i < cap; i++)); do picked+=("${levels[$(( i * (n - 1) / (cap - 1) ))]}"); done
