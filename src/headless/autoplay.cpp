@@ -131,15 +131,10 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
     DesktopHost::install();
     DesktopHost::setRewardVideoLoaded(false);
 
-    bool ok = false;
-    const std::string check = checkLevelFile(file, ok);
+    const LevelReport check = checkLevel(file);
     eng::AutoreleasePool::getInstance().clear();
-    if (!ok) {
-        rapidjson::Document d;
-        d.Parse(check.c_str());
-        result.error = d.IsObject() && d.HasMember("error") && d["error"].IsString()
-                           ? d["error"].GetString()
-                           : "the level cannot be played";
+    if (!check.playable) {
+        result.error = check.error;
         result.seconds = cpuSeconds() - started;
         return result;
     }

@@ -49,13 +49,13 @@ std::string errorLine(const std::string& file, const std::string& error) {
     return out.GetString();
 }
 
-void writeCells(Writer& w, const char* key, const std::vector<eng::Vec2>& cells) {
+void writeCells(Writer& w, const char* key, const std::vector<std::pair<int, int>>& cells) {
     w.Key(key);
     w.StartArray();
-    for (const eng::Vec2& cell : cells) {
+    for (const auto& [x, y] : cells) {
         w.StartArray();
-        w.Int(static_cast<int>(cell.x));
-        w.Int(static_cast<int>(cell.y));
+        w.Int(x);
+        w.Int(y);
         w.EndArray();
     }
     w.EndArray();
@@ -260,20 +260,24 @@ void drawBoardSmall(HelloWorld* board, int frames, BoardPicture* picture) {
 
 }  // namespace
 
-std::string checkLevelFile(const std::string& file, bool& ok, const std::string& screenshot,
-                           int frames, BoardPicture* picture) {
-    ok = false;
+LevelReport checkLevel(const std::string& file, const std::string& screenshot, int frames,
+                       BoardPicture* picture) {
+    LevelReport report;
+    report.file = file;
+    auto refused = [&](const std::string& error) {
+        report.error = error;
+        return report;
+    };
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(file, ec);
-    if (ec || !std::filesystem::is_regular_file(path, ec)) return errorLine(file, "no such file");
+    if (ec || !std::filesystem::is_regular_file(path, ec)) return refused("no such file");
 
     Bubble::resetStaticElements();
     if (!LevelReadFromJson::read_Json(path.string()))
-        return errorLine(file, LevelReadFromJson::lastProblem);
-    if (!LevelReadFromJson::lastProblem.empty())
-        return errorLine(file, LevelReadFromJson::lastProblem);
+        return refused(LevelReadFromJson::lastProblem);
+    if (!LevelReadFromJson::lastProblem.empty()) return refused(LevelReadFromJson::lastProblem);
     std::string fault = faultsAsRead();
-    if (!fault.empty()) return errorLine(file, fault);
+    if (!fault.empty()) return refused(fault);
     std::vector<std::string> warnings = warningsAsRead();
 
     // Build the board as the level's scene does: rotating boards cut three columns on the left
@@ -301,59 +305,39 @@ std::string checkLevelFile(const std::string& file, bool& ok, const std::string&
     fault = faultsOnBoard(level);
     if (!fault.empty()) {
         scene->release();
-        return errorLine(file, fault);
+        return refused(fault);
     }
     warningsOnBoard(level, codesAsRead, scene->collectedTargets, warnings);
 
-    rapidjson::StringBuffer out;
-    Writer w(out);
-    w.StartObject();
-    w.Key("file");
-    w.String(file.c_str(), static_cast<rapidjson::SizeType>(file.size()));
-    w.Key("levelType");
-    w.Int(LevelReadFromJson::levelType);
-    w.Key("totalMoves");
-    w.Int(LevelReadFromJson::totalMoves);
-    w.Key("rows");
-    w.Int(LevelReadFromJson::total_row);
-    w.Key("columns");
-    w.Int(LevelReadFromJson::total_column);
-    w.Key("target");
-    w.Int(level.target);
-    w.Key("maxScore");
-    w.Int(level.maxScore);
-    w.Key("rowOffset");
-    w.Int(Bubble::rowOffset);
-    writeCells(w, "anchorCells", level.anchorCells);
-    writeCells(w, "reaperCells", level.reaperCells);
-    writeCells(w, "bigCageCells", level.bigCageCells);
-    writeCells(w, "gearCells", level.gearCells);
-    int markers = 0;
+    report.playable = true;
+    report.levelType = LevelReadFromJson::levelType;
+    report.totalMoves = LevelReadFromJson::totalMoves;
+    report.rows = LevelReadFromJson::total_row;
+    report.columns = LevelReadFromJson::total_column;
+    report.target = level.target;
+    report.maxScore = level.maxScore;
+    report.rowOffset = Bubble::rowOffset;
+    auto cellsOf = [](const std::vector<eng::Vec2>& cells) {
+        std::vector<std::pair<int, int>> out;
+        for (const eng::Vec2& cell : cells)
+            out.emplace_back(static_cast<int>(cell.x), static_cast<int>(cell.y));
+        return out;
+    };
+    report.anchorCells = cellsOf(level.anchorCells);
+    report.reaperCells = cellsOf(level.reaperCells);
+    report.bigCageCells = cellsOf(level.bigCageCells);
+    report.gearCells = cellsOf(level.gearCells);
     for (const auto* marker : level.topMarkers)
-        if (marker) ++markers;
-    w.Key("topMarkers");
-    w.Int(markers);
-    w.Key("cells");
-    w.StartArray();
+        if (marker) ++report.topMarkers;
     for (const auto& line : level.bubbleMatrix) {
-        w.StartArray();
-        for (const Bubble* bubble : line) w.Int(bubble ? bubble->image_id : BubbleKind::EMPTY);
-        w.EndArray();
+        std::vector<int>& codes = report.cells.emplace_back();
+        for (const Bubble* bubble : line)
+            codes.push_back(bubble ? bubble->image_id : BubbleKind::EMPTY);
     }
-    w.EndArray();
-    w.Key("colours");
-    w.StartArray();
-    for (int colour : board->getBubbleTypeinMainbubbleMatrix()) w.Int(colour);
-    w.EndArray();
-    w.Key("warnings");
-    w.StartArray();
-    for (const std::string& warning : warnings)
-        w.String(warning.c_str(), static_cast<rapidjson::SizeType>(warning.size()));
-    w.EndArray();
-    w.EndObject();
+    report.colours = board->getBubbleTypeinMainbubbleMatrix();
+    report.warnings = std::move(warnings);
 
-    ok = true;
-    if (!screenshot.empty() && !drawBoard(scene, screenshot, frames)) ok = false;
+    if (!screenshot.empty() && !drawBoard(scene, screenshot, frames)) report.pictureFailed = true;
     if (picture) {
         drawBoardSmall(scene, frames, picture);
         picture->levelType = LevelReadFromJson::levelType;
@@ -361,7 +345,62 @@ std::string checkLevelFile(const std::string& file, bool& ok, const std::string&
         picture->target = level.target;
     }
     scene->release();
+    return report;
+}
+
+std::string LevelReport::line() const {
+    if (!playable) return errorLine(file, error);
+    rapidjson::StringBuffer out;
+    Writer w(out);
+    w.StartObject();
+    w.Key("file");
+    w.String(file.c_str(), static_cast<rapidjson::SizeType>(file.size()));
+    w.Key("levelType");
+    w.Int(levelType);
+    w.Key("totalMoves");
+    w.Int(totalMoves);
+    w.Key("rows");
+    w.Int(rows);
+    w.Key("columns");
+    w.Int(columns);
+    w.Key("target");
+    w.Int(target);
+    w.Key("maxScore");
+    w.Int(maxScore);
+    w.Key("rowOffset");
+    w.Int(rowOffset);
+    writeCells(w, "anchorCells", anchorCells);
+    writeCells(w, "reaperCells", reaperCells);
+    writeCells(w, "bigCageCells", bigCageCells);
+    writeCells(w, "gearCells", gearCells);
+    w.Key("topMarkers");
+    w.Int(topMarkers);
+    w.Key("cells");
+    w.StartArray();
+    for (const auto& line : cells) {
+        w.StartArray();
+        for (int code : line) w.Int(code);
+        w.EndArray();
+    }
+    w.EndArray();
+    w.Key("colours");
+    w.StartArray();
+    for (int colour : colours) w.Int(colour);
+    w.EndArray();
+    w.Key("warnings");
+    w.StartArray();
+    for (const std::string& warning : warnings)
+        w.String(warning.c_str(), static_cast<rapidjson::SizeType>(warning.size()));
+    w.EndArray();
+    w.EndObject();
     return out.GetString();
+}
+
+std::string checkLevelFile(const std::string& file, bool& ok, const std::string& screenshot,
+                           int frames, BoardPicture* picture) {
+    const LevelReport report = checkLevel(file, screenshot, frames, picture);
+    ok = report.playable && !report.pictureFailed;
+    return report.line();
 }
 
 int runLevelCheck(const std::vector<std::string>& files, const LevelCheckOptions& options) {
