@@ -180,6 +180,32 @@ TEST_F(TitleScreensTest, LoadingGoesToTheTitleAfterItsTwoSecondsUnlessAnUpdateIs
     EXPECT_NE(title(), nullptr);
 }
 
+// Loading has no back key: pressed there (with and without the update prompt), it neither leaves
+// nor queues an exit popup for the title that follows.
+TEST_F(TitleScreensTest, TheBackKeyDuringLoadingDoesNothing) {
+    for (bool prompt : {false, true}) {
+        SCOPED_TRACE(prompt ? "update prompt" : "loading");
+        store()->setIntegerForKey("app_version", prompt ? MQ_VERSION_CODE + 1 : 0);
+        harness_.run(Loading::createScene());
+        eng::Scene* loading = running();
+        harness_.stepSeconds(0.5);
+        harness_.pressBack();
+        harness_.stepSeconds(1.0);
+        EXPECT_EQ(running(), loading);
+        EXPECT_EQ(find(running(), Loading::kPromptName) != nullptr, prompt);
+        if (prompt) {
+            harness_.stepSeconds(1.0);  // the prompt has slid in
+            harness_.pressBack();
+            EXPECT_NE(find(running(), Loading::kPromptName), nullptr);
+            tapNode("laterBtn");
+        }
+        harness_.stepSeconds(3.0);
+        ASSERT_NE(title(), nullptr);
+        EXPECT_EQ(title()->getChildByName(MainPage::kExitName), nullptr);
+        EXPECT_FALSE(harness_.director()->isEnded());
+    }
+}
+
 TEST_F(TitleScreensTest, TitleFollowsTheStoredMusicSwitch) {
     for (bool on : {false, true}) {
         store()->setBoolForKey("BgMusic", on);
