@@ -258,6 +258,12 @@ void WinLoose::onEnter() {
 
 void WinLoose::onExit() {
     CustomLayerColor::onExit();
+    // Gone unanswered: the scene it was opened on was being left (a win landing while the pause
+    // popup's way out fades). What opening it did is undone, as a leaving button would.
+    if (tapCount == 0) {
+        AdsHandler::getInstance()->hideNativeAdsWinLoose();
+        resumeMusicAfterPopup();
+    }
     AdsHandler::getInstance()->showBanner();
 }
 

@@ -37,7 +37,8 @@ class LevelPopupsTest : public mqtest::ScreensTest {
         installGameScreens();
         // Count the host calls the popups make, on top of the desktop host's own.
         auto& bridge = eng::JavaBridge::getInstance();
-        for (const char* method : {"hideNativeAdsPause", "showNativeAdsPause"})
+        for (const char* method :
+             {"hideNativeAdsPause", "showNativeAdsPause", "hideNativeAdsWinLoose"})
             bridge.registerStaticMethod(AdsHandler::kAdsManagerClass, method, "()V",
                                         [this, method](const std::vector<eng::JavaValue>&) {
                                             calls.push_back(method);
@@ -243,6 +244,26 @@ TEST_F(LevelPopupsTest, GivingUpLosesTheLevelWithTheMusicPlaying) {
     // The result covers the pause button: the pause key opens nothing under it.
     harness_.pressKey(Key::KEY_P);
     EXPECT_EQ(pauseOf(level), nullptr);
+}
+
+TEST_F(LevelPopupsTest, AWinLandingWhileThePauseWayOutFadesLeavesTheMusicOn) {
+    // The winning shot has landed and the player leaves by the pause popup's home button just
+    // before the result opens: the result lands on the fading scene and goes with it, unanswered.
+    HelloWorld* level = startLevel(1);
+    ASSERT_NE(level, nullptr);
+    level->pauseButtonPressed();
+    harness_.stepSeconds(0.6);
+    PauseScreen* pause = pauseOf(level);
+    ASSERT_NE(pause, nullptr);
+    level->setWinGameOver(true);
+    harness_.stepSeconds(0.9);
+    calls.clear();
+    pause->goHome(nullptr);
+    ASSERT_TRUE(onLevelSelection());
+    EXPECT_EQ(count("levelcleared.mp3"), 1) << "the result opened during the fade";
+    EXPECT_TRUE(musicPlaying());
+    EXPECT_EQ(calls_of("hideNativeAdsWinLoose"), 1);
+    EXPECT_EQ(store()->getIntegerForKey("unlockedLevels", 1), 2) << "the win is kept";
 }
 
 }  // namespace
