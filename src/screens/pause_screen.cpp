@@ -132,10 +132,18 @@ void PauseScreen::onEnter() {
 
 void PauseScreen::onExit() {
     CustomLayerColor::onExit();
+    // Gone unanswered, with the level under it (the level ended while it was open and the
+    // result above it left): its native ad is hidden and the music given back, as closing does.
+    if (!answered_) {
+        answered_ = true;
+        AdsHandler::getInstance()->hideNativeAdsPause();
+        resumeMusicAfterPopup();
+    }
     AdsHandler::getInstance()->showBanner();
 }
 
 void PauseScreen::close() {
+    answered_ = true;
     retain();
     removeFromParent();
     AdsHandler::getInstance()->hideNativeAdsPause();
@@ -145,6 +153,7 @@ void PauseScreen::close() {
 
 void PauseScreen::goHome(eng::Ref*) {
     if (tapCount++ > 0) return;
+    answered_ = true;
     AdsHandler::getInstance()->hideNativeAdsPause();
     MainPage::soundManager.playSound(Sound::Button);
     eng::Director::getInstance()->replaceScene(
@@ -154,6 +163,7 @@ void PauseScreen::goHome(eng::Ref*) {
 
 void PauseScreen::restartGame(eng::Ref*) {
     if (tapCount++ > 0) return;
+    answered_ = true;
     MainPage::soundManager.playSound(Sound::Button);
     AdsHandler::getInstance()->hideNativeAdsPause();
     resumeMusicAfterPopup();
@@ -169,6 +179,7 @@ void PauseScreen::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* eve
     AdsHandler::getInstance()->hideNativeAdsPause();
     if (event) event->stopPropagation();
     resumeMusicAfterPopup();
+    answered_ = true;
     retain();
     removeFromParent();
     release();

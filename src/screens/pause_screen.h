@@ -35,4 +35,7 @@ class PauseScreen : public CustomLayerColor {
 
   private:
     bool build();
+
+    // Closed or left by one of its own ways (each hides the native ad and gives the music back).
+    bool answered_ = false;
 };

@@ -266,4 +266,19 @@ TEST_F(LevelPopupsTest, AWinLandingWhileThePauseWayOutFadesLeavesTheMusicOn) {
     EXPECT_EQ(store()->getIntegerForKey("unlockedLevels", 1), 2) << "the win is kept";
 }
 
+TEST_F(LevelPopupsTest, APausePopupLeftUnderTheResultHidesItsAd) {
+    // The level ends while the pause popup is open: the result opens over it and its next button
+    // leaves the level, taking the pause popup with it.
+    HelloWorld* level = startLevel(1);
+    ASSERT_NE(level, nullptr);
+    level->pauseButtonPressed();
+    level->setWinGameOver(true);
+    harness_.stepSeconds(1.1);
+    calls.clear();
+    harness_.pressKey(Key::KEY_ENTER);  // the result's next button, its default
+    ASSERT_TRUE(onLevelSelection());
+    EXPECT_EQ(calls_of("hideNativeAdsPause"), 1);
+    EXPECT_TRUE(musicPlaying());
+}
+
 }  // namespace
