@@ -47,7 +47,9 @@ class RemoteConfigTest : public ::testing::Test {
     RemoteConfig::Options options() const {
         RemoteConfig::Options o;
         o.cacheDirectory = cacheDir;
-        o.totalTimeoutMs = 1000;
+        // Long enough for a loaded machine (ctest -j beside other runs) to answer from loopback;
+        // only the held request waits it out.
+        o.totalTimeoutMs = 3000;
         return o;
     }
 
@@ -182,7 +184,7 @@ TEST_F(RemoteConfigTest, AFailedFetchChangesNothing) {
         {HttpTestServer::refusingUrl(), "Couldn't connect"},
         {server.url("/500.json"), "HTTP 500"},
         {server.url("/missing.json"), "HTTP 404"},
-        {server.url("/held.json"), "no answer within 1000 ms"},
+        {server.url("/held.json"), "no answer within 3000 ms"},
         {server.url("/big.json"), "larger than 65536 bytes"},
         {server.url("/big-unsized.json"), "larger than 65536 bytes"},
         {server.url("/text.json"), "not JSON"},

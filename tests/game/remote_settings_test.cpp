@@ -40,7 +40,7 @@ class RemoteSettingsTest : public ::testing::Test {
     std::optional<std::string> launch(const std::string& url) {
         eng::RemoteConfig::Options options;
         options.cacheDirectory = (dir / "cache").string();
-        options.totalTimeoutMs = 1000;
+        options.totalTimeoutMs = 3000;  // loopback answers in time on a loaded machine too
         RemoteSettings remote(options);
         remote.start(url, store.get());
         harness.step(3);
