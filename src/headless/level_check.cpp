@@ -258,6 +258,36 @@ void drawBoardSmall(HelloWorld* board, int frames, BoardPicture* picture) {
     stage->removeChild(board, false);
 }
 
+// What the game derives from a playable file, as its board was built.
+void describeBoard(LevelReport& report, const Level& level, MyGameScene& board) {
+    report.playable = true;
+    report.levelType = LevelReadFromJson::levelType;
+    report.totalMoves = LevelReadFromJson::totalMoves;
+    report.rows = LevelReadFromJson::total_row;
+    report.columns = LevelReadFromJson::total_column;
+    report.target = level.target;
+    report.maxScore = level.maxScore;
+    report.rowOffset = Bubble::rowOffset;
+    auto cellsOf = [](const std::vector<eng::Vec2>& cells) {
+        std::vector<std::pair<int, int>> out;
+        for (const eng::Vec2& cell : cells)
+            out.emplace_back(static_cast<int>(cell.x), static_cast<int>(cell.y));
+        return out;
+    };
+    report.anchorCells = cellsOf(level.anchorCells);
+    report.reaperCells = cellsOf(level.reaperCells);
+    report.bigCageCells = cellsOf(level.bigCageCells);
+    report.gearCells = cellsOf(level.gearCells);
+    for (const auto* marker : level.topMarkers)
+        if (marker) ++report.topMarkers;
+    for (const auto& line : level.bubbleMatrix) {
+        std::vector<int>& codes = report.cells.emplace_back();
+        for (const Bubble* bubble : line)
+            codes.push_back(bubble ? bubble->image_id : BubbleKind::EMPTY);
+    }
+    report.colours = board.getBubbleTypeinMainbubbleMatrix();
+}
+
 }  // namespace
 
 LevelReport checkLevel(const std::string& file, const std::string& screenshot, int frames,
@@ -309,32 +339,7 @@ LevelReport checkLevel(const std::string& file, const std::string& screenshot, i
     }
     warningsOnBoard(level, codesAsRead, scene->collectedTargets, warnings);
 
-    report.playable = true;
-    report.levelType = LevelReadFromJson::levelType;
-    report.totalMoves = LevelReadFromJson::totalMoves;
-    report.rows = LevelReadFromJson::total_row;
-    report.columns = LevelReadFromJson::total_column;
-    report.target = level.target;
-    report.maxScore = level.maxScore;
-    report.rowOffset = Bubble::rowOffset;
-    auto cellsOf = [](const std::vector<eng::Vec2>& cells) {
-        std::vector<std::pair<int, int>> out;
-        for (const eng::Vec2& cell : cells)
-            out.emplace_back(static_cast<int>(cell.x), static_cast<int>(cell.y));
-        return out;
-    };
-    report.anchorCells = cellsOf(level.anchorCells);
-    report.reaperCells = cellsOf(level.reaperCells);
-    report.bigCageCells = cellsOf(level.bigCageCells);
-    report.gearCells = cellsOf(level.gearCells);
-    for (const auto* marker : level.topMarkers)
-        if (marker) ++report.topMarkers;
-    for (const auto& line : level.bubbleMatrix) {
-        std::vector<int>& codes = report.cells.emplace_back();
-        for (const Bubble* bubble : line)
-            codes.push_back(bubble ? bubble->image_id : BubbleKind::EMPTY);
-    }
-    report.colours = board->getBubbleTypeinMainbubbleMatrix();
+    describeBoard(report, level, *board);
     report.warnings = std::move(warnings);
 
     if (!screenshot.empty() && !drawBoard(scene, screenshot, frames)) report.pictureFailed = true;

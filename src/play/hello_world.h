@@ -14,6 +14,7 @@
 class Bubble;
 class BubbleCannon;
 class FallingEffect;
+class Level;
 class MyGameScene;
 namespace eng {
 class Event;
@@ -202,6 +203,12 @@ class HelloWorld : public PlayScene {
                                      int levelNumber);
 
   private:
+    // The steps of the floating pass (hello_world_matching.cpp): what a floating bubble does as
+    // it lets go of the board, whether it then drops, and the drop onto the scene's physics.
+    void letGo(Bubble* bubble, Level* level);
+    static bool dropsWhenFloating(const Bubble* bubble);
+    void dropFromBoard(const std::list<Bubble*>& dropping);
+
     // The steps of init(), in their order (hello_world.cpp).
     struct PortalNodes {
         eng::Sprite* top;

@@ -53,6 +53,16 @@ bool rowIsEmpty(const std::vector<Bubble*>& row) {
     return std::all_of(row.begin(), row.end(), [](const Bubble* b) { return b == nullptr; });
 }
 
+// Empties the board cell that holds `bubble`, if it does.
+void clearCellOf(Level* level, const Bubble* bubble) {
+    if (bubble->row >= 0 && bubble->row < static_cast<int>(level->bubbleMatrix.size())) {
+        auto& row = level->bubbleMatrix[bubble->row];
+        if (bubble->column >= 0 && bubble->column < static_cast<int>(row.size()) &&
+            row[bubble->column] == bubble)
+            row[bubble->column] = nullptr;
+    }
+}
+
 }  // namespace
 
 bool HelloWorld::placeShot(Bubble* shot, const eng::Vec2& cell) {
@@ -195,84 +205,80 @@ void HelloWorld::findAndProcessFloatingBubbles(float) {
     std::vector<Bubble*> floating = find_floatingBubbles(level->anchorCells);
     if (floating.empty()) return;
 
-    auto clearCell = [level](const Bubble* bubble) {
-        if (bubble->row >= 0 && bubble->row < static_cast<int>(level->bubbleMatrix.size())) {
-            auto& row = level->bubbleMatrix[bubble->row];
-            if (bubble->column >= 0 && bubble->column < static_cast<int>(row.size()) &&
-                row[bubble->column] == bubble)
-                row[bubble->column] = nullptr;
-        }
-    };
-
-    for (Bubble* bubble : floating) {
-        const int code = bubble->image_id;
-        if (bubble->category == 1 && code == BubbleKind::BOMB) {
-            // The bomb keeps its cell; its blast clears it.
-            BombExlodeEffect().createExplosion(bubble);
-            bubble->isBursting = true;
-            continue;
-        }
-        if (bubble->category == 2 && !bubble->isReleased) {
-            clearCell(bubble);
-            if (code == BubbleKind::ROW_ELIMINATOR) {
-                bubble->isReleased = true;
-                releasedBubbles.push_back(bubble);
-            }
-            continue;
-        }
-        // A bubble some effect is already taking away is left to it.
-        if (bubble->isBursting) continue;
-        if (bubble->category == 1) {
-            switch (code) {
-                case BubbleKind::HURDLE:
-                case BubbleKind::WOOD:
-                case BubbleKind::WOOD_CRACKED:
-                    WoodBubbleEffect().createEffect(bubble, true);
-                    break;
-                case BubbleKind::HIDDEN:
-                    HiddenBubbleExplode().createExplosion(bubble);
-                    gameScene->hiddenBubbleToSimpleBubble(bubble);
-                    break;
-                case BubbleKind::GEAR: {
-                    auto& gears = level->gearCells;
-                    const eng::Vec2 cell(static_cast<float>(bubble->column),
-                                         static_cast<float>(bubble->row));
-                    gears.erase(std::remove(gears.begin(), gears.end(), cell), gears.end());
-                    break;
-                }
-                case BubbleKind::GLASS:
-                    BubbleExplode().createExplosion(bubble);
-                    break;
-                default:
-                    break;
-            }
-        }
-        if (bubble->category == 3 &&
-            (code == BubbleKind::PANDA || code == BubbleKind::HEXAGON_CAGE ||
-             code == BubbleKind::BASE_CAGE)) {
-            bubble->showFrame("blur.png");
-            bubble->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-            CageBubbleExplode().createExplosion(bubble);
-        } else if (bubble->category == BubbleKind::CAGE_CATEGORY) {
-            bubble->showFrame("blur.png");
-            bubble->setColor(eng::Color3B{82, 200, 75});
-        }
-        clearCell(bubble);
-    }
+    for (Bubble* bubble : floating) letGo(bubble, level);
 
     // The row eliminators wait for their release, and the bubbles whose effect takes them away
     // are gone already or going: the rest drop.
     std::list<Bubble*> dropping;
-    for (Bubble* bubble : floating) {
-        const int code = bubble->image_id;
-        if (bubble->category == 2 && code == BubbleKind::ROW_ELIMINATOR) continue;
-        if (bubble->isBursting) continue;
-        if (code == BubbleKind::HURDLE || code == BubbleKind::GLASS || code == BubbleKind::WOOD ||
-            code == BubbleKind::WOOD_CRACKED)
-            continue;
-        dropping.push_back(bubble);
-    }
+    for (Bubble* bubble : floating)
+        if (dropsWhenFloating(bubble)) dropping.push_back(bubble);
+    dropFromBoard(dropping);
+}
 
+void HelloWorld::letGo(Bubble* bubble, Level* level) {
+    const int code = bubble->image_id;
+    if (bubble->category == 1 && code == BubbleKind::BOMB) {
+        // The bomb keeps its cell; its blast clears it.
+        BombExlodeEffect().createExplosion(bubble);
+        bubble->isBursting = true;
+        return;
+    }
+    if (bubble->category == 2 && !bubble->isReleased) {
+        clearCellOf(level, bubble);
+        if (code == BubbleKind::ROW_ELIMINATOR) {
+            bubble->isReleased = true;
+            releasedBubbles.push_back(bubble);
+        }
+        return;
+    }
+    // A bubble some effect is already taking away is left to it.
+    if (bubble->isBursting) return;
+    if (bubble->category == 1) {
+        switch (code) {
+            case BubbleKind::HURDLE:
+            case BubbleKind::WOOD:
+            case BubbleKind::WOOD_CRACKED:
+                WoodBubbleEffect().createEffect(bubble, true);
+                break;
+            case BubbleKind::HIDDEN:
+                HiddenBubbleExplode().createExplosion(bubble);
+                gameScene->hiddenBubbleToSimpleBubble(bubble);
+                break;
+            case BubbleKind::GEAR: {
+                auto& gears = level->gearCells;
+                const eng::Vec2 cell(static_cast<float>(bubble->column),
+                                     static_cast<float>(bubble->row));
+                gears.erase(std::remove(gears.begin(), gears.end(), cell), gears.end());
+                break;
+            }
+            case BubbleKind::GLASS:
+                BubbleExplode().createExplosion(bubble);
+                break;
+            default:
+                break;
+        }
+    }
+    if (bubble->category == 3 && (code == BubbleKind::PANDA || code == BubbleKind::HEXAGON_CAGE ||
+                                  code == BubbleKind::BASE_CAGE)) {
+        bubble->showFrame("blur.png");
+        bubble->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        CageBubbleExplode().createExplosion(bubble);
+    } else if (bubble->category == BubbleKind::CAGE_CATEGORY) {
+        bubble->showFrame("blur.png");
+        bubble->setColor(eng::Color3B{82, 200, 75});
+    }
+    clearCellOf(level, bubble);
+}
+
+bool HelloWorld::dropsWhenFloating(const Bubble* bubble) {
+    const int code = bubble->image_id;
+    if (bubble->category == 2 && code == BubbleKind::ROW_ELIMINATOR) return false;
+    if (bubble->isBursting) return false;
+    return code != BubbleKind::HURDLE && code != BubbleKind::GLASS && code != BubbleKind::WOOD &&
+           code != BubbleKind::WOOD_CRACKED;
+}
+
+void HelloWorld::dropFromBoard(const std::list<Bubble*>& dropping) {
     eng::Layer* board = gameScene->bubbleLayer;
     for (Bubble* bubble : dropping) {
         if (bubble->category == 0) bubble->stopAllActions();
