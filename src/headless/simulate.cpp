@@ -164,6 +164,46 @@ void fireAt(HelloWorld* scene, double angle) {
     dispatcher->dispatchTouch(eng::TouchPhase::Ended, at);
 }
 
+// Fires at each angle in turn once a shot is possible, and prints a shot's line once the board
+// is quiet after it. Angles left when the level is over are not fired.
+void playShots(eng::HeadlessLoop& loop, HelloWorld* layer, const std::vector<double>& shots) {
+    int fired = 0;
+    for (double angle : shots) {
+        if (BoardWatch(layer).levelOver()) continue;
+        loop.runUntil([&] { return BoardWatch(layer).mayFire() || BoardWatch(layer).levelOver(); },
+                      kWaitToFire);
+        if (BoardWatch(layer).levelOver() || !BoardWatch(layer).mayFire()) continue;
+
+        const int movesBefore = levelOf(layer)->movesLeft;
+        fireAt(layer, angle);
+        if (layer->shotsInFlight.empty() || levelOf(layer)->movesLeft == movesBefore) continue;
+        ++fired;
+        // Kept alive while it flies, so that where it ends up can be read afterwards.
+        Bubble* shot = layer->shotsInFlight.front();
+        shot->retain();
+        loop.runUntil([&] { return layer->shotsInFlight.empty(); }, kWaitQuiet);
+        // The snap gives the shot its cell, on every board; a shot that never snapped (lost off
+        // the screen, or dropped with no free cell beside what it hit) keeps (-1, -1). Its cell
+        // is read now, in the frame it landed: whatever takes it afterwards (its group's burst,
+        // the final spark, the rotating board's wall check) does not undo the landing.
+        const bool landed = shot->row >= 0 && shot->column >= 0;
+        const eng::Vec2 cell(static_cast<float>(shot->column), static_cast<float>(shot->row));
+        shot->release();
+        loop.runUntil([&] { return BoardWatch(layer).quiet(); }, kWaitQuiet);
+        printLine(shotLine(fired, angle, layer, landed, cell));
+    }
+}
+
+// Once the moves are spent or the target is met, the end-of-level check decides; else the board
+// calms down.
+void waitForTheEnd(eng::HeadlessLoop& loop, HelloWorld* layer) {
+    const Level* level = levelOf(layer);
+    if (level->movesLeft <= 0 || layer->collectedTargets >= level->target)
+        loop.runUntil([&] { return layer->outcome != HelloWorld::Outcome::Playing; }, kWaitOutcome);
+    else
+        loop.runUntil([&] { return BoardWatch(layer).quiet(); }, kWaitQuiet);
+}
+
 }  // namespace
 
 double headlessClockStart(unsigned seed) {
@@ -261,38 +301,8 @@ int runSimulate(const SimulateOptions& options) {
     // What the scene is built of is loaded by now: no shot is worth playing on broken art.
     if (assets.faulty()) return untrusted();
 
-    int fired = 0;
-    for (double angle : options.shots) {
-        if (BoardWatch(layer).levelOver()) continue;
-        loop.runUntil([&] { return BoardWatch(layer).mayFire() || BoardWatch(layer).levelOver(); },
-                      kWaitToFire);
-        if (BoardWatch(layer).levelOver() || !BoardWatch(layer).mayFire()) continue;
-
-        const int movesBefore = levelOf(layer)->movesLeft;
-        fireAt(layer, angle);
-        if (layer->shotsInFlight.empty() || levelOf(layer)->movesLeft == movesBefore) continue;
-        ++fired;
-        // Kept alive while it flies, so that where it ends up can be read afterwards.
-        Bubble* shot = layer->shotsInFlight.front();
-        shot->retain();
-        loop.runUntil([&] { return layer->shotsInFlight.empty(); }, kWaitQuiet);
-        // The snap gives the shot its cell, on every board; a shot that never snapped (lost off
-        // the screen, or dropped with no free cell beside what it hit) keeps (-1, -1). Its cell
-        // is read now, in the frame it landed: whatever takes it afterwards (its group's burst,
-        // the final spark, the rotating board's wall check) does not undo the landing.
-        const bool landed = shot->row >= 0 && shot->column >= 0;
-        const eng::Vec2 cell(static_cast<float>(shot->column), static_cast<float>(shot->row));
-        shot->release();
-        loop.runUntil([&] { return BoardWatch(layer).quiet(); }, kWaitQuiet);
-        printLine(shotLine(fired, angle, layer, landed, cell));
-    }
-
-    // Once the moves are spent or the target is met, the end-of-level check decides.
-    const Level* level = levelOf(layer);
-    if (level->movesLeft <= 0 || layer->collectedTargets >= level->target)
-        loop.runUntil([&] { return layer->outcome != HelloWorld::Outcome::Playing; }, kWaitOutcome);
-    else
-        loop.runUntil([&] { return BoardWatch(layer).quiet(); }, kWaitQuiet);
+    playShots(loop, layer, options.shots);
+    waitForTheEnd(loop, layer);
     printLine(outcomeLine(layer, loop.framesRun()));
 
     bool pictureWritten = true;
