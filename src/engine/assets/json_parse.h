@@ -48,8 +48,20 @@ inline Number convert(std::string_view text) {
             return n;
         }
     }
+#if __cpp_lib_to_chars >= 201611L
     auto r = std::from_chars(first, last, n.d);
     if (r.ec == std::errc() && r.ptr == last && std::isfinite(n.d)) return n;
+#else
+    // A standard library without a floating-point from_chars (the web build's): strtod reads the
+    // same plain number.
+    {
+        std::string whole(text);
+        char* end = nullptr;
+        errno = 0;
+        n.d = std::strtod(whole.c_str(), &end);
+        if (errno == 0 && end == whole.c_str() + whole.size() && std::isfinite(n.d)) return n;
+    }
+#endif
     // Out of a double's range: too large, or so small that it is zero (strtod tells which; the
     // text is a plain number, so no locale matters).
     std::string copy(text);
