@@ -48,6 +48,14 @@ std::unique_ptr<eng::InputReplay> loadReplay(const std::string& path) {
     return std::make_unique<eng::InputReplay>(std::move(lines));
 }
 
+// What a run keeps until its loop ends. In the browser the loop outlives runGame's frame (the page
+// calls each frame after the hand-over), so this is on the heap and left to the page there.
+struct RunState {
+    std::unique_ptr<eng::InputReplay> replay;
+    RemoteSettings remote;
+    eng::InputRecorder recorder;
+};
+
 }  // namespace
 
 void releaseEngine() {
@@ -65,7 +73,8 @@ int runGame(const CommandLine& cl) {
     // The asset root is set by the command line before this.
     if (cl.seed) eng::seedRandom(*cl.seed);
 
-    std::unique_ptr<eng::InputReplay> replay;
+    auto state = std::make_unique<RunState>();
+    std::unique_ptr<eng::InputReplay>& replay = state->replay;
     if (cl.replay) {
         replay = loadReplay(*cl.replay);
         if (!replay) return 2;
@@ -130,7 +139,7 @@ int runGame(const CommandLine& cl) {
     installGameScreens();
     if (options.headless) eng::UrlOpener::setLaunchingEnabled(false);
     // The remote settings are fetched in the background; nothing waits for them.
-    RemoteSettings remote;
+    RemoteSettings& remote = state->remote;
     remote.start(RemoteSettings::chooseAddress(cl.remoteSettings));
 
     eng::Scene* first = nullptr;
@@ -145,12 +154,16 @@ int runGame(const CommandLine& cl) {
     }
     director->runWithScene(first);
 
-    eng::InputRecorder recorder;
+    eng::InputRecorder& recorder = state->recorder;
     if (cl.record && !recorder.start(*cl.record)) return 1;
     if (replay) replay->install();
 
     // Every way out ends the loop: the window closed, Ctrl+Q, the exit popup, SIGINT or SIGTERM.
     eng::quit_signals::install();
+#ifdef __EMSCRIPTEN__
+    // The page's loop never comes back here: the run's state stays for as long as the page.
+    (void)state.release();
+#endif
     int status = director->getOpenGLView()->run();
     if (eng::quit_signals::requested()) eng::log::info("launch: quit signal; saving and leaving");
     eng::quit_signals::uninstall();

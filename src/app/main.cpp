@@ -4,6 +4,24 @@
 
 #include "app/command_line.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/devtools/scene_dump.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+
+// The page's --dump-scene, for testers and the browser test: the running scene as JSON (the same
+// form as the file), read from the page with UTF8ToString(Module._mq_scene_json()). The text
+// stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mq_scene_json() {
+    static std::string json;
+    eng::Director* director = eng::Director::getInstanceIfExists();
+    json = eng::sceneToJson(director ? director->getRunningScene() : nullptr);
+    return json.c_str();
+}
+#endif
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = parseCommandLine(args);

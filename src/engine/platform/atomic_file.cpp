@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/platform/web_storage.h"
+
 namespace eng {
 
 bool writeFileAtomically(const std::string& path, const std::string& contents, std::string& error) {
@@ -51,6 +53,7 @@ bool writeFileAtomically(const std::string& path, const std::string& contents, s
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    persistWrittenFiles();
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/platform/remote_config.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 #include <pwd.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -32,7 +34,9 @@ struct RemoteConfig::Shared {
     std::atomic<bool> cancelled{false};
     std::atomic<bool> running{false};
     std::mutex mutex;
+#ifndef __EMSCRIPTEN__
     CURLM* multi = nullptr;  // the transfer in progress, for cancel() to wake
+#endif
     bool alive = true;
     bool hasFetched = false;
     Values fetched;
@@ -155,6 +159,15 @@ std::string writeCache(const Request& request, const rapidjson::Document& settin
     return std::string();
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no transfer library: every fetch that the cache does not answer fails
+// at once, and the stored settings stand.
+Outcome download(const Request&, RemoteConfig::Shared&, std::string&) {
+    Outcome outcome;
+    outcome.error = "the browser build has no network";
+    return outcome;
+}
+#else
 struct Body {
     std::string bytes;
     std::size_t max = 0;
@@ -254,6 +267,7 @@ Outcome download(const Request& request, RemoteConfig::Shared& shared, std::stri
     }
     return outcome;
 }
+#endif
 
 Outcome runFetch(const Request& request, RemoteConfig::Shared& shared) {
     Outcome outcome;
@@ -271,7 +285,9 @@ Outcome runFetch(const Request& request, RemoteConfig::Shared& shared) {
     return outcome;
 }
 
+#ifndef __EMSCRIPTEN__
 std::once_flag curlStarted;
+#endif
 
 }  // namespace
 
@@ -320,7 +336,9 @@ void RemoteConfig::fetch(const std::string& url, std::int64_t cacheSeconds, Comp
         return;
     }
     if (worker_.joinable()) worker_.join();
+#ifndef __EMSCRIPTEN__
     std::call_once(curlStarted, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+#endif
 
     Request request;
     request.url = url;
@@ -330,7 +348,7 @@ void RemoteConfig::fetch(const std::string& url, std::int64_t cacheSeconds, Comp
     request.options = options_;
     shared_->cancelled = false;
     shared_->running = true;
-    worker_ = std::thread([request, shared, scheduler, done] {
+    auto job = [request, shared, scheduler, done] {
         Outcome outcome = runFetch(request, *shared);
         if (!shared->cancelled) {
             scheduler->performFunctionInMainThread([shared, done, outcome, request] {
@@ -354,7 +372,14 @@ void RemoteConfig::fetch(const std::string& url, std::int64_t cacheSeconds, Comp
             });
         }
         shared->running = false;
-    });
+    };
+#ifdef __EMSCRIPTEN__
+    // No threads in the page: the fetch (which fails at once) runs here; its completion is
+    // posted all the same.
+    job();
+#else
+    worker_ = std::thread(job);
+#endif
 }
 
 bool RemoteConfig::activate() {
@@ -392,7 +417,9 @@ void RemoteConfig::cancel() {
     shared_->cancelled = true;
     {
         std::lock_guard<std::mutex> lock(shared_->mutex);
+#ifndef __EMSCRIPTEN__
         if (shared_->multi) curl_multi_wakeup(shared_->multi);
+#endif
     }
     if (worker_.joinable()) worker_.join();
 }

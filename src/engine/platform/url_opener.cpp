@@ -1,8 +1,12 @@
 #include "engine/platform/url_opener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cstdlib>
@@ -10,7 +14,13 @@
 
 #include "engine/base/log.h"
 
+#ifdef __EMSCRIPTEN__
+// In the browser: a new tab, which knows nothing of the game's page.
+EM_JS(void, openInNewTab, (const char* url),
+      { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+#else
 extern char** environ;
+#endif
 
 namespace eng {
 
@@ -18,7 +28,6 @@ namespace {
 
 bool launchingEnabled = true;
 UrlOpener::Launcher launcher;
-std::vector<pid_t> children;
 
 bool startsWithNoCase(const std::string& text, const char* prefix) {
     std::size_t n = std::strlen(prefix);
@@ -35,6 +44,9 @@ std::string printable(const std::string& url) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return out;
 }
+
+#ifndef __EMSCRIPTEN__
+std::vector<pid_t> children;
 
 // Collects browsers' launchers that have finished, so none lingers as a zombie.
 void reapChildren() {
@@ -68,6 +80,7 @@ bool spawnXdgOpen(const std::vector<std::string>& argv) {
     children.push_back(pid);
     return true;
 }
+#endif
 
 }  // namespace
 
@@ -89,7 +102,9 @@ bool UrlOpener::isAcceptable(const std::string& url) {
 }
 
 bool UrlOpener::openURL(const std::string& url) {
+#ifndef __EMSCRIPTEN__
     reapChildren();
+#endif
     if (!isAcceptable(url)) {
         log::warning("open-URL: refused \"" + printable(url) +
                      "\" (only plain http and https addresses)");
@@ -99,6 +114,10 @@ bool UrlOpener::openURL(const std::string& url) {
     std::vector<std::string> argv{"xdg-open", url};
     if (launcher) return launcher(argv);
     if (!launchingEnabled) return false;
+#ifdef __EMSCRIPTEN__
+    openInNewTab(url.c_str());
+    return true;
+#else
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!(x11 && *x11) && !(wayland && *wayland)) {
@@ -106,6 +125,7 @@ bool UrlOpener::openURL(const std::string& url) {
         return false;
     }
     return spawnXdgOpen(argv);
+#endif
 }
 
 void UrlOpener::setLaunchingEnabled(bool enabled) {

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "engine/base/log.h"
+#include "engine/platform/web_storage.h"
 
 namespace eng {
 
@@ -433,6 +434,7 @@ bool UserDefault::save() {
         ::close(dirFd);
     }
     step(WriteStep::DirectorySynced);
+    persistWrittenFiles();
     return true;
 }
 

@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,7 @@ bool g_failureLogged = false;
 // that the game stays silent. Its error handler is taken over so that those lines go to the
 // debug log instead (MQ_LOG=debug shows them). SDL loads the same library later and finds the
 // handler in place; without ALSA installed there is nothing to quiet.
+#ifndef __EMSCRIPTEN__  // the browser's audio has no ALSA underneath
 extern "C" void alsaToDebugLog(const char* file, int line, const char* function, int err,
                                const char* format, ...) {
     char text[512];
@@ -36,7 +39,10 @@ extern "C" void alsaToDebugLog(const char* file, int line, const char* function,
                (err ? " (error " + std::to_string(err) + ")" : ""));
 }
 
+#endif
+
 void quietAlsa() {
+#ifndef __EMSCRIPTEN__
     static bool done = false;
     if (done) return;
     done = true;
@@ -46,6 +52,7 @@ void quietAlsa() {
     using SetHandler = int (*)(Handler);
     if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
         set(&alsaToDebugLog);
+#endif
 }
 
 }  // namespace

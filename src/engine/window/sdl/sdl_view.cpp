@@ -1,6 +1,9 @@
 #include "engine/window/sdl/sdl_view.h"
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sys/resource.h>
 
 #include <strings.h>
@@ -103,6 +106,7 @@ struct SdlView::Impl {
     bool fixedStep = false;
     unsigned long long endAfter = 0;
     bool rememberPlacement = false;
+    double lastFrame = 0;  // the page's loop: when the last frame ran, in seconds
 
     // Keeps where the window is now in the store, for the next run.
     void savePlacement() const {
@@ -257,10 +261,14 @@ struct SdlView::Impl {
                         SDL_GetMouseState(&x, &y);
                         touch(TouchPhase::Cancelled, x, y);
                     }
+#ifndef __EMSCRIPTEN__
+                    // In a page the browser itself stops calling frames of a hidden tab, and a
+                    // page that has lost the focus is still seen.
                     if (director->isAnimating()) {
                         log::info("window: focus lost; animation stopped");
                         director->stopAnimation();
                     }
+#endif
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     if (!director->isAnimating()) {
                         log::info("window: focus regained; animation started");
@@ -394,6 +402,37 @@ unsigned SdlView::windowId() const {
 int SdlView::run() {
     Director* director = Director::getInstance();
     Impl& impl = *impl_;
+#ifdef __EMSCRIPTEN__
+    // In the page the browser calls one frame at a time (on its animation frames) and this call
+    // never returns: what the launcher keeps for the run must not live on its stack.
+    impl.lastFrame = emscripten_get_now() / 1000;
+    emscripten_set_main_loop_arg(
+        [](void* arg) {
+            Impl& impl = *static_cast<SdlView*>(arg)->impl_;
+            Director* director = Director::getInstance();
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) impl.handle(e);
+            if (director->isEnded()) {
+                log::info("window: the game has ended");
+                UserDefault::flushInstance();
+                emscripten_cancel_main_loop();
+                return;
+            }
+            const double t = emscripten_get_now() / 1000;
+            float dt = float(std::clamp(t - impl.lastFrame, 0.0, 0.25));
+            if (impl.fixedStep) dt = 1.0f / 60.0f;
+            impl.lastFrame = t;
+            if (director->isAnimating()) {
+                director->mainLoop(dt, impl.renderer.get());
+            } else {
+                director->drawScene(*impl.renderer);
+            }
+            SDL_RenderPresent(impl.sdlRenderer);
+            if (impl.endAfter && director->getTotalFrames() >= impl.endAfter) director->end();
+        },
+        this, 0, 1);
+    return 0;
+#endif
     const double freq = double(SDL_GetPerformanceFrequency());
     auto now = [freq] { return double(SDL_GetPerformanceCounter()) / freq; };
 
