@@ -1,0 +1,507 @@
+#!/usr/bin/env python3
+"""The web build in a real headless Chromium.
+
+Builds the web version (`cmake --preset web`), serves it on 127.0.0.1 and drives Chromium over the
+DevTools protocol on a pipe (file descriptors 3 and 4; Python's standard library only): the title
+appears, clicks reach level selection and start level 1, a shot is fired, a level built to be
+won at once (the same page with an asset package whose level 1 is that fixture) saves progress,
+and after loading the page again the level map shows it. Prints "N passed, N failed".
+
+Exit status: 0 all passed, 1 a check failed, 77 skipped (the browser or Emscripten cannot be
+installed on this machine).
+"""
+
+import base64
+import http.server
+import json
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+SKIP = 77
+STEP_SECONDS = 90  # a bound on each wait, so that a broken page fails instead of hanging
+
+results = []
+
+
+def check(name, ok, detail=""):
+    results.append((name, bool(ok)))
+    print(("PASS " if ok else "FAIL ") + name + ("" if ok or not detail else ": " + detail),
+          flush=True)
+    return ok
+
+
+# ------------------------------------------------------------------------------- set-up
+
+
+def run(cmd, cwd, env=None):
+    print("+ " + " ".join(cmd), flush=True)
+    return subprocess.run(cmd, cwd=cwd, env=env).returncode
+
+
+def build_web(source):
+    deps = subprocess.run([os.path.join(source, "scripts", "web-deps.sh")], cwd=source,
+                          stdout=subprocess.PIPE, text=True)
+    if deps.returncode != 0:
+        print("SKIP: the web build's tools cannot be set up here (scripts/web-deps.sh failed: "
+              "Emscripten, Chromium or the source packages cannot be installed without root, "
+              "sudo or the package archive)", flush=True)
+        sys.exit(SKIP)
+    if run(["cmake", "--preset", "web"], source) != 0:
+        return False
+    return run(["cmake", "--build", "--preset", "web"], source) == 0
+
+
+def stage_site(source, web, fixtures, root):
+    """The page as built at /, and at /won/ the same page whose level 1 is won at once."""
+    page = ["index.html", "marrowquintel.js", "marrowquintel.wasm", "assets.js", "assets.data"]
+    for name in page:
+        shutil.copy(os.path.join(web, name), root)
+    won = os.path.join(root, "won")
+    os.mkdir(won)
+    for name in page[:3]:
+        shutil.copy(os.path.join(web, name), won)
+    assets = os.path.join(root, "won-assets")
+    shutil.copytree(os.path.join(web, "native", "assets"), assets)
+    shutil.copy(os.path.join(fixtures, "levels", "won_at_once.json"),
+                os.path.join(assets, "levelData", "levelData1.json"))
+    packager = "/usr/share/emscripten/tools/file_packager.py"
+    subprocess.run(["python3", packager, os.path.join(won, "assets.data"), "--preload",
+                    assets + "@/assets", "--js-output=" + os.path.join(won, "assets.js"),
+                    "--no-node"], check=True, stdout=subprocess.DEVNULL)
+    shutil.rmtree(assets)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+# --------------------------------------------------------------------- the browser
+
+
+class Browser:
+    """Chromium with the DevTools protocol on fds 3 (commands in) and 4 (answers out)."""
+
+    def __init__(self, profile):
+        to_child_r, self.to_child = os.pipe()
+        self.from_child, from_child_w = os.pipe()
+        args = ["chromium", "--headless=new", "--use-angle=swiftshader",
+                "--enable-unsafe-swiftshader", "--remote-debugging-pipe",
+                "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--no-first-run", "--disable-quic",
+                "--disable-default-apps", "--mute-audio", "--window-size=720,960",
+                "--user-data-dir=" + profile, "about:blank"]
+        if os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
+
+        def wire():
+            os.dup2(to_child_r, 3)
+            os.dup2(from_child_w, 4)
+
+        self.proc = subprocess.Popen(args, pass_fds=(3, 4), preexec_fn=wire,
+                                     start_new_session=True, stdout=subprocess.DEVNULL,
+                                     stderr=open(os.path.join(profile, "chromium.log"), "w"))
+        os.close(to_child_r)
+        os.close(from_child_w)
+        self.buffer = b""
+        self.next_id = 0
+        self.events = []
+        self.session = None
+
+    def _read_message(self, deadline):
+        while b"\0" not in self.buffer:
+            if time.monotonic() > deadline:
+                raise TimeoutError("no answer from the browser")
+            chunk = os.read(self.from_child, 1 << 20)
+            if not chunk:
+                raise EOFError("the browser closed its pipe")
+            self.buffer += chunk
+        raw, self.buffer = self.buffer.split(b"\0", 1)
+        return json.loads(raw)
+
+    def send(self, method, params=None, session=True):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params or {}}
+        if session and self.session:
+            message["sessionId"] = self.session
+        os.write(self.to_child, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + STEP_SECONDS
+        while True:
+            m = self._read_message(deadline)
+            if m.get("id") == self.next_id:
+                if "error" in m:
+                    raise RuntimeError(method + ": " + json.dumps(m["error"]))
+                return m.get("result", {})
+            self.events.append(m)
+
+    def attach(self):
+        targets = self.send("Target.getTargets", session=False)["targetInfos"]
+        page = next(t for t in targets if t["type"] == "page")
+        self.session = self.send("Target.attachToTarget",
+                                 {"targetId": page["targetId"], "flatten": True},
+                                 session=False)["sessionId"]
+        for domain in ("Page", "Runtime", "Network"):
+            self.send(domain + ".enable")
+        self.send("Emulation.setDeviceMetricsOverride",
+                  {"width": 720, "height": 960, "deviceScaleFactor": 1, "mobile": False})
+
+    def evaluate(self, expression):
+        r = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+        if "exceptionDetails" in r:
+            return None
+        return r.get("result", {}).get("value")
+
+    def screenshot(self, path):
+        data = base64.b64decode(self.send("Page.captureScreenshot", {"format": "png"})["data"])
+        with open(path, "wb") as f:
+            f.write(data)
+        return data
+
+    def click(self, x, y):
+        # A pointer moves to where it presses (SDL places a press where the pointer last was).
+        self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
+        for kind in ("mousePressed", "mouseReleased"):
+            self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
+                                                   "button": "left", "clickCount": 1})
+
+    def drag(self, points):
+        (x, y), rest = points[0], points[1:]
+        self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
+        self.send("Input.dispatchMouseEvent",
+                  {"type": "mousePressed", "x": x, "y": y, "button": "left", "clickCount": 1})
+        for x, y in rest:
+            self.send("Input.dispatchMouseEvent",
+                      {"type": "mouseMoved", "x": x, "y": y, "button": "left", "buttons": 1})
+            time.sleep(0.05)
+        self.send("Input.dispatchMouseEvent",
+                  {"type": "mouseReleased", "x": x, "y": y, "button": "left", "clickCount": 1})
+
+    def requested_urls(self):
+        return [e["params"]["request"]["url"] for e in self.events
+                if e.get("method") == "Network.requestWillBeSent"]
+
+    def console_lines(self):
+        out = []
+        for e in self.events:
+            if e.get("method") == "Runtime.consoleAPICalled":
+                out.append(" ".join(str(a.get("value", "")) for a in e["params"]["args"]))
+        return out
+
+    def close(self):
+        try:
+            self.session = None
+            self.next_id += 1
+            os.write(self.to_child, json.dumps({"id": self.next_id, "method": "Browser.close"})
+                     .encode() + b"\0")
+            self.proc.wait(timeout=20)
+        except Exception:
+            pass
+        if self.proc.poll() is None:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+            self.proc.wait()
+        # Chromium's helpers share its process group (made for it at start); none may outlive
+        # the test.
+        for _ in range(100):
+            try:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                break
+            time.sleep(0.05)
+        os.close(self.to_child)
+        os.close(self.from_child)
+
+
+# ------------------------------------------------------------------------ the game
+
+
+def png_colours(data, limit=4):
+    """Distinct colours of a PNG (8-bit RGB or RGBA, not interlaced), up to `limit`."""
+    pos, chunks = 8, []
+    width = height = 0
+    channels = 4
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            width, height, depth, ctype = struct.unpack(">IIBB", body[:10])
+            channels = {2: 3, 6: 4}[ctype]
+        elif kind == b"IDAT":
+            chunks.append(body)
+        pos += 12 + n
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * channels
+    prev = bytearray(stride)
+    colours = set()
+    for row in range(height):
+        f = raw[row * (stride + 1)]
+        line = bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        for x in range(0, stride, channels * 7):
+            colours.add(bytes(line[x:x + 3]))
+        if len(colours) >= limit:
+            break
+    return len(colours)
+
+
+class Game:
+    """The page's game, seen through its scene (Module._mq_scene_json) and clicked on."""
+
+    def __init__(self, browser):
+        self.b = browser
+
+    def scene(self):
+        text = self.b.evaluate("typeof Module !== 'undefined' && Module._mq_scene_json ? "
+                               "UTF8ToString(Module._mq_scene_json()) : null")
+        return json.loads(text) if text else None
+
+    @staticmethod
+    def nodes(scene):
+        out = []
+
+        def walk(n):
+            out.append(n)
+            for c in n.get("children", []):
+                walk(c)
+        if scene:
+            walk(scene)
+        return out
+
+    def shown(self, name, scene=None):
+        """The first visible node of that name (its ancestors visible too), or None."""
+        def walk(n):
+            if not n.get("visible", True):
+                return None
+            if n.get("name") == name:
+                return n
+            for c in n.get("children", []):
+                found = walk(c)
+                if found:
+                    return found
+            return None
+        scene = scene if scene is not None else self.scene()
+        return walk(scene) if scene else None
+
+    def wait(self, condition, what):
+        deadline = time.monotonic() + STEP_SECONDS
+        while time.monotonic() < deadline:
+            scene = self.scene()
+            if scene and condition(scene):
+                return scene
+            time.sleep(0.1)
+        raise TimeoutError("waited for " + what)
+
+    def to_page(self, scene, x, y):
+        """Design units (origin bottom-left) to the page's pixels: the design fills the game's
+        540x960 frame without borders, the frame is fitted into the 720x960 canvas."""
+        dw, dh = scene["width"], scene["height"]
+        s = max(540 / dw, 960 / dh)
+        fx = x * s + (540 - dw * s) / 2
+        fy = (dh - y) * s + (960 - dh * s) / 2
+        k = min(720 / 540, 960 / 960)
+        return (720 - 540 * k) / 2 + fx * k, (960 - 960 * k) / 2 + fy * k
+
+    def tap(self, name, until, what):
+        """Clicks the centre of `name` until `until(scene)` holds (a click during a scene's
+        transition is dropped, as a finger's would be)."""
+        deadline = time.monotonic() + STEP_SECONDS
+        while time.monotonic() < deadline:
+            scene = self.scene()
+            if scene and until(scene):
+                return scene
+            node = self.shown(name, scene) if scene else None
+            if node:
+                x0, y0, x1, y1 = node["box"]
+                self.b.click(*self.to_page(scene, (x0 + x1) / 2, (y0 + y1) / 2))
+                try_until = time.monotonic() + 3
+                while time.monotonic() < try_until:
+                    scene = self.scene()
+                    if scene and until(scene):
+                        return scene
+                    time.sleep(0.1)
+            else:
+                time.sleep(0.1)
+        raise TimeoutError("tapped " + name + " for " + what)
+
+    def label(self, scene, name):
+        node = self.shown(name, scene)
+        return node.get("text") if node else None
+
+
+def count_frames(scene, frame):
+    return sum(1 for n in Game.nodes(scene) if n.get("frame") == frame and n.get("visible", True))
+
+
+# --------------------------------------------------------------------------- main
+
+
+def main():
+    source, fixtures = sys.argv[1], sys.argv[2]
+    shots = sys.argv[3] if len(sys.argv) > 3 else None
+    web = os.path.join(source, "build", "web")
+    if not build_web(source):
+        check("the web version builds", False)
+        return 1
+    check("the web version builds", True)
+    files = {n: os.path.getsize(os.path.join(web, n))
+             for n in ("marrowquintel.wasm", "assets.data", "marrowquintel.js", "assets.js")}
+    print("download: wasm %d + data %d bytes (js %d + %d)" % (
+        files["marrowquintel.wasm"], files["assets.data"], files["marrowquintel.js"],
+        files["assets.js"]), flush=True)
+
+    work = tempfile.mkdtemp(prefix="mq-web-test-")
+    site, profile = os.path.join(work, "site"), os.path.join(work, "profile")
+    os.mkdir(site)
+    os.mkdir(profile)
+    stage_site(source, web, fixtures, site)
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), lambda *a: QuietHandler(*a, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = "http://127.0.0.1:%d/" % server.server_address[1]
+    browser = None
+    try:
+        browser = Browser(profile)
+        browser.attach()
+        game = Game(browser)
+
+        def shot(name):
+            data = browser.screenshot(os.path.join(work, name + ".png"))
+            if shots:
+                os.makedirs(shots, exist_ok=True)
+                shutil.copy(os.path.join(work, name + ".png"), shots)
+            return data
+
+        def is_title(s):
+            return game.shown("playBtn", s) is not None and game.shown("pageView", s) is None
+
+        def is_map(s):
+            return game.shown("pageView", s) is not None
+
+        # -- The title, from a fresh profile.
+        start = time.monotonic()
+        browser.send("Page.navigate", {"url": base + "index.html"})
+        scene = game.wait(is_title, "the title")
+        print("time to title: %.1f s" % (time.monotonic() - start), flush=True)
+        time.sleep(1.0)  # the title's own entrance, so that the picture shows it
+        colours = png_colours(shot("title"))
+        check("the title is drawn (not one flat colour)", colours > 1, "%d colours" % colours)
+        check("the loading bar filled while the assets downloaded",
+              browser.evaluate("document.getElementById('bar').style.width") == "100%")
+        check("the loading bar is gone once the game runs",
+              browser.evaluate("getComputedStyle(document.getElementById('loading')).display")
+              == "none")
+
+        # -- Level selection, then level 1.
+        scene = game.tap("playBtn", is_map, "level selection")
+        check("a click on play reaches level selection", True)
+        check("a fresh store opens level 1 only", count_frames(scene, "unlocked.png") == 1,
+              "%d open" % count_frames(scene, "unlocked.png"))
+        time.sleep(1.0)
+        shot("level_map")
+        scene = game.tap("button 0", lambda s: game.shown("basePanel", s) is not None,
+                         "level 1's intro")
+        scene = game.tap("playBtn", lambda s: game.shown("swapButton", s) is not None,
+                         "level 1")
+        check("level 1 starts", game.label(scene, "movesLable") == "30",
+              str(game.label(scene, "movesLable")))
+
+        # -- A shot, dragged from the board and let go, as on the desktop.
+        scene = game.scene()
+        deadline = time.monotonic() + STEP_SECONDS
+        while game.label(scene, "movesLable") == "30" and time.monotonic() < deadline:
+            browser.drag([game.to_page(scene, 300, 500), game.to_page(scene, 275, 510),
+                          game.to_page(scene, 250, 520)])
+            for _ in range(30):
+                time.sleep(0.1)
+                scene = game.scene()
+                if game.label(scene, "movesLable") != "30":
+                    break
+        check("a shot is fired (moves 30 -> 29)", game.label(scene, "movesLable") == "29",
+              str(game.label(scene, "movesLable")))
+        time.sleep(1.5)
+        shot("level")
+
+        # -- A level won at once saves progress.
+        browser.send("Page.navigate", {"url": base + "won/index.html"})
+        game.wait(is_title, "the title (won-at-once page)")
+        game.tap("playBtn", is_map, "level selection")
+        game.tap("button 0", lambda s: game.shown("basePanel", s) is not None, "the intro")
+        scene = game.tap("playBtn", lambda s: game.shown("nextBtn", s) is not None,
+                         "the result of a level won at once")
+        check("the level won at once shows its result", True)
+        scene = game.tap("nextBtn", is_map, "level selection after the win")
+        deadline = time.monotonic() + STEP_SECONDS
+        while browser.evaluate("Module.mqPersistPending()") and time.monotonic() < deadline:
+            time.sleep(0.1)
+        check("the win reached IndexedDB", browser.evaluate("Module.mqPersistPending()") is False)
+
+        # -- Loaded again (the shipped page): the level map shows the win.
+        browser.send("Page.navigate", {"url": base + "index.html"})
+        game.wait(is_title, "the title after the reload")
+        store = browser.evaluate(
+            "FS.readFile('/data/marrowquintel/store.xml', {encoding: 'utf8'})") or ""
+        check("the store kept across the reload opens level 2",
+              '<entry key="unlockedLevels">2</entry>' in store, store[:300])
+        scene = game.tap("playBtn", is_map, "level selection after the reload")
+        time.sleep(1.0)
+        scene = game.scene()
+        check("after the reload the level map shows level 2 open",
+              count_frames(scene, "unlocked.png") == 2,
+              "%d open" % count_frames(scene, "unlocked.png"))
+        check("after the reload the level map shows level 1's star",
+              count_frames(scene, "star1.png") >= 1)
+        shot("level_map_after_win")
+
+        urls = browser.requested_urls()
+        foreign = [u for u in urls if not u.startswith(base)]
+        check("no network requests besides the page's own files", not foreign,
+              ", ".join(foreign[:5]))
+    except Exception as e:  # a step that never came is a failure, said with its reason
+        check("the page reached every step", False, "%s: %s" % (type(e).__name__, e))
+        if browser:
+            for line in browser.console_lines()[-30:]:
+                print("  console: " + line)
+            try:
+                names = [n.get("name") for n in Game.nodes(Game(browser).scene())
+                         if n.get("name") and not n["name"].startswith("button ")]
+                print("  scene: " + ", ".join(names[:60]))
+            except Exception:
+                pass
+    finally:
+        if browser:
+            browser.close()
+        server.shutdown()
+        server.server_close()
+        shutil.rmtree(work, ignore_errors=True)
+
+    failed = sum(1 for _, ok in results if not ok)
+    print("%d passed, %d failed" % (len(results) - failed, failed), flush=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
