@@ -55,6 +55,12 @@ std::string openGlRendererName() {
 // it costs more than SDL's own software renderer for the same picture. Without a graphics
 // device node there is no other kind of OpenGL to be had, and no probe is needed.
 bool openGlIsSoftware(std::string& why) {
+#ifdef __EMSCRIPTEN__
+    // In a page OpenGL is the browser's WebGL (its own rasteriser where it has no GPU), and
+    // there are no device nodes to look at.
+    why = "WebGL";
+    return false;
+#endif
     namespace fs = std::filesystem;
     std::error_code ec;
     bool device = fs::exists("/dev/nvidia0", ec);
