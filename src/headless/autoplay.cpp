@@ -110,6 +110,51 @@ double rounded(double value, double unit) {
 
 }  // namespace
 
+namespace {
+
+// One shot of the automatic player: waits for a board at rest, asks the planner, swaps when it
+// says so and fires. False when no shot could be fired.
+bool playOneShot(eng::HeadlessLoop& loop, HelloWorld* layer, AutoplayResult& result) {
+    // A player looks at a board at rest before aiming.
+    loop.runUntil(
+        [&] {
+            return (BoardWatch(layer).mayFire() && BoardWatch(layer).quiet()) ||
+                   BoardWatch(layer).levelOver();
+        },
+        kWaitToFire);
+    if (BoardWatch(layer).levelOver() || !BoardWatch(layer).mayFire()) return false;
+
+    const ShotPlanner::Choice choice = ShotPlanner(layer).plan();
+    eng::Vec2 aim;
+    if (choice.valid) {
+        aim = choice.touch;
+    } else if (!ShotPlanner(layer).touchPointFor(90, &aim)) {
+        return false;
+    }
+    if (choice.valid && choice.swap) {
+        eng::Vec2 at;
+        if (swapPoint(layer, &at)) {
+            touch(eng::TouchPhase::Began, at);
+            touch(eng::TouchPhase::Ended, at);
+            loop.runUntil([&] { return !layer->cannon->isBusy; }, kWaitToFire);
+        }
+    }
+    const Level* level = layer->gameScene->level;
+    const int movesBefore = level->movesLeft;
+    const Bubble* loaded =
+        layer->cannon->magazine.empty() ? nullptr : layer->cannon->magazine.front();
+    const int colour = loaded ? loaded->image_id : -1;
+    touch(eng::TouchPhase::Began, aim);
+    touch(eng::TouchPhase::Ended, aim);
+    if (layer->shotsInFlight.empty() && level->movesLeft == movesBefore) return false;
+    ++result.shots;
+    result.colours.push_back(colour);
+    loop.runUntil([&] { return layer->shotsInFlight.empty(); }, kWaitShot);
+    return true;
+}
+
+}  // namespace
+
 AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
                                       const std::optional<std::pair<int, int>>& frame) {
     const double started = cpuSeconds();
@@ -162,43 +207,8 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
     // What the scene is built of is loaded by now: no try is worth playing on broken art.
     if (assets.faulty()) return untrusted();
 
-    while (result.shots < kMostShots && !BoardWatch(layer).levelOver()) {
-        // A player looks at a board at rest before aiming.
-        loop.runUntil(
-            [&] {
-                return (BoardWatch(layer).mayFire() && BoardWatch(layer).quiet()) ||
-                       BoardWatch(layer).levelOver();
-            },
-            kWaitToFire);
-        if (BoardWatch(layer).levelOver() || !BoardWatch(layer).mayFire()) break;
-
-        const ShotPlanner::Choice choice = ShotPlanner(layer).plan();
-        eng::Vec2 aim;
-        if (choice.valid) {
-            aim = choice.touch;
-        } else if (!ShotPlanner(layer).touchPointFor(90, &aim)) {
-            break;
-        }
-        if (choice.valid && choice.swap) {
-            eng::Vec2 at;
-            if (swapPoint(layer, &at)) {
-                touch(eng::TouchPhase::Began, at);
-                touch(eng::TouchPhase::Ended, at);
-                loop.runUntil([&] { return !layer->cannon->isBusy; }, kWaitToFire);
-            }
-        }
-        const Level* level = layer->gameScene->level;
-        const int movesBefore = level->movesLeft;
-        const Bubble* loaded =
-            layer->cannon->magazine.empty() ? nullptr : layer->cannon->magazine.front();
-        const int colour = loaded ? loaded->image_id : -1;
-        touch(eng::TouchPhase::Began, aim);
-        touch(eng::TouchPhase::Ended, aim);
-        if (layer->shotsInFlight.empty() && level->movesLeft == movesBefore) break;
-        ++result.shots;
-        result.colours.push_back(colour);
-        loop.runUntil([&] { return layer->shotsInFlight.empty(); }, kWaitShot);
-    }
+    while (result.shots < kMostShots && !BoardWatch(layer).levelOver())
+        if (!playOneShot(loop, layer, result)) break;
 
     // Once the moves are spent or the target is met, the end-of-level check decides.
     const Level* level = layer->gameScene->level;
