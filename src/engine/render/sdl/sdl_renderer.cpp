@@ -71,6 +71,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (auto& [key, entry] : resampled_) SDL_DestroyTexture(entry.texture);
+    resampled_.clear();
     // Emptying a slot runs its deleter, which forgets the upload.
     std::vector<const Texture2D*> textures;
     for (const auto& [texture, upload] : uploaded_) textures.push_back(texture);
@@ -107,7 +109,10 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D& texture) {
     if (!sdl) return nullptr;
     uploaded_[&texture] = {sdl, nullptr, 0};
     const Texture2D* key = &texture;
-    texture.setBackendHandle(sdl, [this, key](void* h) {
+    const std::uint64_t serial = texture.getSerial();
+    texture.setBackendHandle(sdl, [this, key, serial](void* h) {
+        flush();
+        dropResampled(serial);
         auto it = uploaded_.find(key);
         if (batchTexture_ == h || (it != uploaded_.end() && batchTexture_ == it->second.scaled))
             flush();
@@ -118,6 +123,75 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D& texture) {
         SDL_DestroyTexture(static_cast<SDL_Texture*>(h));
     });
     return sdl;
+}
+
+std::size_t SdlRenderer::SpriteKeyHash::operator()(const SpriteKey& k) const {
+    std::size_t h = std::size_t(k.texture);
+    for (int v : {k.x, k.y, k.w, k.h, k.shownW, k.shownH, int(k.flipX)})
+        h = h * 1000003u ^ std::size_t(unsigned(v));
+    return h;
+}
+
+void SdlRenderer::dropResampled(std::uint64_t textureSerial) {
+    for (auto it = resampled_.begin(); it != resampled_.end();) {
+        if (it->first.texture == textureSerial) {
+            resampledPixels_ -= (long long)it->first.shownW * it->first.shownH;
+            SDL_DestroyTexture(it->second.texture);
+            it = resampled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Texture* SdlRenderer::resampledFor(const Texture2D& texture, const SpriteKey& key) {
+    auto found = resampled_.find(key);
+    if (found != resampled_.end()) {
+        found->second.lastUsed = frame_;
+        return found->second.texture;
+    }
+    // A size that changes every frame (a sprite growing) is drawn as triangles.
+    auto [seen, fresh] = seen_.try_emplace(key, frame_);
+    bool steady = !fresh && seen->second + 1 >= frame_ && seen->second != frame_;
+    seen->second = frame_;
+    if (!steady) return nullptr;
+    const long long pixels = (long long)key.shownW * key.shownH;
+    const long long budget = 4 * 1024 * 1024;
+    if (key.shownW > 4096 || key.shownH > 4096 || pixels > budget / 4) return nullptr;
+    const std::vector<std::uint8_t>& all = texture.getPixels();
+    const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
+    if (all.empty() || key.x < 0 || key.y < 0 || key.w <= 0 || key.h <= 0 || key.x + key.w > tw ||
+        key.y + key.h > th)
+        return nullptr;
+    // Room first: the longest unused go.
+    while (resampledPixels_ + pixels > budget && !resampled_.empty()) {
+        auto oldest = resampled_.begin();
+        for (auto it = resampled_.begin(); it != resampled_.end(); ++it)
+            if (it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+        flush();
+        resampledPixels_ -= (long long)oldest->first.shownW * oldest->first.shownH;
+        SDL_DestroyTexture(oldest->second.texture);
+        resampled_.erase(oldest);
+    }
+    std::vector<std::uint8_t> region(std::size_t(key.w) * std::size_t(key.h) * 4);
+    for (int y = 0; y < key.h; ++y) {
+        const std::uint8_t* from = &all[(std::size_t(key.y + y) * std::size_t(tw) + key.x) * 4];
+        std::uint8_t* to = &region[std::size_t(y) * std::size_t(key.w) * 4];
+        if (!key.flipX) {
+            std::copy(from, from + std::size_t(key.w) * 4, to);
+        } else {
+            for (int x = 0; x < key.w; ++x)
+                std::copy(from + std::size_t(key.w - 1 - x) * 4, from + std::size_t(key.w - x) * 4,
+                          to + std::size_t(x) * 4);
+        }
+    }
+    std::vector<std::uint8_t> shown = resampleRgba(region, key.w, key.h, key.shownW, key.shownH);
+    if (shown.empty()) return nullptr;
+    SDL_Texture* made = makeTexture(texture, shown, key.shownW, key.shownH);
+    if (!made) return nullptr;
+    resampled_[key] = {made, frame_};
+    resampledPixels_ += pixels;
+    return made;
 }
 
 SDL_Texture* SdlRenderer::scaledFor(const Texture2D& texture, Upload& upload) {
@@ -138,6 +212,8 @@ SDL_Texture* SdlRenderer::scaledFor(const Texture2D& texture, Upload& upload) {
 }
 
 void SdlRenderer::startFrame(const AffineTransform& designToFrame) {
+    ++frame_;
+    if (seen_.size() > 4096) seen_.clear();
     toTarget_ =
         AffineTransform{scale_, 0, 0, -scale_, offsetX_, offsetY_ + frameHeight_ * scale_}.concat(
             designToFrame);
@@ -251,6 +327,31 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
                 SDL_SetTextureColorMod(scaled, tint.r, tint.g, tint.b);
                 SDL_SetTextureAlphaMod(scaled, tint.a);
                 SDL_RenderCopy(renderer_, scaled, &src, &dst);
+                ++drawCalls_;
+                return;
+            }
+        }
+    }
+    if (surfaceWindow_ && t.b == 0 && t.c == 0 && !rotated && t.a > 0 && t.d < 0) {
+        // Upright at a scale of its own, the same from frame to frame: resampled once.
+        const int x0 = int(std::lround(r.origin.x)), y0 = int(std::lround(r.origin.y));
+        SpriteKey key{texture.getSerial(),
+                      x0,
+                      y0,
+                      int(std::lround(r.origin.x + r.size.width)) - x0,
+                      int(std::lround(r.origin.y + r.size.height)) - y0,
+                      int(std::lround(t.a * size.width)),
+                      int(std::lround(-t.d * size.height)),
+                      flipX};
+        if (key.shownW > 0 && key.shownH > 0) {
+            if (SDL_Texture* shown = resampledFor(texture, key)) {
+                flush();
+                SDL_Rect dst{int(std::lround(t.tx)), int(std::lround(t.ty + t.d * size.height)),
+                             key.shownW, key.shownH};
+                SDL_SetTextureBlendMode(shown, SDL_BlendMode(mode));
+                SDL_SetTextureColorMod(shown, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(shown, tint.a);
+                SDL_RenderCopy(renderer_, shown, nullptr, &dst);
                 ++drawCalls_;
                 return;
             }

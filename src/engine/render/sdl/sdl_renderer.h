@@ -85,6 +85,31 @@ class SdlRenderer : public Renderer {
     SDL_Texture* makeTexture(const Texture2D& texture, const std::vector<std::uint8_t>& rgba, int w,
                              int h);
     float displayScale_ = 0;  // output pixels per design unit, 0 when not the same both ways
+
+    // Pictures shown upright at another scale than the display's (a node scaled down for
+    // good), resampled to the size they are shown at once they are shown so for two frames
+    // running, and copied 1:1. Kept while in use, within a budget of pixels.
+    struct SpriteKey {
+        std::uint64_t texture;
+        int x, y, w, h;      // the picture's region in the texture
+        int shownW, shownH;  // output pixels
+        bool flipX;
+        bool operator==(const SpriteKey&) const = default;
+    };
+    struct SpriteKeyHash {
+        std::size_t operator()(const SpriteKey& k) const;
+    };
+    struct Resampled {
+        SDL_Texture* texture = nullptr;
+        unsigned long long lastUsed = 0;
+    };
+    // The picture for `key` when it has one or has earned one; nullptr: draw as triangles.
+    SDL_Texture* resampledFor(const Texture2D& texture, const SpriteKey& key);
+    void dropResampled(std::uint64_t textureSerial);
+    std::unordered_map<SpriteKey, Resampled, SpriteKeyHash> resampled_;
+    std::unordered_map<SpriteKey, unsigned long long, SpriteKeyHash> seen_;  // key -> frame
+    long long resampledPixels_ = 0;
+    unsigned long long frame_ = 0;
     std::unordered_map<const Texture2D*, Upload> uploaded_;
     // Triangles waiting to go out in one call: all of one texture (or none) and blend mode.
     struct Vertex {
