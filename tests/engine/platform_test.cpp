@@ -298,7 +298,7 @@ TEST(UrlOpener, OnlyPlainHttpAddressesAreHandedOnAsOneArgument) {
     UrlOpener::setLauncher({});
 }
 
-TEST(UserDefault, AFileThatCannotBeReadIsNeitherMovedNorOverwrittenAndIsMergedOnceReadable) {
+TEST(UserDefault, AFileThatCannotBeReadIsNeitherMovedNorOverwrittenAndItsValuesStandOnceReadable) {
     using Op = UserDefault::FileOp;
     struct Case {
         Op op;
@@ -329,11 +329,13 @@ TEST(UserDefault, AFileThatCannotBeReadIsNeitherMovedNorOverwrittenAndIsMergedOn
             << log.all();
         EXPECT_EQ(log.count("File was not found"), 0);
 
-        // Readable again: the next save reads the file first; what was set since wins.
+        // Readable again: the next save reads the file first. Its saved progress stands over
+        // what the session set from defaults; a key it lacks keeps the session's value.
         EXPECT_TRUE(store->flush());
+        EXPECT_EQ(store->getIntegerForKey("unlockedLevels"), 40);
         store.reset();
         UserDefault again(dir.path());
-        EXPECT_EQ(again.getIntegerForKey("unlockedLevels"), 2);
+        EXPECT_EQ(again.getIntegerForKey("unlockedLevels"), 40);
         EXPECT_EQ(again.getStringForKey("BestScores"), "900");
         EXPECT_FALSE(again.getBoolForKey("Sounds", true));
     }

@@ -267,10 +267,15 @@ bool UserDefault::retryUnreadFile() {
             if (!moveAside(why)) return false;
             break;
         case ReadResult::Read:
-            // What was set since the failed read wins over the file's older value.
-            for (auto& [key, value] : values_) stored[key] = std::move(value);
+            // The file holds the player's saved progress; what was set since the failed read
+            // began from defaults, so it must not write over a key the file already holds (a
+            // level unlocked from default 1 would replace level 40). Keys the file lacks keep
+            // the session's value.
+            for (auto& [key, value] : values_) stored.try_emplace(key, std::move(value));
             values_ = std::move(stored);
-            log::info("store: " + path_ + " can be read again; its values are merged in");
+            log::info("store: " + path_ +
+                      " can be read again; its values stand, and keys it lacks keep the values "
+                      "set since");
             break;
         case ReadResult::Missing:
             break;

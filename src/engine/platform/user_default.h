@@ -17,7 +17,8 @@ namespace eng {
 // moved aside to "store.xml.corrupt-<n>" (kept, never deleted) and the store starts empty. A file
 // that exists but cannot be read (no permission, an I/O error, a directory) is neither moved nor
 // overwritten: the store plays on with the values in memory and each later save first tries to
-// read it again, so its values are merged in before anything replaces it. A write that fails is
+// read it again, so its values stand (keys it lacks keep the session's) before anything replaces
+// it. A write that fails is
 // kept in memory and retried on the next change and by flush().
 class UserDefault {
   public:
