@@ -100,6 +100,7 @@ std::string usageText() {
            "  --version        show the version\n";
 }
 
+// Long on purpose: one short branch per option, in the order of the usage text above.
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
     std::size_t i = 0;

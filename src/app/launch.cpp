@@ -69,6 +69,9 @@ void releaseEngine() {
     eng::TextureCache::destroyInstance();
 }
 
+// Long on purpose: the launch steps in the order the engine needs them (run length, window,
+// view, search paths, host, remote settings, first scene, loop), each a few commented lines;
+// split up, that order would be harder to follow.
 int runGame(const CommandLine& cl) {
     // The asset root is set by the command line before this.
     if (cl.seed) eng::seedRandom(*cl.seed);

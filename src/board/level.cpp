@@ -14,6 +14,32 @@ Level::Level(int levelNumber, GAMETYPE type) : gameType(type) {
 
 Level::~Level() = default;
 
+namespace {
+
+// A level's target by its type: the reapers (or 7 to 10 top-row markers) to clear, the cubs
+// and cages to free (the whole list counts, cells past the last complete row included), or the
+// one hub of a rotating board.
+int targetOf(Level::GAMETYPE type, int kindReapers, const std::vector<int>& codes) {
+    switch (type) {
+        case Level::CLEAR_THE_TOP:
+            return kindReapers > 0 ? kindReapers : eng::randomInt(7, 10);
+        case Level::FREE_PANDA_CUBS: {
+            int cubs = 0;
+            for (int code : codes)
+                if (code == BubbleKind::PANDA || code == BubbleKind::HEXAGON_CAGE ||
+                    code == BubbleKind::BASE_CAGE)
+                    ++cubs;
+            return cubs;
+        }
+        case Level::ROTATING:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
 Bubble* Level::bubbleAt(int row, int column) const {
     if (row < 0 || row >= static_cast<int>(bubbleMatrix.size())) return nullptr;
     const auto& cells = bubbleMatrix[row];
@@ -78,25 +104,7 @@ void Level::fill_Bubble_Matrix(int) {
         }
     }
 
-    switch (gameType) {
-        case CLEAR_THE_TOP:
-            target = kindReapers > 0 ? kindReapers : eng::randomInt(7, 10);
-            break;
-        case FREE_PANDA_CUBS:
-            // The whole list counts, cells past the last complete row included.
-            target = 0;
-            for (int code : codes)
-                if (code == BubbleKind::PANDA || code == BubbleKind::HEXAGON_CAGE ||
-                    code == BubbleKind::BASE_CAGE)
-                    ++target;
-            break;
-        case ROTATING:
-            target = 1;
-            break;
-        default:
-            target = 0;
-            break;
-    }
+    target = targetOf(gameType, kindReapers, codes);
 
     movesLeft = LevelReadFromJson::totalMoves;
 

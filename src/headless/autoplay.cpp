@@ -336,6 +336,8 @@ void printLine(const std::string& line) {
 
 }  // namespace
 
+// Long on purpose: the process pool (start a child per try, read its line, reap it, keep the
+// results in task order) reads best as one loop.
 std::vector<AutoplayResult> playTries(
     const std::vector<AutoplayTask>& tasks, int jobs,
     const std::optional<std::pair<int, int>>& frame,
