@@ -17,6 +17,7 @@
 #include "engine/platform/user_default.h"
 #include "engine/scene/scene.h"
 #include "game/board_fixture.h"
+#include "play/game_screens.h"
 #include "play/scroll_level.h"
 #include "support/harness.h"
 
@@ -36,6 +37,12 @@ class PlayTest {
         eng::FileUtils::getInstance()->setAssetRoot(MQ_TEST_ASSETS);
         Bubble::resetStaticElements();
         Bubble::BubbleGrid_OriginX = 0;
+        // No screens above the level (a test before this one in the same process may have
+        // installed them): the offer would otherwise come up as a popup and take the taps.
+        GameScreens::levelSelection = nullptr;
+        GameScreens::pause = nullptr;
+        GameScreens::bonusOffer = nullptr;
+        GameScreens::result = nullptr;
         applyLaunchSettings();
         loadArt();
         LevelReadFromJson::readFromText(levelText(type, rows, moves), "test level");

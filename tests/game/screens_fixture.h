@@ -21,6 +21,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "screens/level_page.h"
 #include "screens/level_start.h"
 #include "support/harness.h"
 
@@ -70,6 +71,11 @@ class ScreensTest : public ::testing::Test {
             return true;
         });
         Bubble::resetStaticElements();
+        // The progress in memory as a fresh start has it: an empty store keeps what the tables
+        // hold, and a test before this one in the same process may have filled them.
+        LevelPage::levelStars.assign(LevelPage::total_levels, 0);
+        LevelPage::levelBestScores.assign(LevelPage::total_levels, 0);
+        LevelPage::unlockedLevelNo = 0;
         applyLaunchSettings();
         loadGameArt();
         DesktopHost::install();
