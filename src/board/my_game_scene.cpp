@@ -205,11 +205,7 @@ std::vector<int> MyGameScene::getBubbleTypeinMainbubbleMatrix() {
     for (int r = static_cast<int>(matrix.size()) - 1; r >= Bubble::rowOffset && r >= 0; --r) {
         for (Bubble* bubble : matrix[r]) {
             if (!bubble || bubble->isBursting) continue;
-            int colour = -1;
-            if (bubble->image_id >= 0 && bubble->image_id < 9)
-                colour = bubble->image_id;
-            else if (bubble->image_id >= 40)
-                colour = bubble->image_id - 10 * bubble->category;
+            const int colour = BubbleKind::colourOf(bubble->image_id, bubble->category);
             if (colour < 0) continue;
             if (std::find(colours.begin(), colours.end(), colour) == colours.end())
                 colours.push_back(colour);

@@ -11,6 +11,7 @@
 
 #include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
+#include "board/bubble_kinds.h"
 #include "board/grid_cells.h"
 #include "board/level.h"
 #include "board/level_read_from_json.h"
@@ -77,7 +78,7 @@ const std::vector<ShotPlanner::Target>& ShotPlanner::boardTargets() const {
             if (!b) continue;
             targets_.push_back({b->getPosition(),
                                 eng::Vec2(static_cast<float>(column), static_cast<float>(row)),
-                                b->image_id == 16});
+                                b->image_id == BubbleKind::GLASS});
         }
     }
     if (targets_.empty()) return targets_;

@@ -5,6 +5,7 @@
 
 #include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
+#include "board/bubble_kinds.h"
 #include "board/contact_masks.h"
 #include "board/grid_cells.h"
 #include "board/level_read_from_json.h"
@@ -149,7 +150,7 @@ eng::Vec2 HelloWorld::chk_Bubblescollision(Bubble* shot, const eng::Vec2&) {
             if (!grid || grid == shot) continue;
             // A thousandth of a point for the rounding of positions kept in floats.
             if (grid->getPosition().distance(p) > reach + 1e-3f) continue;
-            if (grid->image_id == 16) {
+            if (grid->image_id == BubbleKind::GLASS) {
                 // The shot flies on through it; it bursts once.
                 if (!grid->isBursting) {
                     grid->isBursting = true;
@@ -186,7 +187,8 @@ void HelloWorld::setPosition_InGrid(const eng::Vec2& hitCell, Bubble* shot) {
     const int hitColumn = static_cast<int>(hitCell.x);
     Bubble* hit = level->bubbleAt(hitRow, hitColumn);
     // 1. A hurdle knocks.
-    if (hit && hit->image_id == 10) SoundManager::shared().playSound(Sound::HitStoneBubble);
+    if (hit && hit->image_id == BubbleKind::HURDLE)
+        SoundManager::shared().playSound(Sound::HitStoneBubble);
     // 2. and 3. The cell under the shot's centre, nudged back toward the board.
     const eng::Vec2 p = positionIn(shot, board);
     eng::Vec2 cell = Bubble::getPosition_InGrid(p);
