@@ -133,6 +133,7 @@ std::size_t SdlRenderer::SpriteKeyHash::operator()(const SpriteKey& k) const {
 }
 
 void SdlRenderer::dropResampled(std::uint64_t textureSerial) {
+    premultiplied_.erase(textureSerial);
     for (auto it = resampled_.begin(); it != resampled_.end();) {
         if (it->first.texture == textureSerial) {
             resampledPixels_ -= (long long)it->first.shownW * it->first.shownH;
@@ -256,13 +257,129 @@ void SdlRenderer::toOutput(const PixelRect& r, int& x, int& y, int& w, int& h) c
 
 void SdlRenderer::setClip(const PixelRect* rect) {
     flush();
+    clipX0_ = clipY0_ = 0;
+    clipX1_ = clipY1_ = 1 << 30;
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
     SDL_Rect clip;
     toOutput(*rect, clip.x, clip.y, clip.w, clip.h);
+    clipX0_ = clip.x;
+    clipY0_ = clip.y;
+    clipX1_ = clip.x + clip.w;
+    clipY1_ = clip.y + clip.h;
     SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, bool rotated,
+                             const Size& size, const AffineTransform& t, Color4B tint,
+                             BlendMode blend, bool flipX) {
+    SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_);
+    if (!surface || surface->format->BytesPerPixel != 4 || std::fabs(t.determinant()) < 1e-9f)
+        return false;
+    const std::vector<std::uint8_t>& texels = texture.getPixels();
+    const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
+    if (texels.empty() || tw <= 0 || th <= 0 || tw > 32767 || th > 32767) return false;
+    const Rect box = t.apply(Rect(0, 0, size.width, size.height));
+    if (!(std::fabs(box.getMinX()) < 1e6f && std::fabs(box.getMaxX()) < 1e6f &&
+          std::fabs(box.getMinY()) < 1e6f && std::fabs(box.getMaxY()) < 1e6f))
+        return true;
+    const int x0 = std::max({0, clipX0_, int(std::floor(box.getMinX()))});
+    const int y0 = std::max({0, clipY0_, int(std::floor(box.getMinY()))});
+    const int x1 = std::min({surface->w, clipX1_, int(std::ceil(box.getMaxX())) + 1});
+    const int y1 = std::min({surface->h, clipY1_, int(std::ceil(box.getMaxY())) + 1});
+    if (x0 >= x1 || y0 >= y1) return true;
+    std::vector<std::uint8_t>& pre = premultiplied_[texture.getSerial()];
+    if (pre.size() != texels.size()) {
+        pre.resize(texels.size());
+        for (std::size_t i = 0; i < texels.size(); i += 4) {
+            const unsigned a = texels[i + 3];
+            for (int c = 0; c < 3; ++c) pre[i + c] = std::uint8_t((texels[i + c] * a + 127) / 255);
+            pre[i + 3] = std::uint8_t(a);
+        }
+    }
+    SDL_RenderFlush(renderer_);
+    // Output pixel -> quad coordinates (u right, v up) -> texel coordinates, both affine, in
+    // 16.16 fixed point: a pixel's coordinates are the row's start plus x steps, exactly.
+    const AffineTransform inv = t.inverse();
+    const float pw = sourceRect.size.width, ph = sourceRect.size.height;
+    const float qx = pw / size.width, qy = ph / size.height;
+    // Quad (u, v) -> upright picture (col, row): col = u qx (mirrored: pw - u qx), row = ph - v qy.
+    AffineTransform picture{flipX ? -qx : qx, 0, 0, -qy, flipX ? pw : 0, ph};
+    // Upright picture -> texel: stored turned, the column runs down and the row leftwards.
+    AffineTransform stored =
+        rotated ? AffineTransform{0, 1, -1, 0, sourceRect.origin.x + ph, sourceRect.origin.y}
+                : AffineTransform{1, 0, 0, 1, sourceRect.origin.x, sourceRect.origin.y};
+    const AffineTransform toTexel = stored.concat(picture).concat(inv);
+    const double one = 65536.0;
+    auto fixedOf = [&](double v) { return std::int64_t(std::llround(v * one)); };
+    const std::int64_t uA = fixedOf(inv.a), vB = fixedOf(inv.b);
+    const std::int64_t sA = fixedOf(toTexel.a), tB = fixedOf(toTexel.b);
+    const std::int64_t uMax = fixedOf(size.width), vMax = fixedOf(size.height);
+    // The stored region in the texture, for clamping samples to the frame's own pixels.
+    const float storedW = rotated ? ph : pw, storedH = rotated ? pw : ph;
+    const int sx0 = std::clamp(int(std::floor(sourceRect.origin.x)), 0, tw - 1);
+    const int sy0 = std::clamp(int(std::floor(sourceRect.origin.y)), 0, th - 1);
+    const int sx1 = std::clamp(int(std::ceil(sourceRect.origin.x + storedW)) - 1, sx0, tw - 1);
+    const int sy1 = std::clamp(int(std::ceil(sourceRect.origin.y + storedH)) - 1, sy0, th - 1);
+    // The tint, premultiplied, in 256ths.
+    const unsigned ta = tint.a + (tint.a >> 7);
+    const unsigned tr = (tint.r * ta) / 255, tg = (tint.g * ta) / 255, tb = (tint.b * ta) / 255;
+    const bool additive = blend == BlendMode::Additive;
+    const SDL_PixelFormat* f = surface->format;
+    const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
+    const Uint32 amask = f->Amask;
+    const std::size_t stride = std::size_t(tw) * 4;
+    for (int y = y0; y < y1; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                std::ptrdiff_t(y) * surface->pitch);
+        // At pixel centres (x + 0.5, y + 0.5); the row's values at x = 0.
+        const double py = double(y) + 0.5;
+        const std::int64_t u0 = fixedOf(inv.c * py + inv.tx + inv.a * 0.5);
+        const std::int64_t v0 = fixedOf(inv.d * py + inv.ty + inv.b * 0.5);
+        // Texel coordinates less half a texel: the bilinear taps' origin.
+        const std::int64_t s0 = fixedOf(toTexel.c * py + toTexel.tx + toTexel.a * 0.5 - 0.5);
+        const std::int64_t t0 = fixedOf(toTexel.d * py + toTexel.ty + toTexel.b * 0.5 - 0.5);
+        for (int x = x0; x < x1; ++x) {
+            const std::int64_t u = u0 + uA * x, v = v0 + vB * x;
+            if (u < 0 || v < 0 || u >= uMax || v >= vMax) continue;
+            const std::int64_t fs = s0 + sA * x, ft = t0 + tB * x;
+            const int ix = int(fs >> 16), iy = int(ft >> 16);
+            const unsigned wx = unsigned((fs >> 8) & 255), wy = unsigned((ft >> 8) & 255);
+            const int cx0 = std::clamp(ix, sx0, sx1), cx1 = std::clamp(ix + 1, sx0, sx1);
+            const int cy0 = std::clamp(iy, sy0, sy1), cy1 = std::clamp(iy + 1, sy0, sy1);
+            const std::uint8_t* p00 = &pre[std::size_t(cy0) * stride + std::size_t(cx0) * 4];
+            const std::uint8_t* p01 = &pre[std::size_t(cy0) * stride + std::size_t(cx1) * 4];
+            const std::uint8_t* p10 = &pre[std::size_t(cy1) * stride + std::size_t(cx0) * 4];
+            const std::uint8_t* p11 = &pre[std::size_t(cy1) * stride + std::size_t(cx1) * 4];
+            unsigned s[4];
+            for (int c = 0; c < 4; ++c) {
+                const unsigned top = p00[c] * (256 - wx) + p01[c] * wx;
+                const unsigned bottom = p10[c] * (256 - wx) + p11[c] * wx;
+                s[c] = (top * (256 - wy) + bottom * wy + 32768) >> 16;
+            }
+            const unsigned a = (s[3] * ta) >> 8;
+            if (a == 0) continue;
+            const unsigned sr = (s[0] * tr) >> 8, sg = (s[1] * tg) >> 8, sb = (s[2] * tb) >> 8;
+            const Uint32 d = row[x];
+            const unsigned dr = (d >> rs) & 255, dg = (d >> gs) & 255, db = (d >> bs) & 255;
+            unsigned r, g, b;
+            if (additive) {
+                r = std::min(255u, dr + sr);
+                g = std::min(255u, dg + sg);
+                b = std::min(255u, db + sb);
+            } else {
+                const unsigned k = 255 - a;
+                r = std::min(255u, sr + (dr * k + 127) / 255);
+                g = std::min(255u, sg + (dg * k + 127) / 255);
+                b = std::min(255u, sb + (db * k + 127) / 255);
+            }
+            row[x] = r << rs | g << gs | b << bs | amask;
+        }
+    }
+    ++drawCalls_;
+    return true;
 }
 
 void SdlRenderer::fill(const PixelRect& rect, Color4B color) {
@@ -381,6 +498,10 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
         }
         ++drawCalls_;
         return;
+    }
+    if (surfaceWindow_ && mode != SDL_BLENDMODE_NONE) {
+        flush();
+        if (drawTurned(texture, sourceRect, rotated, size, t, tint, blend, flipX)) return;
     }
     if (batchTexture_ != sdl || batchBlend_ != mode) flush();
     batchTexture_ = sdl;

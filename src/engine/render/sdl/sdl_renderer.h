@@ -60,6 +60,12 @@ class SdlRenderer : public Renderer {
 
   private:
     SDL_Texture* textureFor(const Texture2D& texture);
+    // A turned quad drawn straight into the window's surface in whole-number arithmetic (SDL's
+    // own triangles cost several times more per pixel); false when the surface's layout is not
+    // one it writes. A pixel comes out the same however the quad is clipped.
+    bool drawTurned(const Texture2D& texture, const Rect& sourceRect, bool rotated,
+                    const Size& size, const AffineTransform& t, Color4B tint, BlendMode blend,
+                    bool flipX);
     void flush();
     void startFrame(const AffineTransform& designToFrame);
     // A rectangle of frame pixels in the renderer's output pixels, whole pixels outwards.
@@ -74,6 +80,9 @@ class SdlRenderer : public Renderer {
     FrameMemory memory_;
     std::vector<PixelRect> damage_;
     bool bordersPending_ = true;
+    int clipX0_ = 0, clipY0_ = 0, clipX1_ = 1 << 30, clipY1_ = 1 << 30;  // output pixels
+    // Premultiplied copies of the pictures drawn turned, by serial.
+    std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> premultiplied_;
     struct Upload {
         SDL_Texture* texture = nullptr;
         // The picture resampled once to the display's scale, drawn 1:1 where a quad shows it
