@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/bubble.h"
+#include "board/bubble_kinds.h"
 #include "board/level.h"
 #include "board/level_read_from_json.h"
 #include "board/my_game_scene.h"
@@ -552,7 +553,7 @@ TEST_F(EffectsTest, EachKindBesideABombReactsItsOwnWay) {
         EXPECT_EQ(n->getName(), *c.name ? std::string(c.name) : before);
         EXPECT_EQ(static_cast<int>(scene_->debrisEffects.size()), c.pieces);
         EXPECT_EQ(scene_->collectedTargets, c.targets);
-        EXPECT_EQ(n->getPhysicsBody() != nullptr, c.code == 30);
+        EXPECT_EQ(n->getPhysicsBody() != nullptr, c.code == BubbleKind::PANDA);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
+#include "board/bubble_kinds.h"
 #include "board/level.h"
 #include "board/level_read_from_json.h"
 #include "board/my_game_scene.h"
@@ -423,7 +424,7 @@ TEST(RotateLevel, ZombieGroupOfFiveDissolvesFourDoesNot) {
         ASSERT_TRUE(play.untilShotEnds());
         int left = 0;
         for (const auto& line : play.level()->bubbleMatrix)
-            for (Bubble* b : line) left += (b && b->image_id == 14) ? 1 : 0;
+            for (Bubble* b : line) left += (b && b->image_id == BubbleKind::ZOMBIE) ? 1 : 0;
         // The shot is a zombie too: four stay, five go.
         EXPECT_EQ(left, zombies + 1 >= 5 ? 0 : zombies + 1);
     }
@@ -463,9 +464,9 @@ TEST(RotateLevel, EachZombieNeighbourTurnsTheShot) {
             if (b && b->image_id == 14 && b->row == 7) shot = b;
     ASSERT_NE(shot, nullptr);
     for (Bubble* n : layer->neighbour_BubblesList(shot->row, shot->column))
-        beside += (n && n->image_id == 14) ? 1 : 0;
+        beside += (n && n->image_id == BubbleKind::ZOMBIE) ? 1 : 0;
     for (const auto& line : play.level()->bubbleMatrix)
-        for (Bubble* b : line) zombies += (b && b->image_id == 14) ? 1 : 0;
+        for (Bubble* b : line) zombies += (b && b->image_id == BubbleKind::ZOMBIE) ? 1 : 0;
     EXPECT_EQ(beside, 2);
     EXPECT_EQ(sounds, 2);
     EXPECT_EQ(zombies, 4);
@@ -500,7 +501,7 @@ TEST(RotateLevel, GabrizAndReaperCageDoNotReactOnThisBoard) {
         ASSERT_TRUE(play.untilShotEnds());
         play.harness().stepSeconds(0.5);
         ASSERT_NE(play.at(8, 7), nullptr);
-        EXPECT_EQ(play.at(8, 7)->image_id, 32);
+        EXPECT_EQ(play.at(8, 7)->image_id, BubbleKind::REAPER);
         EXPECT_EQ(layer->collectedTargets, 0);
         // The hub, the reaper, its six cage cells and the shot.
         EXPECT_EQ(bubblesOnBoard(play.level()), 9);

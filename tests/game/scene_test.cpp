@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "board/bubble_kinds.h"
 #include "board/grid_cells.h"
 #include "engine/input/event_listener_touch_one_by_one.h"
 #include "engine/physics/physics_body.h"
@@ -92,7 +93,7 @@ TEST(SceneShot, FliesThroughACodeSixteenBubbleAndBurstsIt) {
     HelloWorld* scene = t.layer();
     ASSERT_TRUE(scene);
     Bubble* glass = t.at(5, 1);
-    ASSERT_TRUE(glass && glass->image_id == 16);
+    ASSERT_TRUE(glass && glass->image_id == BubbleKind::GLASS);
     Bubble* shot = flyingShot(scene, glass->getPosition() + eng::Vec2(0, -10));
     EXPECT_TRUE(GridCells::isNoCell(scene->chk_Bubblescollision(shot, eng::Vec2())));
     EXPECT_TRUE(glass->isBursting);
