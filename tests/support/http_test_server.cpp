@@ -108,9 +108,27 @@ bool HttpTestServer::waitForClientToLeave() {
 }
 
 std::string HttpTestServer::refusingUrl() {
-    int port = 0;
-    int fd = listenOnLoopback(port);
-    ::close(fd);  // nothing listens there now
+    // A port bound for the rest of the process but never listened on: connections to it are
+    // refused, and no other process (a test running beside this one) can take it meanwhile, as
+    // it could a port closed again at once.
+    static int held = -1;
+    static int port = 0;
+    if (held < 0) {
+        held = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (held < 0) throw std::runtime_error("test server: no socket");
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        socklen_t length = sizeof address;
+        if (::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ::close(held);
+            held = -1;
+            throw std::runtime_error("test server: cannot bind on 127.0.0.1");
+        }
+        port = ntohs(address.sin_port);
+    }
     return "http://127.0.0.1:" + std::to_string(port) + "/settings.json";
 }
 
