@@ -224,6 +224,7 @@ TEST(UserDefault, DataDirectoryFollowsTheOverrideThenXdgThenHome) {
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     const char* oldHome = std::getenv("HOME");
     std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+    UserDefault::setDataDirectory("");  // an earlier test in this process may have set one
 
     ::setenv("HOME", "/home/player", 1);
     ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
