@@ -9,6 +9,8 @@
 # Emscripten and library versions, so only the first run pays for the builds.
 #   scripts/web-deps.sh            install what is missing, build the prefix if needed, print it
 #   scripts/web-deps.sh --check    print the prefix if it is complete, else fail (installs nothing)
+# Exit status: 0 ready, 3 what is needed cannot be installed here (no root or sudo, no package
+# archive), 1 anything else (a library that does not build).
 set -euo pipefail
 
 mode=${1:-}
@@ -43,19 +45,19 @@ fi
 
 # The packages: the toolchain, the browser, what `apt-get source` needs, and the native
 # libraries whose versions name the sources (install-deps.sh installs those for the desktop).
-"$here/install-deps.sh"
+"$here/install-deps.sh" || exit 3
 packages=(emscripten binaryen chromium dpkg-dev python3 xz-utils)
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
   if [ -n "$sudo" ] && ! command -v sudo >/dev/null 2>&1; then
     say "need root or sudo to install: ${missing[*]}"
-    exit 1
+    exit 3
   fi
   say "installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq >/dev/null
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  $sudo apt-get update -qq >/dev/null || exit 3
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || exit 3
 fi
 
 prefix="$cache_root/$(key)"
@@ -67,6 +69,10 @@ fi
 # Source packages need deb-src lines: the same archives and suites as the deb lines.
 have_src() { apt-get source --print-uris -qq libsdl2 >/dev/null 2>&1; }
 if ! have_src; then
+  if [ -n "$sudo" ] && ! command -v sudo >/dev/null 2>&1; then
+    say "need root or sudo to add deb-src entries"
+    exit 3
+  fi
   src_list=/etc/apt/sources.list.d/marrowquintel-deb-src.sources
   say "adding deb-src entries ($src_list)"
   tmp=$(mktemp)
@@ -82,7 +88,7 @@ if ! have_src; then
   fi
   [ -s "$tmp" ] && $sudo cp "$tmp" "$src_list" && $sudo chmod 644 "$src_list"
   rm -f "$tmp"
-  $sudo apt-get update -qq >/dev/null
+  $sudo apt-get update -qq >/dev/null || exit 3
 fi
 
 work=$(mktemp -d)
@@ -99,24 +105,30 @@ fetch() {  # source package, binary package whose version it must have
   v=$(version_of "$2")
   say "fetching source $1 $v"
   (cd "$work" && apt-get source -qq --only-source "$1=$v" >/dev/null 2>&1) ||
-    (cd "$work" && apt-get source -qq --only-source "$1" >/dev/null)
+    (cd "$work" && apt-get source -qq --only-source "$1" >/dev/null) || {
+    say "cannot fetch the source package $1"
+    exit 3
+  }
 }
 
 build() {  # source directory, cmake options...
   local src=$1
   shift
   say "building $(basename "$src")"
+  local started=$SECONDS
   emcmake cmake -S "$src" -B "$src/build-web" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_PREFIX_PATH="$stage" -DCMAKE_FIND_ROOT_PATH="$stage" \
     "$@" >"$work/$(basename "$src").log" 2>&1 || {
     tail -30 "$work/$(basename "$src").log" >&2
     return 1
   }
+  local configured=$SECONDS
   cmake --build "$src/build-web" -j "$jobs" >>"$work/$(basename "$src").log" 2>&1 &&
     cmake --install "$src/build-web" >>"$work/$(basename "$src").log" 2>&1 || {
     tail -30 "$work/$(basename "$src").log" >&2
     return 1
   }
+  say "  configured in $((configured - started)) s, built in $((SECONDS - configured)) s"
 }
 
 fetch libsdl2 libsdl2-dev
@@ -125,8 +137,14 @@ fetch chipmunk libchipmunk-dev
 fetch pugixml libpugixml-dev
 
 # SDL2: video, events, audio and timers are what the game uses; the rest is left out, and so are
-# the threads the page has none of.
-build "$(ls -d "$work"/libsdl2-2*/)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+# the threads the page has none of. Its configure step runs some 160 compiler checks, most of the
+# time of this script: for the SDL2 and Emscripten of Debian 12 their results are known and
+# loaded instead (web/sdl2-checks-emscripten.cmake; the same SDL_config.h comes out).
+sdl_seed=()
+if [ "$(version_of libsdl2-dev)" = "2.26.5+dfsg-1" ] && [ "$(version_of emscripten)" = "3.1.6~dfsg-5" ]; then
+  sdl_seed=(-C "$here/../web/sdl2-checks-emscripten.cmake")
+fi
+build "$(ls -d "$work"/libsdl2-2*/)" "${sdl_seed[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_THREADS=OFF -DSDL_HAPTIC=OFF -DSDL_JOYSTICK=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF \
   -DSDL_POWER=OFF -DSDL_FILESYSTEM=ON -DSDL_LOCALE=OFF -DSDL_MISC=OFF
 # SDL2_mixer: WAV, Ogg (its own stb_vorbis) and MP3 (its own dr_mp3), the game's three formats.
