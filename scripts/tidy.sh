@@ -11,8 +11,10 @@ command -v run-clang-tidy >/dev/null || { echo "tidy: clang-tidy is missing (scr
 if [ $# -gt 0 ]; then files=("$@"); else mapfile -t files < <(git ls-files 'src/*.cpp'); fi
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-# GCC-only warning flags of the build are unknown to clang; colours are stripped.
+# GCC-only warning flags of the build are unknown to clang, and RapidJSON's iterators trip
+# clang's C++20 reversed-operator warning; colours are stripped.
 run-clang-tidy -quiet -p build/debug -j "${TIDY_JOBS:-8}" -extra-arg=-Wno-unknown-warning-option \
+    -extra-arg=-Wno-ambiguous-reversed-operator \
     "${files[@]}" 2>/dev/null | sed -E 's/\x1b\[[0-9;]*m//g' >"$out" || true
 grep -E '^/.*(warning|error):' "$out" | sort -u | sed "s#^$PWD/##" || true
 echo "-- findings per check:"
