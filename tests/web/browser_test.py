@@ -103,6 +103,7 @@ class Browser:
                 "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--no-first-run", "--disable-quic",
                 "--disable-default-apps", "--mute-audio", "--window-size=720,960",
+                "--disable-crash-reporter", "--disable-breakpad",
                 "--user-data-dir=" + profile, "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
@@ -111,11 +112,15 @@ class Browser:
             os.dup2(to_child_r, 3)
             os.dup2(from_child_w, 4)
 
-        self.proc = subprocess.Popen(args, pass_fds=(3, 4), preexec_fn=wire,
+        # Its crash handler would start in a session of its own, outside the group that close()
+        # ends, and keep reports in the home folder: neither is wanted of a test.
+        env = dict(os.environ, HOME=profile, XDG_CONFIG_HOME=profile, XDG_CACHE_HOME=profile)
+        self.proc = subprocess.Popen(args, pass_fds=(3, 4), preexec_fn=wire, env=env,
                                      start_new_session=True, stdout=subprocess.DEVNULL,
                                      stderr=open(os.path.join(profile, "chromium.log"), "w"))
         os.close(to_child_r)
         os.close(from_child_w)
+        self.profile = profile
         self.buffer = b""
         self.next_id = 0
         self.events = []
@@ -231,6 +236,15 @@ class Browser:
             except ProcessLookupError:
                 break
             time.sleep(0.05)
+        # Its crash handlers leave the group (a session of their own); they are known by this
+        # run's own profile folder in their command line.
+        for pid in os.listdir("/proc"):
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    if self.profile.encode() in f.read():
+                        os.kill(int(pid), signal.SIGKILL)
+            except (OSError, ValueError):
+                pass
         os.close(self.to_child)
         os.close(self.from_child)
 
