@@ -38,7 +38,7 @@ int hexDistance(int c1, int r1, int c2, int r2) {
 }
 
 struct Maker {
-    const LevelSpec& spec;
+    const LevelEntry& entry;
     LevelRng rng;
     int rows = 0, columns = 0;
     Cells cells;
@@ -46,8 +46,8 @@ struct Maker {
     std::vector<std::vector<bool>> reserved;  // a special, or a cell a big cage covers
     std::vector<int> palette;
 
-    Maker(const LevelSpec& s, unsigned attempt)
-        : spec(s),
+    Maker(const LevelEntry& s, unsigned attempt)
+        : entry(s),
           rng((static_cast<std::uint64_t>(s.seed) << 20) ^ static_cast<std::uint64_t>(s.level) ^
               (static_cast<std::uint64_t>(attempt) << 44)) {}
 
@@ -57,13 +57,13 @@ struct Maker {
     }
     // The mirror of a cell on a scrolling board (left and right halves alike).
     int mirror(int r, int c) const { return (r % 2 == 0 ? 10 : 9) - c; }
-    bool symmetric() const { return spec.type != 3; }
+    bool symmetric() const { return entry.type != 3; }
 
     void choosePalette(bool needsColourZero) {
         std::vector<int> all = {1, 2, 3, 4, 5, 6, 7, 8, 9};
         for (int i = 0; i + 1 < static_cast<int>(all.size()); ++i)
             std::swap(all[i], all[i + rng.below(static_cast<int>(all.size()) - i)]);
-        const int n = std::clamp(spec.colours, 2, 9);
+        const int n = std::clamp(entry.colours, 2, 9);
         palette.assign(all.begin(), all.begin() + n);
         if (needsColourZero && std::find(palette.begin(), palette.end(), 9) == palette.end())
             palette.back() = 9;
@@ -73,8 +73,8 @@ struct Maker {
         content.assign(rows, std::vector<bool>(columns, false));
         reserved.assign(rows, std::vector<bool>(columns, false));
         cells.assign(rows, std::vector<int>(columns, kEmpty));
-        if (spec.type == 3) {
-            const int radius = std::clamp(spec.size, 2, 4), hubRow = radius + 1;
+        if (entry.type == 3) {
+            const int radius = std::clamp(entry.size, 2, 4), hubRow = radius + 1;
             const bool ragged = rng.chance(50);
             for (int r = 1; r < rows - 1; ++r)
                 for (int c = 4; c <= 12; ++c) {
@@ -143,7 +143,7 @@ struct Maker {
             for (int c = 0; c < columns; ++c) {
                 if (!plain(r, c)) continue;
                 if (symmetric() && c > mirror(r, c)) continue;
-                if (spec.type == 3 && hexDistance(c, r, 8, std::clamp(spec.size, 2, 4) + 1) < 2)
+                if (entry.type == 3 && hexDistance(c, r, 8, std::clamp(entry.size, 2, 4) + 1) < 2)
                     continue;
                 free.push_back({r, c});
             }
@@ -215,8 +215,8 @@ struct Maker {
             held[r][c] = true;
             queue.push_back({r, c});
         };
-        if (spec.type == 3) {
-            hold(std::clamp(spec.size, 2, 4) + 1, 8);
+        if (entry.type == 3) {
+            hold(std::clamp(entry.size, 2, 4) + 1, 8);
         } else {
             for (int c = 0; c < columns; ++c) hold(0, c);
         }
@@ -233,43 +233,43 @@ struct Maker {
     bool make(Board* board, std::string* error) {
         std::vector<const SpecialKind*> kinds;
         bool reaper = false;
-        for (const std::string& name : spec.kinds) {
+        for (const std::string& name : entry.kinds) {
             const SpecialKind* kind = findKind(name);
             if (!kind) {
                 *error = "no special kind \"" + name + "\"";
                 return false;
             }
-            if (!kindFits(*kind, spec.type)) {
+            if (!kindFits(*kind, entry.type)) {
                 *error = std::string("kind ") + kind->name +
-                         " does not belong on a level of type " + std::to_string(spec.type);
+                         " does not belong on a level of type " + std::to_string(entry.type);
                 return false;
             }
             kinds.push_back(kind);
             reaper = reaper || kind->code == 32;
         }
-        if (spec.type == 3) {
-            rows = 2 * std::clamp(spec.size, 2, 4) + 3;
+        if (entry.type == 3) {
+            rows = 2 * std::clamp(entry.size, 2, 4) + 3;
             columns = 15;
         } else {
-            rows = std::clamp(spec.size, 3, 14) + 1;
+            rows = std::clamp(entry.size, 3, 14) + 1;
             columns = 11;
         }
         choosePalette(reaper);
         shape();
         fill();
-        const int bubbleRows = spec.type == 3 ? rows - 1 : rows - 1;
-        if (spec.type == 3) put(std::clamp(spec.size, 2, 4) + 1, 8, kHub);
+        const int bubbleRows = entry.type == 3 ? rows - 1 : rows - 1;
+        if (entry.type == 3) put(std::clamp(entry.size, 2, 4) + 1, 8, kHub);
         // The goal's own bubbles first: the cubs of a free-the-cubs board sit in its lower half.
         bool cages = false;
         for (const SpecialKind* k : kinds) cages = cages || k->code == 31 || k->code == 33;
-        if (spec.type == 2) {
-            const int cubs = cages ? (kinds.size() > 1 ? 1 : 0) : 2 + spec.size / 4 + rng.below(2);
+        if (entry.type == 2) {
+            const int cubs = cages ? (kinds.size() > 1 ? 1 : 0) : 2 + entry.size / 4 + rng.below(2);
             for (int i = 0; i < cubs; i += symmetric() ? 2 : 1)
                 if (!placeSmall(nullptr, kPanda, bubbleRows / 2, bubbleRows - 1)) break;
         }
         for (const SpecialKind* k : kinds) {
             if (k->code == 31 || k->code == 33 || k->code == 32) {
-                const int count = spec.size >= 9 && rng.chance(40) ? 2 : 1;
+                const int count = entry.size >= 9 && rng.chance(40) ? 2 : 1;
                 for (int i = 0; i < count; ++i)
                     if (!placeBig(k->code) && i == 0) {
                         *error = std::string("no room for a ") + k->name;
@@ -277,7 +277,7 @@ struct Maker {
                     }
                 continue;
             }
-            const int pairs = 1 + spec.size / 5 + rng.below(2);
+            const int pairs = 1 + entry.size / 5 + rng.below(2);
             for (int i = 0; i < pairs; ++i)
                 if (!placeSmall(k, k->code, 1, bubbleRows - 1) && i == 0) {
                     *error = std::string("no room for ") + k->name;
@@ -286,7 +286,7 @@ struct Maker {
         }
         keepConnected();
 
-        board->type = spec.type;
+        board->type = entry.type;
         board->columns = columns;
         board->cells = cells;
         int reapers = 0, goals = 0;
@@ -295,12 +295,12 @@ struct Maker {
                 if (v == 32) ++reapers;
                 if (v == 30 || v == 31 || v == 33) ++goals;
             }
-        board->target = spec.type == 3 ? 1 : spec.type == 2 ? goals : (reapers > 0 ? reapers : 7);
-        if (spec.type == 2 && goals == 0) {
+        board->target = entry.type == 3 ? 1 : entry.type == 2 ? goals : (reapers > 0 ? reapers : 7);
+        if (entry.type == 2 && goals == 0) {
             *error = "a free-the-cubs board without a cub or a cage";
             return false;
         }
-        if (spec.type == 1 && reaper && reapers == 0) {
+        if (entry.type == 1 && reaper && reapers == 0) {
             *error = "the reapers were cut off";
             return false;
         }
@@ -308,8 +308,9 @@ struct Maker {
     }
 };
 
-bool readHandmade(const LevelSpec& spec, const std::string& dir, Board* board, std::string* error) {
-    const std::string path = dir + "/levelData" + std::to_string(spec.handmade()) + ".json";
+bool readHandmade(const LevelEntry& entry, const std::string& dir, Board* board,
+                  std::string* error) {
+    const std::string path = dir + "/levelData" + std::to_string(entry.handmade()) + ".json";
     std::ifstream in(path);
     if (!in) {
         *error = "no hand-made board " + path;
@@ -335,7 +336,7 @@ bool readHandmade(const LevelSpec& spec, const std::string& dir, Board* board, s
     }
     board->target = d.HasMember("target") && d["target"].IsInt() ? d["target"].GetInt() : 0;
     board->moves = d.HasMember("move") && d["move"].IsInt() ? d["move"].GetInt() : 0;
-    if (board->type != spec.type) {
+    if (board->type != entry.type) {
         *error = "the hand-made board " + path + " is of another level type";
         return false;
     }
@@ -344,21 +345,21 @@ bool readHandmade(const LevelSpec& spec, const std::string& dir, Board* board, s
 
 }  // namespace
 
-bool makeBoard(const LevelSpec& spec, const std::string& handmadeDir, Board* board,
+bool makeBoard(const LevelEntry& entry, const std::string& handmadeDir, Board* board,
                std::string* error) {
-    if (spec.type < 1 || spec.type > 3) {
-        *error = "level type " + std::to_string(spec.type) + " is none of 1, 2 and 3";
+    if (entry.type < 1 || entry.type > 3) {
+        *error = "level type " + std::to_string(entry.type) + " is none of 1, 2 and 3";
         return false;
     }
-    if (spec.handmade() > 0) return readHandmade(spec, handmadeDir, board, error);
+    if (entry.handmade() > 0) return readHandmade(entry, handmadeDir, board, error);
     // A board the shape and the kinds cannot fill is drawn again, from the next attempt of the
     // same seed: the description still says all there is.
     std::string why;
     for (unsigned attempt = 0; attempt < 16; ++attempt) {
-        Maker maker(spec, attempt);
+        Maker maker(entry, attempt);
         if (maker.make(board, &why)) return true;
     }
-    *error = "level " + std::to_string(spec.level) + ": " + why;
+    *error = "level " + std::to_string(entry.level) + ": " + why;
     return false;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "level_spec.h"
+#include "level_entry.h"
 
 // A level's board as its file holds it: file values row by row (0 empty, 9 colour 0).
 struct Board {
@@ -16,7 +16,7 @@ struct Board {
 
 // Draws the board of a level from its description line: a hand-made one is read from
 // `handmadeDir`. False with `error` when the line cannot make a board.
-bool makeBoard(const LevelSpec& spec, const std::string& handmadeDir, Board* board,
+bool makeBoard(const LevelEntry& entry, const std::string& handmadeDir, Board* board,
                std::string* error);
 
 // The level file: the layout the hand-made files use, one board row a line.

@@ -54,10 +54,10 @@ std::vector<std::string> kindsOnBoard(const Board& board) {
 
 }  // namespace
 
-std::vector<LevelSpec> planCurve(const std::string& handmadeDir) {
+std::vector<LevelEntry> planCurve(const std::string& handmadeDir) {
     using level_curve::Role;
     LevelRng rng(0x6d61727277);
-    std::vector<LevelSpec> levels;
+    std::vector<LevelEntry> levels;
     std::set<std::string> introduced;
     std::vector<std::string> order;  // kinds in the order introduced
 
@@ -73,7 +73,7 @@ std::vector<LevelSpec> planCurve(const std::string& handmadeDir) {
     };
     std::vector<Handmade> handmade;
     for (int n = 1; n <= 24; ++n) {
-        LevelSpec probe;
+        LevelEntry probe;
         probe.kinds = {"handmade-" + std::to_string(n)};
         Board board;
         std::string error;
@@ -95,82 +95,82 @@ std::vector<LevelSpec> planCurve(const std::string& handmadeDir) {
         const int page = level_curve::pageOf(level);
         const int place = (level - 1) % level_curve::kLevelsPerPage + 1;
         const Role role = level_curve::roleOf(level);
-        LevelSpec spec;
-        spec.level = level;
-        spec.type = kTypeByPlace[place - 1];
-        spec.seed = static_cast<unsigned>(level) * 100;
+        LevelEntry entry;
+        entry.level = level;
+        entry.type = kTypeByPlace[place - 1];
+        entry.seed = static_cast<unsigned>(level) * 100;
 
         // The first three levels are the first three hand-made ones, one of each type.
         if (level <= 3) {
             const Handmade& h = handmade[level - 1];
-            spec.type = h.type;
-            spec.kinds = {"handmade-" + std::to_string(h.number)};
-            spec.size = h.rows;
-            spec.colours = h.colours;
-            spec.moves = h.moves;
+            entry.type = h.type;
+            entry.kinds = {"handmade-" + std::to_string(h.number)};
+            entry.size = h.rows;
+            entry.colours = h.colours;
+            entry.moves = h.moves;
             handmade[level - 1].placed = true;
-            levels.push_back(spec);
+            levels.push_back(entry);
             continue;
         }
 
         const Introduction* intro = introductionAt(level);
         if (intro) {
-            spec.type = intro->type;
-            spec.kinds = {intro->kind};
+            entry.type = intro->type;
+            entry.kinds = {intro->kind};
             introduced.insert(intro->kind);
             order.push_back(intro->kind);
         } else if (role == Role::Normal && page >= 2 && !introductionAt(level - 1)) {
             // A hand-made board whose kinds are all known by now keeps its place here, once the
             // curve's own boards have grown about as big: two pages a row past six.
             for (Handmade& h : handmade) {
-                if (h.placed || h.type != spec.type) continue;
+                if (h.placed || h.type != entry.type) continue;
                 if (page < 1 + 2 * (h.rows - 6)) continue;
                 bool known = true;
                 for (const std::string& k : h.kinds) known = known && introduced.count(k) > 0;
                 if (!known) continue;
                 h.placed = true;
-                spec.kinds = {"handmade-" + std::to_string(h.number)};
-                spec.size = h.rows;
-                spec.colours = h.colours;
-                spec.moves = h.moves;
+                entry.kinds = {"handmade-" + std::to_string(h.number)};
+                entry.size = h.rows;
+                entry.colours = h.colours;
+                entry.moves = h.moves;
                 break;
             }
         }
-        if (spec.handmade() == 0 && !intro) {
+        if (entry.handmade() == 0 && !intro) {
             // The kinds known, the newest first after its introduction.
             std::vector<std::string> fitting;
             for (const std::string& k : order)
-                if (kindFits(*findKind(k), spec.type)) fitting.push_back(k);
+                if (kindFits(*findKind(k), entry.type)) fitting.push_back(k);
             int wanted = std::min<int>(kindsFor(page, rng), static_cast<int>(fitting.size()));
             if (introductionAt(level - 1) &&
-                kindFits(*findKind(introductionAt(level - 1)->kind), spec.type)) {
-                spec.kinds.push_back(introductionAt(level - 1)->kind);
+                kindFits(*findKind(introductionAt(level - 1)->kind), entry.type)) {
+                entry.kinds.push_back(introductionAt(level - 1)->kind);
                 wanted = std::max(wanted, 1);
             }
-            while (static_cast<int>(spec.kinds.size()) < wanted) {
+            while (static_cast<int>(entry.kinds.size()) < wanted) {
                 const std::string& k = fitting[rng.below(static_cast<int>(fitting.size()))];
-                if (std::find(spec.kinds.begin(), spec.kinds.end(), k) == spec.kinds.end())
-                    spec.kinds.push_back(k);
+                if (std::find(entry.kinds.begin(), entry.kinds.end(), k) == entry.kinds.end())
+                    entry.kinds.push_back(k);
             }
         }
-        if (spec.handmade() == 0) {
+        if (entry.handmade() == 0) {
             const int step = role == Role::Hard ? 1 : role == Role::Breather ? -1 : 0;
-            if (spec.type == 3) {
+            if (entry.type == 3) {
                 const int radius = page <= 4 ? 2 + rng.below(2) : page <= 10 ? 3 : 3 + rng.below(2);
-                spec.size = std::clamp(radius + step, 2, 4);
+                entry.size = std::clamp(radius + step, 2, 4);
             } else {
                 const int rows = 5 + (page - 1) * 6 / 17 + rng.below(3) - 1 + step;
-                spec.size = std::clamp(rows, spec.type == 2 ? 6 : 4, 12);
+                entry.size = std::clamp(rows, entry.type == 2 ? 6 : 4, 12);
             }
             const int colours = page == 1    ? 3
                                 : page <= 3  ? 3 + rng.below(2)
                                 : page <= 7  ? 4
                                 : page <= 12 ? 5
                                              : 5 + rng.below(2);
-            spec.colours = std::clamp(colours + step, 3, 7);
-            spec.moves = spec.type == 3 ? 20 : 8 + spec.size * 3;
+            entry.colours = std::clamp(colours + step, 3, 7);
+            entry.moves = entry.type == 3 ? 20 : 8 + entry.size * 3;
         }
-        levels.push_back(spec);
+        levels.push_back(entry);
     }
     return levels;
 }

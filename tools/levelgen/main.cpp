@@ -29,7 +29,7 @@
 #include "engine/platform/user_default.h"
 #include "headless/autoplay.h"
 #include "headless/level_curve.h"
-#include "level_spec.h"
+#include "level_entry.h"
 #include "tuner.h"
 
 namespace {
@@ -90,26 +90,26 @@ bool readText(const std::string& path, std::string* text) {
 }
 
 // Every level's file text; false (reported) when a line makes no board or two levels share one.
-bool drawAll(const Options& o, const std::vector<LevelSpec>& levels,
+bool drawAll(const Options& o, const std::vector<LevelEntry>& levels,
              std::vector<std::pair<int, std::string>>* files) {
     std::set<std::string> boards;
     bool ok = true;
-    for (const LevelSpec& spec : levels) {
+    for (const LevelEntry& entry : levels) {
         Board board;
         std::string error;
-        if (!makeBoard(spec, o.handmade, &board, &error)) {
-            std::fprintf(stderr, "mq_levelgen: level %d: %s\n", spec.level, error.c_str());
+        if (!makeBoard(entry, o.handmade, &board, &error)) {
+            std::fprintf(stderr, "mq_levelgen: level %d: %s\n", entry.level, error.c_str());
             ok = false;
             continue;
         }
-        const std::string text = levelFileText(board, spec.moves);
+        const std::string text = levelFileText(board, entry.moves);
         const std::string cells = levelFileText(board, 0);
         if (!boards.insert(cells).second) {
             std::fprintf(stderr, "mq_levelgen: level %d has the board of an earlier level\n",
-                         spec.level);
+                         entry.level);
             ok = false;
         }
-        if (wanted(o, spec.level)) files->push_back({spec.level, text});
+        if (wanted(o, entry.level)) files->push_back({entry.level, text});
     }
     return ok;
 }
@@ -126,10 +126,10 @@ void setUpPlayer() {
     eng::UserDefault::setDataDirectory(store);
 }
 
-int quickProof(const Options& o, const std::vector<LevelSpec>& levels) {
+int quickProof(const Options& o, const std::vector<LevelEntry>& levels) {
     setUpPlayer();
     std::vector<AutoplayTask> tasks;
-    for (const LevelSpec& s : levels)
+    for (const LevelEntry& s : levels)
         if (level_curve::pageOf(s.level) == o.page || (o.page == 0 && wanted(o, s.level)))
             tasks.push_back({fileOf(o.out, s.level), static_cast<unsigned>(s.win > 0 ? s.win : 1)});
     if (tasks.empty()) return usage("no level to prove");
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::vector<LevelSpec> levels;
+    std::vector<LevelEntry> levels;
     if (!readDescription(o.description, &levels, &error)) {
         std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
         return 1;
@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
         t.tries = std::max(o.tries, o.proofTries);
         t.jobs = o.jobs;
         std::vector<int> which;
-        for (const LevelSpec& s : levels)
+        for (const LevelEntry& s : levels)
             if (wanted(o, s.level)) which.push_back(s.level);
         const std::vector<int> unfit = tuneLevels(levels, which, t);
         std::filesystem::remove_all(t.workDir);

@@ -18,12 +18,12 @@ namespace {
 // outside is drawn again instead. A rotating board, smaller, asks for fewer; a hand-made board
 // may keep the moves it shipped with.
 constexpr int kFewestMoves = 8;
-int mostMoves(const LevelSpec& spec, const std::string& handmadeDir) {
-    int most = spec.type == 3 ? 45 : 70;
-    if (spec.handmade() > 0) {
+int mostMoves(const LevelEntry& entry, const std::string& handmadeDir) {
+    int most = entry.type == 3 ? 45 : 70;
+    if (entry.handmade() > 0) {
         Board board;
         std::string error;
-        if (makeBoard(spec, handmadeDir, &board, &error)) most = std::max(most, board.moves);
+        if (makeBoard(entry, handmadeDir, &board, &error)) most = std::max(most, board.moves);
     }
     return most;
 }
@@ -31,7 +31,7 @@ constexpr int kMostRounds = 40;
 constexpr int kMostSeeds = 12;
 
 struct Search {
-    LevelSpec* spec = nullptr;
+    LevelEntry* entry = nullptr;
     int tooHard = 0;        // most moves known to win too seldom
     int tooEasy = 1 << 20;  // fewest moves known to win too often
     int rounds = 0, seeds = 0;
@@ -49,31 +49,31 @@ bool writeText(const std::string& path, const std::string& text) {
 }
 
 // A hand-made board that cannot be fitted: a drawn board with the same kinds takes its place.
-void replaceHandmade(LevelSpec& spec, const std::string& handmadeDir) {
+void replaceHandmade(LevelEntry& entry, const std::string& handmadeDir) {
     Board board;
     std::string error;
-    makeBoard(spec, handmadeDir, &board, &error);
+    makeBoard(entry, handmadeDir, &board, &error);
     std::set<std::string> names;
     for (const auto& row : board.cells)
         for (int v : row)
             if (const SpecialKind* k = kindOfValue(v))
-                if (kindFits(*k, spec.type)) names.insert(k->name);
-    spec.kinds.assign(names.begin(), names.end());
-    if (spec.kinds.size() > 3) spec.kinds.resize(3);
-    spec.seed = static_cast<unsigned>(spec.level) * 100;
-    spec.size =
-        std::clamp(spec.type == 3 ? 3 : spec.size, spec.type == 3 ? 2 : 4, spec.type == 3 ? 4 : 12);
+                if (kindFits(*k, entry.type)) names.insert(k->name);
+    entry.kinds.assign(names.begin(), names.end());
+    if (entry.kinds.size() > 3) entry.kinds.resize(3);
+    entry.seed = static_cast<unsigned>(entry.level) * 100;
+    entry.size = std::clamp(entry.type == 3 ? 3 : entry.size, entry.type == 3 ? 2 : 4,
+                            entry.type == 3 ? 4 : 12);
 }
 
 // The board moves on to its next seed and the search starts again about the same moves.
 bool reseed(Search& s, const TuneOptions& o) {
     if (++s.seeds > kMostSeeds) return false;
-    if (s.spec->handmade() > 0) {
+    if (s.entry->handmade() > 0) {
         std::fprintf(stderr, "levelgen: level %d: the hand-made board fits no moves; drawn anew\n",
-                     s.spec->level);
-        replaceHandmade(*s.spec, o.handmadeDir);
+                     s.entry->level);
+        replaceHandmade(*s.entry, o.handmadeDir);
     } else {
-        ++s.spec->seed;
+        ++s.entry->seed;
     }
     s.tooHard = 0;
     s.tooEasy = 1 << 20;
@@ -82,16 +82,16 @@ bool reseed(Search& s, const TuneOptions& o) {
 
 }  // namespace
 
-std::vector<int> tuneLevels(std::vector<LevelSpec>& levels, const std::vector<int>& which,
+std::vector<int> tuneLevels(std::vector<LevelEntry>& levels, const std::vector<int>& which,
                             const TuneOptions& o) {
     std::vector<Search> searches;
     const std::set<int> wanted(which.begin(), which.end());
-    for (LevelSpec& spec : levels) {
-        if (!wanted.count(spec.level)) continue;
+    for (LevelEntry& entry : levels) {
+        if (!wanted.count(entry.level)) continue;
         Search s;
-        s.spec = &spec;
-        s.file = fileFor(o, spec.level);
-        spec.moves = std::clamp(spec.moves, kFewestMoves, mostMoves(spec, o.handmadeDir));
+        s.entry = &entry;
+        s.file = fileFor(o, entry.level);
+        entry.moves = std::clamp(entry.moves, kFewestMoves, mostMoves(entry, o.handmadeDir));
         searches.push_back(s);
     }
     std::vector<int> failed;
@@ -102,11 +102,11 @@ std::vector<int> tuneLevels(std::vector<LevelSpec>& levels, const std::vector<in
             if (s.done || s.failed) continue;
             Board board;
             std::string error;
-            while (!makeBoard(*s.spec, o.handmadeDir, &board, &error)) {
+            while (!makeBoard(*s.entry, o.handmadeDir, &board, &error)) {
                 if (!reseed(s, o)) break;
             }
-            if (board.cells.empty() || !writeText(s.file, levelFileText(board, s.spec->moves))) {
-                std::fprintf(stderr, "levelgen: level %d: %s\n", s.spec->level, error.c_str());
+            if (board.cells.empty() || !writeText(s.file, levelFileText(board, s.entry->moves))) {
+                std::fprintf(stderr, "levelgen: level %d: %s\n", s.entry->level, error.c_str());
                 s.failed = true;
                 continue;
             }
@@ -136,16 +136,16 @@ std::vector<int> tuneLevels(std::vector<LevelSpec>& levels, const std::vector<in
                 }
                 if (r.outcome == "error" || r.outcome == "untrusted") ++errors;
             }
-            LevelSpec& spec = *s->spec;
-            const int moves = spec.moves;
+            LevelEntry& entry = *s->entry;
+            const int moves = entry.moves;
             ++s->rounds;
             if (errors > 0) {
                 std::fprintf(stderr, "levelgen: level %d: the automatic player met an error\n",
-                             spec.level);
+                             entry.level);
                 s->failed = true;
                 continue;
             }
-            const level_curve::Band band = level_curve::bandOf(spec.level);
+            const level_curve::Band band = level_curve::bandOf(entry.level);
             const double rate = static_cast<double>(won) / o.tries;
             const double proofRate = static_cast<double>(proofWon) / o.proofTries;
             const bool below =
@@ -164,12 +164,12 @@ std::vector<int> tuneLevels(std::vector<LevelSpec>& levels, const std::vector<in
                 nextMoves =
                     s->tooHard > 0 ? (s->tooHard + s->tooEasy) / 2 : moves - std::max(2, moves / 4);
             } else if (starsMean) {
-                spec.win = firstWin;
+                entry.win = firstWin;
                 s->done = true;
                 std::fprintf(stderr,
                              "levelgen: level %d fits: %d moves, %d of %d won (%d of the "
                              "proof's %d)\n",
-                             spec.level, moves, won, o.tries, proofWon, o.proofTries);
+                             entry.level, moves, won, o.tries, proofWon, o.proofTries);
                 continue;
             } else {
                 // In the band but won mostly without a star: more moves left over at the end
@@ -178,23 +178,23 @@ std::vector<int> tuneLevels(std::vector<LevelSpec>& levels, const std::vector<in
                 nextMoves = moves + std::max(1, moves / 8);
                 if (nextMoves >= s->tooEasy) nextMoves = moves;
             }
-            const int most = mostMoves(spec, o.handmadeDir);
+            const int most = mostMoves(entry, o.handmadeDir);
             nextMoves = std::clamp(nextMoves, kFewestMoves, most);
             const bool stuck = nextMoves == moves || nextMoves <= s->tooHard ||
                                nextMoves >= s->tooEasy || s->rounds >= kMostRounds;
             if (stuck) {
                 if (s->rounds >= kMostRounds || !reseed(*s, o)) {
                     s->failed = true;
-                    std::fprintf(stderr, "levelgen: level %d fits no moves\n", spec.level);
+                    std::fprintf(stderr, "levelgen: level %d fits no moves\n", entry.level);
                     continue;
                 }
                 // A new board starts from the moves that came closest.
-                nextMoves = std::clamp(moves, kFewestMoves, mostMoves(spec, o.handmadeDir));
+                nextMoves = std::clamp(moves, kFewestMoves, mostMoves(entry, o.handmadeDir));
             }
-            spec.moves = nextMoves;
+            entry.moves = nextMoves;
         }
     }
     for (const Search& s : searches)
-        if (s.failed || !s.done) failed.push_back(s.spec->level);
+        if (s.failed || !s.done) failed.push_back(s.entry->level);
     return failed;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "level_spec.h"
+#include "level_entry.h"
 
 struct TuneOptions {
     std::string handmadeDir;
@@ -19,5 +19,5 @@ struct TuneOptions {
 // of moves fits or its wins come mostly without a star. A hand-made board that fits no moves gives
 // way to a drawn board of its kinds. Writes what it does to stderr; returns the numbers of the
 // levels it could not fit.
-std::vector<int> tuneLevels(std::vector<LevelSpec>& levels, const std::vector<int>& which,
+std::vector<int> tuneLevels(std::vector<LevelEntry>& levels, const std::vector<int>& which,
                             const TuneOptions& options);

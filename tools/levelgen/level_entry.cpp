@@ -1,10 +1,10 @@
-#include "level_spec.h"
+#include "level_entry.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-int LevelSpec::handmade() const {
+int LevelEntry::handmade() const {
     if (kinds.size() != 1 || kinds[0].rfind("handmade-", 0) != 0) return 0;
     try {
         return std::stoi(kinds[0].substr(9));
@@ -13,7 +13,7 @@ int LevelSpec::handmade() const {
     }
 }
 
-bool readDescription(const std::string& path, std::vector<LevelSpec>* levels, std::string* error) {
+bool readDescription(const std::string& path, std::vector<LevelEntry>* levels, std::string* error) {
     std::ifstream in(path);
     if (!in) {
         *error = "cannot read the description " + path;
@@ -26,10 +26,10 @@ bool readDescription(const std::string& path, std::vector<LevelSpec>* levels, st
         ++number;
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
-        LevelSpec spec;
+        LevelEntry entry;
         std::string kinds;
-        if (!(fields >> spec.level >> spec.type >> spec.size >> spec.colours >> kinds >>
-              spec.moves >> spec.seed >> spec.win)) {
+        if (!(fields >> entry.level >> entry.type >> entry.size >> entry.colours >> kinds >>
+              entry.moves >> entry.seed >> entry.win)) {
             *error = path + ":" + std::to_string(number) +
                      ": a level line is: level type size colours kinds moves seed win";
             return false;
@@ -37,14 +37,14 @@ bool readDescription(const std::string& path, std::vector<LevelSpec>* levels, st
         if (kinds != "-") {
             std::istringstream names(kinds);
             std::string name;
-            while (std::getline(names, name, ',')) spec.kinds.push_back(name);
+            while (std::getline(names, name, ',')) entry.kinds.push_back(name);
         }
-        levels->push_back(spec);
+        levels->push_back(entry);
     }
     return true;
 }
 
-bool writeDescription(const std::string& path, const std::vector<LevelSpec>& levels,
+bool writeDescription(const std::string& path, const std::vector<LevelEntry>& levels,
                       std::string* error) {
     std::ostringstream out;
     out << "# The levels of Marrowquintel, one a line, read by tools/levelgen (see the README).\n"
@@ -53,7 +53,7 @@ bool writeDescription(const std::string& path, const std::vector<LevelSpec>& lev
            "# bubbles featured, or handmade-N for a hand-made board kept. seed: the board's own.\n"
            "# win: a seed of the automatic player that wins the level (for the quick proof).\n"
            "# level type size colours kinds moves seed win\n";
-    for (const LevelSpec& s : levels) {
+    for (const LevelEntry& s : levels) {
         std::string kinds;
         for (const std::string& k : s.kinds) kinds += (kinds.empty() ? "" : ",") + k;
         if (kinds.empty()) kinds = "-";

@@ -4,7 +4,7 @@
 #include <vector>
 
 // One level of the description: what the level maker draws from.
-struct LevelSpec {
+struct LevelEntry {
     int level = 0;
     int type = 1;     // 1 clear the top, 2 free the cubs, 3 rotating board
     int size = 6;     // scrolling boards: rows of bubbles; the rotating board: rings round the hub
@@ -22,6 +22,6 @@ struct LevelSpec {
 // The description file: a header comment, then one line per level:
 //   level type size colours kinds moves seed win
 // with kinds "-" for none or names joined by commas. Lines starting with '#' are comments.
-bool readDescription(const std::string& path, std::vector<LevelSpec>* levels, std::string* error);
-bool writeDescription(const std::string& path, const std::vector<LevelSpec>& levels,
+bool readDescription(const std::string& path, std::vector<LevelEntry>* levels, std::string* error);
+bool writeDescription(const std::string& path, const std::vector<LevelEntry>& levels,
                       std::string* error);
