@@ -290,15 +290,6 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
     const int x1 = std::min({surface->w, clipX1_, int(std::ceil(box.getMaxX())) + 1});
     const int y1 = std::min({surface->h, clipY1_, int(std::ceil(box.getMaxY())) + 1});
     if (x0 >= x1 || y0 >= y1) return true;
-    std::vector<std::uint8_t>& pre = premultiplied_[texture.getSerial()];
-    if (pre.size() != texels.size()) {
-        pre.resize(texels.size());
-        for (std::size_t i = 0; i < texels.size(); i += 4) {
-            const unsigned a = texels[i + 3];
-            for (int c = 0; c < 3; ++c) pre[i + c] = std::uint8_t((texels[i + c] * a + 127) / 255);
-            pre[i + 3] = std::uint8_t(a);
-        }
-    }
     SDL_RenderFlush(renderer_);
     // Output pixel -> quad coordinates (u right, v up) -> texel coordinates, both affine, in
     // 16.16 fixed point: a pixel's coordinates are the row's start plus x steps, exactly.
@@ -323,6 +314,27 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
     const int sy0 = std::clamp(int(std::floor(sourceRect.origin.y)), 0, th - 1);
     const int sx1 = std::clamp(int(std::ceil(sourceRect.origin.x + storedW)) - 1, sx0, tw - 1);
     const int sy1 = std::clamp(int(std::ceil(sourceRect.origin.y + storedH)) - 1, sy0, th - 1);
+    // The frame's own pixels premultiplied, kept apart from the rest of the sheet so that the
+    // samples stay close together in memory.
+    const int regionW = sx1 - sx0 + 1, regionH = sy1 - sy0 + 1;
+    std::vector<std::uint8_t>& pre =
+        premultiplied_[texture.getSerial()]
+                      [(std::uint64_t(unsigned(sx0)) << 48) | (std::uint64_t(unsigned(sy0)) << 32) |
+                       (std::uint64_t(unsigned(sx1)) << 16) | unsigned(sy1)];
+    if (pre.empty()) {
+        pre.resize(std::size_t(regionW) * std::size_t(regionH) * 4);
+        for (int y = 0; y < regionH; ++y) {
+            for (int x = 0; x < regionW; ++x) {
+                const std::uint8_t* p =
+                    &texels[(std::size_t(sy0 + y) * std::size_t(tw) + std::size_t(sx0 + x)) * 4];
+                std::uint8_t* q =
+                    &pre[(std::size_t(y) * std::size_t(regionW) + std::size_t(x)) * 4];
+                for (int c = 0; c < 3; ++c)
+                    q[c] = std::uint8_t((p[c] * unsigned(p[3]) + 127) / 255);
+                q[3] = p[3];
+            }
+        }
+    }
     // The tint, premultiplied, in 256ths.
     const unsigned ta = tint.a + (tint.a >> 7);
     const unsigned tr = (tint.r * ta) / 255, tg = (tint.g * ta) / 255, tb = (tint.b * ta) / 255;
@@ -330,7 +342,7 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
     const SDL_PixelFormat* f = surface->format;
     const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
     const Uint32 amask = f->Amask;
-    const std::size_t stride = std::size_t(tw) * 4;
+    const std::size_t stride = std::size_t(regionW) * 4;
     for (int y = y0; y < y1; ++y) {
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
                                                 std::ptrdiff_t(y) * surface->pitch);
@@ -347,8 +359,10 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
             const std::int64_t fs = s0 + sA * x, ft = t0 + tB * x;
             const int ix = int(fs >> 16), iy = int(ft >> 16);
             const unsigned wx = unsigned((fs >> 8) & 255), wy = unsigned((ft >> 8) & 255);
-            const int cx0 = std::clamp(ix, sx0, sx1), cx1 = std::clamp(ix + 1, sx0, sx1);
-            const int cy0 = std::clamp(iy, sy0, sy1), cy1 = std::clamp(iy + 1, sy0, sy1);
+            const int cx0 = std::clamp(ix, sx0, sx1) - sx0,
+                      cx1 = std::clamp(ix + 1, sx0, sx1) - sx0;
+            const int cy0 = std::clamp(iy, sy0, sy1) - sy0,
+                      cy1 = std::clamp(iy + 1, sy0, sy1) - sy0;
             const std::uint8_t* p00 = &pre[std::size_t(cy0) * stride + std::size_t(cx0) * 4];
             const std::uint8_t* p01 = &pre[std::size_t(cy0) * stride + std::size_t(cx1) * 4];
             const std::uint8_t* p10 = &pre[std::size_t(cy1) * stride + std::size_t(cx0) * 4];

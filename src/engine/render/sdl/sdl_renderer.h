@@ -81,8 +81,9 @@ class SdlRenderer : public Renderer {
     std::vector<PixelRect> damage_;
     bool bordersPending_ = true;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 1 << 30, clipY1_ = 1 << 30;  // output pixels
-    // Premultiplied copies of the pictures drawn turned, by serial.
-    std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> premultiplied_;
+    // Premultiplied copies of the regions of pictures drawn turned, by serial and region.
+    std::unordered_map<std::uint64_t, std::unordered_map<std::uint64_t, std::vector<std::uint8_t>>>
+        premultiplied_;
     struct Upload {
         SDL_Texture* texture = nullptr;
         // The picture resampled once to the display's scale, drawn 1:1 where a quad shows it
