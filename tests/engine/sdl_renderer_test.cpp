@@ -26,6 +26,9 @@ std::vector<Uint32> pixelsOf(SDL_Surface* surface) {
 
 TEST(SdlRendererSurface, AClippedTurnedQuadEqualsTheWholeOneInsideTheClip) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The window's own surface, not one backed by OpenGL: the GL driver keeps allocations the
+    // leak checker would report as ours.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("t", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
