@@ -81,9 +81,15 @@ bool GameOverPage::build() {
     panel->setName("basePanel");
     panel->setPosition(frame.center.x, frame.center.y + 200);
     content_->addChild(panel);
+    const eng::Vec2 iconAt = addLevelAndGoal(panel);
+    addPlayButton(panel);
+    addIllustration(panel, iconAt);
+    return true;
+}
+
+eng::Vec2 GameOverPage::addLevelAndGoal(eng::Sprite* panel) {
     const float pw = panel->getContentSize().width;
     const float ph = panel->getContentSize().height;
-
     if (auto* number =
             eng::Label::createWithBMFont("Panel/newFont/simpleNum.fnt", std::to_string(levelNumber),
                                          eng::TextHAlignment::CENTER)) {
@@ -106,7 +112,11 @@ bool GameOverPage::build() {
         goal->setPosition(iconAt.x - 15, iconAt.y - iconHeight);
         panel->addChild(goal, 4);
     }
+    return iconAt;
+}
 
+void GameOverPage::addPlayButton(eng::Sprite* panel) {
+    const float pw = panel->getContentSize().width;
     if (auto* play = eng::Button::create("Panel/play.png", "Panel/play.png", "Panel/play.png")) {
         play->setName("playBtn");
         play->setScale(0.7f);
@@ -118,7 +128,12 @@ bool GameOverPage::build() {
         panel->addChild(play);
         setDefaultButton(play);
     }
+}
 
+void GameOverPage::addIllustration(eng::Sprite* panel, const eng::Vec2& iconAt) {
+    const float pw = panel->getContentSize().width;
+    const float ph = panel->getContentSize().height;
+    const int type = levelRead_ ? LevelReadFromJson::levelType : 0;
     if (type == Level::CLEAR_THE_TOP) {
         if (eng::Sprite* atom = eng::Sprite::createWithSpriteFrameName("atomic0.png")) {
             atom->setName("targeticon");
@@ -139,7 +154,6 @@ bool GameOverPage::build() {
         panda->setScale(0.3f);
         panel->addChild(panda, 5);
     }
-    return true;
 }
 
 void GameOverPage::playGame(eng::Ref*) {

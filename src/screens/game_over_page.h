@@ -5,6 +5,8 @@
 namespace eng {
 class Ref;
 class Scene;
+class Sprite;
+struct Vec2;
 }  // namespace eng
 
 // The level intro panel, opened over level selection by the button of an unlocked level: the
@@ -30,6 +32,11 @@ class GameOverPage : public CustomLayerColor {
 
   private:
     bool build();
+    // The steps of build: the level's number, goal icon and goal text (the icon's position
+    // returned), the pulsing play button, and the goal's illustration below the icon.
+    eng::Vec2 addLevelAndGoal(eng::Sprite* panel);
+    void addPlayButton(eng::Sprite* panel);
+    void addIllustration(eng::Sprite* panel, const eng::Vec2& iconAt);
     void close();
 
     int tapCount = 0;

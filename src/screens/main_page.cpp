@@ -86,7 +86,6 @@ bool MainPage::init() {
                               store->getBoolForKey("BgMusic", true));
 
     const AppVisibleGameFrame& frame = fittedFrame();
-    const float s = frame.scaleFactor;
     const eng::Vec2 centre = frame.center;
     // 2. The background covers the whole window; the rest stands in the fitted frame.
     if (eng::Sprite* bg = eng::Sprite::create("bg.jpg")) {
@@ -95,7 +94,15 @@ bool MainPage::init() {
         addChild(bg);
     }
     eng::Node* root = addFittedRoot(this);
+    addTitleAndPlay(root, frame);
+    addButtonRow(root, centre);
+    listenForBackKey();
+    return true;
+}
 
+void MainPage::addTitleAndPlay(eng::Node* root, const AppVisibleGameFrame& frame) {
+    const float s = frame.scaleFactor;
+    const eng::Vec2 centre = frame.center;
     // 3. The title.
     if (eng::Sprite* title = eng::Sprite::create("titlename.png")) {
         title->setScale(s);
@@ -125,7 +132,9 @@ bool MainPage::init() {
         privacy->addClickEventListener([](eng::Ref*) { webpages::open(webpages::Page::Privacy); });
         root->addChild(privacy);
     }
+}
 
+void MainPage::addButtonRow(eng::Node* root, const eng::Vec2& centre) {
     // 6.-9. One row at a quarter of the screen's height: more games, music, sound, rate.
     const float rowY = 0.25f * getContentSize().height;
     if (CustomButton* music = switchButton("music.png", "offmusic.png", musicIcon())) {
@@ -157,7 +166,9 @@ bool MainPage::init() {
         rate->addClickEventListener([](eng::Ref*) { webpages::open(webpages::Page::AppStore); });
         root->addChild(rate, 11);
     }
+}
 
+void MainPage::listenForBackKey() {
     // 10. The back key.
     auto* keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](eng::EventKeyboard::KeyCode key, eng::Event* event) {
@@ -165,7 +176,6 @@ bool MainPage::init() {
     };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         keys, this);
-    return true;
 }
 
 void MainPage::onEnter() {

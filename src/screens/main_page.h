@@ -7,9 +7,12 @@
 namespace eng {
 class Button;
 class Event;
+class Node;
 class Ref;
 class Scene;
+struct Vec2;
 }  // namespace eng
+class AppVisibleGameFrame;
 class CustomButton;
 
 // The title screen: play (to level selection), the music and sound switches, the maker's privacy
@@ -40,6 +43,12 @@ class MainPage : public eng::Layer {
 
   protected:
     MainPage() = default;
+
+  private:
+    // The steps of init: the title, play and privacy; the row of switches and links; the back key.
+    void addTitleAndPlay(eng::Node* root, const AppVisibleGameFrame& frame);
+    void addButtonRow(eng::Node* root, const eng::Vec2& centre);
+    void listenForBackKey();
 };
 
 // The music and sound switch buttons of the title and pause screens: each press plays the click

@@ -48,8 +48,14 @@ bool PauseScreen::build() {
     root->addChild(panel);
     panel->runAction(
         eng::EaseBackInOut::create(eng::MoveBy::create(0.5f, eng::Vec2(frame.visibleWidth, 0))));
-    const eng::Size ps = panel->getContentSize();
+    addButtons(panel);
+    addLevelTitle(panel);
+    addPromotionTiles(root, frame);
+    return true;
+}
 
+void PauseScreen::addButtons(eng::Sprite* panel) {
+    const eng::Size ps = panel->getContentSize();
     if (CustomButton* close = CustomButton::create()) {
         close->setName("closeBtn");
         close->loadTexture("cancel.png", "cancel.png", "cancel.png", 1.0f, CustomButton::kLocal);
@@ -91,7 +97,10 @@ bool PauseScreen::build() {
                  &toggleMusic);
     switchButton("sound.png", "offsound.png", soundIcon(), 0.6f, MainPage::kSoundName,
                  &toggleSounds);
+}
 
+void PauseScreen::addLevelTitle(eng::Sprite* panel) {
+    const eng::Size ps = panel->getContentSize();
     if (eng::Label* number =
             eng::Label::createWithBMFont("Panel/newFont/simpleNum.fnt", std::to_string(levelNumber),
                                          eng::TextHAlignment::CENTER)) {
@@ -106,7 +115,9 @@ bool PauseScreen::build() {
         word->setPosition(0.33f * ps.width, 0.86f * ps.height);
         panel->addChild(word);
     }
+}
 
+void PauseScreen::addPromotionTiles(eng::Node* root, const AppVisibleGameFrame& frame) {
     // The maker's games the player does not have, near the two upper corners.
     const float tileScale = 0.7f * frame.scaleFactor;
     const float tileY = frame.visibleOrigin.y + 0.95f * frame.visibleHeight;
@@ -121,7 +132,6 @@ bool PauseScreen::build() {
             root->addChild(tile);
         }
     }
-    return true;
 }
 
 void PauseScreen::onEnter() {

@@ -3,8 +3,11 @@
 #include "screens/custom_layer_color.h"
 
 namespace eng {
+class Node;
 class Ref;
-}
+class Sprite;
+}  // namespace eng
+class AppVisibleGameFrame;
 class CustomButton;
 
 // The popup the pause button opens over a level: close it and play on, leave to level selection
@@ -35,6 +38,11 @@ class PauseScreen : public CustomLayerColor {
 
   private:
     bool build();
+    // The steps of build: the close, leaving and switch buttons, the level's number and the
+    // promotion tiles (these on the fitted root, outside the sliding panel).
+    void addButtons(eng::Sprite* panel);
+    void addLevelTitle(eng::Sprite* panel);
+    void addPromotionTiles(eng::Node* root, const AppVisibleGameFrame& frame);
 
     // Closed or left by one of its own ways (each hides the native ad and gives the music back).
     bool answered_ = false;

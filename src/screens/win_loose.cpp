@@ -43,6 +43,17 @@ eng::Sprite* spriteOrEmpty(const std::string& file) {
     return sprite ? sprite : eng::Sprite::create();
 }
 
+// A button that leaves the result: hanging from its top, zoomed a little, the press zoom on.
+eng::Button* leaveButton(const std::string& normal, const std::string& disabled, const char* name) {
+    eng::Button* button = eng::Button::create(normal, normal, disabled);
+    if (!button) return nullptr;
+    button->setName(name);
+    button->setPressedActionEnabled(true);
+    button->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
+    button->setScale(1.2f);
+    return button;
+}
+
 }  // namespace
 
 WinLoose* WinLoose::createLayer(int level, int score, int state, int stars) {
@@ -79,66 +90,79 @@ bool WinLoose::build() {
     panel->setName("basePanel");
     panel->setPosition(frame.center.x, frame.center.y + 120);
     content->addChild(panel);
+
+    if (gameState != 0)
+        addWinButtons(panel, frame);
+    else
+        addLossButtons(panel);
+    eng::Label* scoreLabel = addTitleAndScore(panel);
+    std::vector<eng::FiniteTimeAction*> reveals = addStars(panel);
+
+    if (gameState != 0 && scoreLabel && currentScore > 0) {
+        scoreLabel->runAction(eng::Repeat::create(
+            eng::Sequence::create(eng::DelayTime::create(0.0001f),
+                                  eng::CallFunc::create([this, scoreLabel] {
+                                      ++shownScore;
+                                      scoreLabel->setString(std::to_string(shownScore));
+                                  })),
+            static_cast<unsigned>(currentScore)));
+    }
+    if (!reveals.empty()) runAction(eng::Sequence::create(reveals));
+    return true;
+}
+
+void WinLoose::addWinButtons(eng::Sprite* panel, const AppVisibleGameFrame& frame) {
     const float pw = panel->getContentSize().width;
-    const float ph = panel->getContentSize().height;
-
-    auto leaveButton = [&](const std::string& normal, const std::string& disabled,
-                           const char* name) -> eng::Button* {
-        eng::Button* button = eng::Button::create(normal, normal, disabled);
-        if (!button) return nullptr;
-        button->setName(name);
-        button->setPressedActionEnabled(true);
-        button->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
-        button->setScale(1.2f);
-        return button;
-    };
-
-    if (gameState != 0) {
-        eng::Button* next = leaveButton("Panel/next.png", "Panel/button/next.png", "nextBtn");
-        if (next) {
-            next->setPosition(pw / 2, 0.1f * next->getContentSize().height);
-            next->addClickEventListener([this](eng::Ref* sender) { restartGame(sender); });
-            next->runAction(pulse());
-            panel->addChild(next, 11);
-            setDefaultButton(next);
-        }
-
-        recordWin(levelNumber, currentScore, currentlevelStar);
-        MainPage::soundManager.playSound(Sound::LevelCleared);
-        writeProgress();
-
-        if (next) {
-            const float step = next->getBoundingBox().size.width;
-            for (int i = 0; i < 2; ++i) {
-                const PromotedGame& game = promotedGame(i);
-                if (AdsHandler::getInstance()->isAppInstalled(game.packageName)) continue;
-                eng::Sprite* tile = createPromotionTile(game);
-                if (!tile) continue;
-                tile->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
-                tile->setScale(0.6f * frame.scaleFactor);
-                tile->setPosition(next->getPosition() + eng::Vec2(i == 0 ? -step : step, 0));
-                panel->addChild(tile);
-            }
-        }
-    } else {
-        if (eng::Button* home = leaveButton("Panel/home.png", "Panel/home.png", "homeBtn")) {
-            home->setPosition(pw / 2 - 0.62f * home->getContentSize().width,
-                              0.1f * home->getContentSize().height);
-            home->addClickEventListener([this](eng::Ref* sender) { goHome(sender); });
-            panel->addChild(home, 11);
-        }
-        if (eng::Button* reload =
-                leaveButton("Panel/reload.png", "Panel/reload.png", "reloadBtn")) {
-            reload->setPosition(pw / 2 + 0.62f * reload->getContentSize().width,
-                                0.1f * reload->getContentSize().height);
-            reload->addClickEventListener([this](eng::Ref* sender) { restartGame(sender); });
-            reload->runAction(pulse());
-            panel->addChild(reload, 11);
-            setDefaultButton(reload);
-        }
-        MainPage::soundManager.playSound(Sound::LevelFailed);
+    eng::Button* next = leaveButton("Panel/next.png", "Panel/button/next.png", "nextBtn");
+    if (next) {
+        next->setPosition(pw / 2, 0.1f * next->getContentSize().height);
+        next->addClickEventListener([this](eng::Ref* sender) { restartGame(sender); });
+        next->runAction(pulse());
+        panel->addChild(next, 11);
+        setDefaultButton(next);
     }
 
+    recordWin(levelNumber, currentScore, currentlevelStar);
+    MainPage::soundManager.playSound(Sound::LevelCleared);
+    writeProgress();
+
+    if (!next) return;
+    // The maker's games the player does not have, on either side of the next button.
+    const float step = next->getBoundingBox().size.width;
+    for (int i = 0; i < 2; ++i) {
+        const PromotedGame& game = promotedGame(i);
+        if (AdsHandler::getInstance()->isAppInstalled(game.packageName)) continue;
+        eng::Sprite* tile = createPromotionTile(game);
+        if (!tile) continue;
+        tile->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
+        tile->setScale(0.6f * frame.scaleFactor);
+        tile->setPosition(next->getPosition() + eng::Vec2(i == 0 ? -step : step, 0));
+        panel->addChild(tile);
+    }
+}
+
+void WinLoose::addLossButtons(eng::Sprite* panel) {
+    const float pw = panel->getContentSize().width;
+    if (eng::Button* home = leaveButton("Panel/home.png", "Panel/home.png", "homeBtn")) {
+        home->setPosition(pw / 2 - 0.62f * home->getContentSize().width,
+                          0.1f * home->getContentSize().height);
+        home->addClickEventListener([this](eng::Ref* sender) { goHome(sender); });
+        panel->addChild(home, 11);
+    }
+    if (eng::Button* reload = leaveButton("Panel/reload.png", "Panel/reload.png", "reloadBtn")) {
+        reload->setPosition(pw / 2 + 0.62f * reload->getContentSize().width,
+                            0.1f * reload->getContentSize().height);
+        reload->addClickEventListener([this](eng::Ref* sender) { restartGame(sender); });
+        reload->runAction(pulse());
+        panel->addChild(reload, 11);
+        setDefaultButton(reload);
+    }
+    MainPage::soundManager.playSound(Sound::LevelFailed);
+}
+
+eng::Label* WinLoose::addTitleAndScore(eng::Sprite* panel) {
+    const float pw = panel->getContentSize().width;
+    const float ph = panel->getContentSize().height;
     if (auto* number =
             eng::Label::createWithBMFont("Panel/newFont/simpleNum.fnt", std::to_string(levelNumber),
                                          eng::TextHAlignment::CENTER)) {
@@ -173,7 +197,11 @@ bool WinLoose::build() {
                                 r.height / 2 + scoreLabel->getContentSize().height / 2 - 25);
         rect->addChild(scoreLabel, 4);
     }
+    return scoreLabel;
+}
 
+std::vector<eng::FiniteTimeAction*> WinLoose::addStars(eng::Sprite* panel) {
+    const float ph = panel->getContentSize().height;
     for (int j = 0; j < 3; ++j) {
         const std::string name = "Panel/starblank" + std::to_string(j) + ".png";
         eng::Sprite* blank = spriteOrEmpty(name);
@@ -201,18 +229,7 @@ bool WinLoose::build() {
                                   eng::EaseBackOut::create(eng::ScaleTo::create(0.3f, 1.0f)),
                                   eng::CallFunc::create([this, star] { revealStar(star); }))));
     }
-
-    if (gameState != 0 && scoreLabel && currentScore > 0) {
-        scoreLabel->runAction(eng::Repeat::create(
-            eng::Sequence::create(eng::DelayTime::create(0.0001f),
-                                  eng::CallFunc::create([this, scoreLabel] {
-                                      ++shownScore;
-                                      scoreLabel->setString(std::to_string(shownScore));
-                                  })),
-            static_cast<unsigned>(currentScore)));
-    }
-    if (!reveals.empty()) runAction(eng::Sequence::create(reveals));
-    return true;
+    return reveals;
 }
 
 void WinLoose::revealStar(eng::Node* star) {

@@ -6,9 +6,13 @@
 #include "screens/custom_layer_color.h"
 
 namespace eng {
+class FiniteTimeAction;
+class Label;
 class Ref;
 class Node;
+class Sprite;
 }  // namespace eng
+class AppVisibleGameFrame;
 
 // The result popup over the game-play scene when a level ends, won or lost: the level number,
 // the level's stars popping in one by one, the score, and the buttons back to level selection. A
@@ -46,6 +50,11 @@ class WinLoose : public CustomLayerColor {
 
   private:
     bool build();
+    // The steps of build, each adding its part to the panel in drawing order.
+    void addWinButtons(eng::Sprite* panel, const AppVisibleGameFrame& frame);  // saves the win
+    void addLossButtons(eng::Sprite* panel);
+    eng::Label* addTitleAndScore(eng::Sprite* panel);  // the score's label, null if none
+    std::vector<eng::FiniteTimeAction*> addStars(eng::Sprite* panel);  // their reveals, in turn
     void revealStar(eng::Node* star);
 
     int shownScore = 0;
