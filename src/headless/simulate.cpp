@@ -204,6 +204,19 @@ void waitForTheEnd(eng::HeadlessLoop& loop, HelloWorld* layer) {
         loop.runUntil([&] { return BoardWatch(layer).quiet(); }, kWaitQuiet);
 }
 
+// A level the checker passed whose scene could not be made: {"file": ..., "error": ...}.
+void printSceneError(const std::string& file, const std::string& error) {
+    rapidjson::StringBuffer out;
+    Writer w(out);
+    w.StartObject();
+    w.Key("file");
+    w.String(file.c_str());
+    w.Key("error");
+    w.String(error.c_str());
+    w.EndObject();
+    printLine(out.GetString());
+}
+
 }  // namespace
 
 double headlessClockStart(unsigned seed) {
@@ -284,15 +297,7 @@ int runSimulate(const SimulateOptions& options) {
     std::string error;
     eng::Scene* scene = createLevelScene(levelNumberOfFile(options.file), path, &error);
     if (!scene) {
-        rapidjson::StringBuffer out;
-        Writer w(out);
-        w.StartObject();
-        w.Key("file");
-        w.String(options.file.c_str());
-        w.Key("error");
-        w.String(error.c_str());
-        w.EndObject();
-        printLine(out.GetString());
+        printSceneError(options.file, error);
         return 1;
     }
     auto* layer = HelloWorld::inScene(scene);

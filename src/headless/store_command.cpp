@@ -45,62 +45,43 @@ int usage(const std::string& why) {
     return 2;
 }
 
-}  // namespace
-
-int runStoreCommand(const std::vector<std::string>& args, const std::string& typeFlag) {
-    if (args.empty()) return usage("say list, get, set or unset");
-    const std::string& verb = args[0];
-    std::size_t want = verb == "list"                     ? 1
-                       : verb == "get" || verb == "unset" ? 2
-                       : verb == "set"                    ? 3
-                                                          : 0;
-    if (want == 0) return usage("unknown store command: " + verb);
-    if (args.size() != want)
-        return usage(verb + " takes " + std::to_string(want - 1) + " argument" +
-                     (want == 2 ? "" : "s"));
-    if (!typeFlag.empty() && verb != "set") return usage("--" + typeFlag + " goes with set only");
-
-    eng::UserDefault* store = eng::UserDefault::getInstance();
-    if (verb == "list") {
-        // One JSON object, keys in order, each value in its type.
-        std::string out = "{";
-        bool first = true;
-        for (const std::string& key : store->keys()) {
-            std::string value = store->getStringForKey(key);
-            std::string type = typeOf(value);
-            out += std::string(first ? "" : ",") + "\n  " + jsonString(key) + ": " +
-                   (type == "string" ? jsonString(value) : value);
-            first = false;
-        }
-        out += first ? "}\n" : "\n}\n";
-        std::fputs(out.c_str(), stdout);
-        return 0;
+// The whole store as one JSON object, keys in order, each value in its type.
+int listStore(eng::UserDefault* store) {
+    std::string out = "{";
+    bool first = true;
+    for (const std::string& key : store->keys()) {
+        std::string value = store->getStringForKey(key);
+        std::string type = typeOf(value);
+        out += std::string(first ? "" : ",") + "\n  " + jsonString(key) + ": " +
+               (type == "string" ? jsonString(value) : value);
+        first = false;
     }
-    const std::string& key = args[1];
-    if (verb == "get") {
-        if (!store->hasKey(key)) {
-            std::fprintf(stderr, "marrowquintel store: no key \"%s\"\n", key.c_str());
-            return 1;
-        }
-        std::printf("%s\n", store->getStringForKey(key).c_str());
-        return 0;
-    }
-    if (!store->isWritable()) {
-        std::fprintf(stderr, "marrowquintel store: %s cannot be written; nothing changed\n",
-                     store->getFilePath().c_str());
+    out += first ? "}\n" : "\n}\n";
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
+
+int getKey(eng::UserDefault* store, const std::string& key) {
+    if (!store->hasKey(key)) {
+        std::fprintf(stderr, "marrowquintel store: no key \"%s\"\n", key.c_str());
         return 1;
     }
-    if (verb == "unset") {
-        if (!store->hasKey(key)) {
-            std::fprintf(stderr, "marrowquintel store: no key \"%s\"; nothing changed\n",
-                         key.c_str());
-            return 1;
-        }
-        store->deleteValueForKey(key);
-        return store->flush() ? 0 : 1;
-    }
+    std::printf("%s\n", store->getStringForKey(key).c_str());
+    return 0;
+}
 
-    const std::string& value = args[2];
+int unsetKey(eng::UserDefault* store, const std::string& key) {
+    if (!store->hasKey(key)) {
+        std::fprintf(stderr, "marrowquintel store: no key \"%s\"; nothing changed\n", key.c_str());
+        return 1;
+    }
+    store->deleteValueForKey(key);
+    return store->flush() ? 0 : 1;
+}
+
+// A key keeps the type it holds; a new one takes the type flag's.
+int setKey(eng::UserDefault* store, const std::string& key, const std::string& value,
+           const std::string& typeFlag) {
     std::string type = typeFlag;
     if (store->hasKey(key)) {
         std::string held = typeOf(store->getStringForKey(key));
@@ -130,4 +111,32 @@ int runStoreCommand(const std::vector<std::string>& args, const std::string& typ
         store->setStringForKey(key, value);
     }
     return store->flush() ? 0 : 1;
+}
+
+}  // namespace
+
+int runStoreCommand(const std::vector<std::string>& args, const std::string& typeFlag) {
+    if (args.empty()) return usage("say list, get, set or unset");
+    const std::string& verb = args[0];
+    std::size_t want = verb == "list"                     ? 1
+                       : verb == "get" || verb == "unset" ? 2
+                       : verb == "set"                    ? 3
+                                                          : 0;
+    if (want == 0) return usage("unknown store command: " + verb);
+    if (args.size() != want)
+        return usage(verb + " takes " + std::to_string(want - 1) + " argument" +
+                     (want == 2 ? "" : "s"));
+    if (!typeFlag.empty() && verb != "set") return usage("--" + typeFlag + " goes with set only");
+
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    if (verb == "list") return listStore(store);
+    const std::string& key = args[1];
+    if (verb == "get") return getKey(store, key);
+    if (!store->isWritable()) {
+        std::fprintf(stderr, "marrowquintel store: %s cannot be written; nothing changed\n",
+                     store->getFilePath().c_str());
+        return 1;
+    }
+    if (verb == "unset") return unsetKey(store, key);
+    return setKey(store, key, args[2], typeFlag);
 }
