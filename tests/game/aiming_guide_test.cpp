@@ -6,6 +6,7 @@
 
 #include "board/bubble.h"
 #include "board/level_read_from_json.h"
+#include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame.h"
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/assets/texture2d.h"
@@ -35,6 +36,9 @@ constexpr float kDesignRight = 711.5f;
 class AimingGuideTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // No asset root or search paths left by an earlier test: the cannon's pictures are the
+        // frames below, not the shipped files of the same names.
+        eng::FileUtils::destroyInstance();
         addFrame("cannon-newtop.png", 60, 100);  // 80 high at the cannon's scale
         addFrame("particle.png", 8, 8);
         for (int c = 0; c < 9; ++c) addFrame(std::to_string(c) + ".png", 57, 57);

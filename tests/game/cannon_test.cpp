@@ -5,6 +5,7 @@
 
 #include "board/bubble.h"
 #include "board/my_game_scene.h"
+#include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame.h"
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/assets/texture2d.h"
@@ -47,6 +48,9 @@ class CannonTest : public ::testing::Test {
     static constexpr float kSpawnY = 300;
 
     void SetUp() override {
+        // No asset root or search paths left by an earlier test: the cannon's pictures are the
+        // frames below, not the shipped files of the same names.
+        eng::FileUtils::destroyInstance();
         addFrame("cannon-newtop.png", 60, 100);
         addFrame("leg-new.png", 80, 50);
         addFrame("cannon-new.png", 90, 40);
