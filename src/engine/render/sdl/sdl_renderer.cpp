@@ -272,6 +272,52 @@ void SdlRenderer::setClip(const PixelRect* rect) {
     SDL_RenderSetClipRect(renderer_, &clip);
 }
 
+namespace {
+
+// Floor and ceiling of a / b for b != 0.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) == (b < 0))) ++q;
+    return q;
+}
+
+// A premultiplied texel's four bytes (red first) as one word, red in the low byte.
+std::uint32_t texelAt(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+// Narrows [first, last] to the x where 0 <= start + step * x <= most.
+void keepInside(std::int64_t start, std::int64_t step, std::int64_t most, int& first, int& last) {
+    if (first > last) return;
+    std::int64_t lo = first, hi = last;
+    if (step == 0) {
+        if (start < 0 || start > most) last = first - 1;
+        return;
+    }
+    if (step > 0) {
+        lo = std::max(lo, ceilDiv(-start, step));
+        hi = std::min(hi, floorDiv(most - start, step));
+    } else {
+        lo = std::max(lo, ceilDiv(most - start, step));
+        hi = std::min(hi, floorDiv(-start, step));
+    }
+    if (lo > hi) {
+        last = first - 1;
+        return;
+    }
+    first = int(lo);
+    last = int(hi);
+}
+
+}  // namespace
+
 bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, bool rotated,
                              const Size& size, const AffineTransform& t, Color4B tint,
                              BlendMode blend, bool flipX) {
@@ -353,9 +399,11 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
         // Texel coordinates less half a texel: the bilinear taps' origin.
         const std::int64_t s0 = fixedOf(toTexel.c * py + toTexel.tx + toTexel.a * 0.5 - 0.5);
         const std::int64_t t0 = fixedOf(toTexel.d * py + toTexel.ty + toTexel.b * 0.5 - 0.5);
-        for (int x = x0; x < x1; ++x) {
-            const std::int64_t u = u0 + uA * x, v = v0 + vB * x;
-            if (u < 0 || v < 0 || u >= uMax || v >= vMax) continue;
+        // Only the pixels whose centres fall inside the quad: 0 <= u < uMax and 0 <= v < vMax.
+        int xs = x0, xe = x1 - 1;
+        keepInside(u0, uA, uMax - 1, xs, xe);
+        keepInside(v0, vB, vMax - 1, xs, xe);
+        for (int x = xs; x <= xe; ++x) {
             const std::int64_t fs = s0 + sA * x, ft = t0 + tB * x;
             const int ix = int(fs >> 16), iy = int(ft >> 16);
             const unsigned wx = unsigned((fs >> 8) & 255), wy = unsigned((ft >> 8) & 255);
@@ -367,15 +415,28 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
             const std::uint8_t* p01 = &pre[std::size_t(cy0) * stride + std::size_t(cx1) * 4];
             const std::uint8_t* p10 = &pre[std::size_t(cy1) * stride + std::size_t(cx0) * 4];
             const std::uint8_t* p11 = &pre[std::size_t(cy1) * stride + std::size_t(cx1) * 4];
-            unsigned s[4];
-            for (int c = 0; c < 4; ++c) {
-                const unsigned top = p00[c] * (256 - wx) + p01[c] * wx;
-                const unsigned bottom = p10[c] * (256 - wx) + p11[c] * wx;
-                s[c] = (top * (256 - wy) + bottom * wy + 32768) >> 16;
-            }
-            const unsigned a = (s[3] * ta) >> 8;
+            // Bilinear taps, two channels at a time: red with blue and green with alpha in
+            // 16-bit lanes across the row, then 32-bit lanes down the column, where the sums
+            // stay below 2^24 and never carry into the next lane.
+            const std::uint32_t q00 = texelAt(p00), q01 = texelAt(p01), q10 = texelAt(p10),
+                                q11 = texelAt(p11);
+            auto across = [&](std::uint32_t left, std::uint32_t right) {
+                const std::uint32_t t = left * (256 - wx) + right * wx;
+                return (std::uint64_t(t & 0xffff) | std::uint64_t(t >> 16) << 32);
+            };
+            auto down = [&](std::uint64_t top, std::uint64_t bottom) {
+                return ((top * (256 - wy) + bottom * wy + 0x0000800000008000ull) >> 16) &
+                       0x000000ff000000ffull;
+            };
+            constexpr std::uint32_t lanes = 0x00ff00ff;
+            const std::uint64_t ga = down(across((q00 >> 8) & lanes, (q01 >> 8) & lanes),
+                                          across((q10 >> 8) & lanes, (q11 >> 8) & lanes));
+            const unsigned a = (unsigned(ga >> 32) * ta) >> 8;
             if (a == 0) continue;
-            const unsigned sr = (s[0] * tr) >> 8, sg = (s[1] * tg) >> 8, sb = (s[2] * tb) >> 8;
+            const std::uint64_t rb =
+                down(across(q00 & lanes, q01 & lanes), across(q10 & lanes, q11 & lanes));
+            const unsigned sr = (unsigned(rb) * tr) >> 8, sg = (unsigned(ga) * tg) >> 8,
+                           sb = (unsigned(rb >> 32) * tb) >> 8;
             const Uint32 d = row[x];
             const unsigned dr = (d >> rs) & 255, dg = (d >> gs) & 255, db = (d >> bs) & 255;
             unsigned r, g, b;
