@@ -293,6 +293,15 @@ std::uint32_t texelAt(const std::uint8_t* p) {
            std::uint32_t(p[3]) << 24;
 }
 
+// Asks for the cache line holding p ahead of its use; only a hint.
+void prefetch(const std::uint8_t* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 // Narrows [first, last] to the x where 0 <= start + step * x <= most.
 void keepInside(std::int64_t start, std::int64_t step, std::int64_t most, int& first, int& last) {
     if (first > last) return;
@@ -389,6 +398,10 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
     const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
     const Uint32 amask = f->Amask;
     const std::size_t stride = std::size_t(regionW) * 4;
+    // The taps of a turned, shrunk sprite land all over its region, and between two frames the
+    // region has usually left the cache: asking for all of it up front, in order, costs far less
+    // than waiting for each tap's line in turn.
+    for (std::size_t at = 0; at < pre.size(); at += 64) prefetch(&pre[at]);
     for (int y = y0; y < y1; ++y) {
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
                                                 std::ptrdiff_t(y) * surface->pitch);
