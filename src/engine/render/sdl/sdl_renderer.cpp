@@ -433,6 +433,7 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
             // stay below 2^24 and never carry into the next lane.
             const std::uint32_t q00 = texelAt(p00), q01 = texelAt(p01), q10 = texelAt(p10),
                                 q11 = texelAt(p11);
+            if (((q00 | q01 | q10 | q11) >> 24) == 0) continue;  // all four taps clear
             auto across = [&](std::uint32_t left, std::uint32_t right) {
                 const std::uint32_t t = left * (256 - wx) + right * wx;
                 return (std::uint64_t(t & 0xffff) | std::uint64_t(t >> 16) << 32);
