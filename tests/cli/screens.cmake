@@ -40,16 +40,7 @@ function(store data)
   set(value "${out}" PARENT_SCOPE)
 endfunction()
 
-function(expect what regex)
-  if(NOT "${${what}}" MATCHES "${regex}")
-    message(FATAL_ERROR "${CASE}: ${what} does not match ${regex}:\n${${what}}")
-  endif()
-endfunction()
-function(expect_not what regex)
-  if("${${what}}" MATCHES "${regex}")
-    message(FATAL_ERROR "${CASE}: ${what} matches ${regex}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/scene_checks.cmake)
 
 # The texts of the five page labels and the enabled state of the paging buttons, from a dump.
 function(page_row out)
