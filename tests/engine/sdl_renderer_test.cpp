@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/assets/texture2d.h"
 #include "engine/render/sdl/sdl_renderer.h"
+#include "engine/render/sdl/turned_texel.h"
 
 namespace {
 
@@ -96,6 +98,64 @@ TEST(SdlRendererSurface, AClippedTurnedQuadEqualsTheWholeOneInsideTheClip) {
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A turned sprite's pixel: the bilinear mix of four texels, tinted and laid over the pixel
+// there, within the rounding down of its steps (under three levels) of the exact sums, and the same
+// pixel whichever way the processor works it out.
+TEST(TurnedTexel, MixesFourTexelsOverThePixelTheSameEitherWay) {
+    std::mt19937 random(7);
+    auto byte = [&](unsigned most) { return unsigned(random() % (most + 1)); };
+    auto texel = [&] {
+        // Premultiplied: no channel above the alpha.
+        const unsigned a = random() % 4 == 0 ? 0 : byte(255);
+        return byte(a) | byte(a) << 8 | byte(a) << 16 | a << 24;
+    };
+    int clear = 0;
+    for (int i = 0; i < 200000; ++i) {
+        eng::TurnedTexel mix;
+        const unsigned ta = i % 3 == 0 ? 256 : byte(256);
+        mix.tintA = ta;
+        mix.tint0 = byte(ta);
+        mix.tint1 = byte(ta);
+        mix.tint2 = byte(ta);
+        mix.additive = i % 5 == 0;
+        mix.alphaMask = i % 2 ? 0xff000000u : 0;
+        const std::uint32_t q[4] = {texel(), texel(), texel(), texel()};
+        const unsigned wx = i % 7 == 0 ? 0 : byte(255), wy = i % 11 == 0 ? 0 : byte(255);
+        const std::uint32_t under = std::uint32_t(random()) & 0x00ffffffu;
+        std::uint32_t portable = under;
+        const bool drawn = mix.drawPortable(q[0], q[1], q[2], q[3], wx, wy, portable);
+#if defined(__SSE2__)
+        std::uint32_t sse2 = under;
+        ASSERT_EQ(mix.drawSse2(q[0], q[1], q[2], q[3], wx, wy, sse2), drawn) << i;
+        ASSERT_EQ(sse2, portable) << i;
+#endif
+        // The exact sums, in floating point.
+        const double fx = wx / 256.0, fy = wy / 256.0;
+        const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+        auto channel = [&](int c) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += w[k] * double((q[k] >> (8 * c)) & 255);
+            return sum;
+        };
+        const double alpha = channel(3) * ta / 256;
+        if (!drawn) {
+            ++clear;
+            EXPECT_LT(alpha, 2.0) << i;  // less than a level, less the rounding down
+            EXPECT_EQ(portable, under) << i;
+            continue;
+        }
+        const unsigned tints[3] = {mix.tint0, mix.tint1, mix.tint2};
+        for (int c = 0; c < 3; ++c) {
+            const double source = channel(c) * tints[c] / 256, below = (under >> (8 * c)) & 255;
+            const double expected = std::min(
+                255.0, mix.additive ? source + below : source + below * (255 - alpha) / 255);
+            ASSERT_NEAR(double((portable >> (8 * c)) & 255), expected, 2.5) << i << " byte " << c;
+        }
+        ASSERT_EQ(portable & 0xff000000u, mix.alphaMask) << i;
+    }
+    EXPECT_GT(clear, 1000) << "clear mixes were tried";
 }
 
 }  // namespace

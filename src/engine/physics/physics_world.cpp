@@ -1,7 +1,6 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "engine/base/log.h"
 #include "engine/physics/chipmunk/chipmunk_body.h"
@@ -92,9 +91,12 @@ void PhysicsWorld::collect(Node* node, std::vector<PhysicsBody*>& found) {
 
 void PhysicsWorld::gatherBodies() {
     if (!scene_) return;
-    std::vector<PhysicsBody*> found;
+    std::vector<PhysicsBody*>& found = found_;
+    found.clear();
     collect(scene_, found);
-    std::unordered_set<PhysicsBody*> present(found.begin(), found.end());
+    // Looked up by address below; the order of `found` itself is the scene's and matters.
+    present_.assign(found.begin(), found.end());
+    std::sort(present_.begin(), present_.end());
     for (PhysicsBody* b : found) {
         if (b->getWorld() == this) continue;
         if (b->getWorld()) b->getWorld()->removeBody(b);
@@ -104,7 +106,8 @@ void PhysicsWorld::gatherBodies() {
     for (PhysicsBody* b : bodies) {
         bool direct =
             std::find(directBodies_.begin(), directBodies_.end(), b) != directBodies_.end();
-        if (!present.count(b) && !(direct && b->isEnabled())) eraseBody(b);
+        if (!std::binary_search(present_.begin(), present_.end(), b) && !(direct && b->isEnabled()))
+            eraseBody(b);
     }
 }
 

@@ -91,6 +91,8 @@ class PhysicsWorld {
     bool autoStep_ = true;
     std::vector<PhysicsBody*> bodies_;
     std::vector<PhysicsBody*> directBodies_;  // added with addBody
+    // Room kept between steps: the bodies found in the scene, and the same sorted.
+    std::vector<PhysicsBody*> found_, present_;
     std::vector<EventListenerPhysicsContact*> listeners_;
     bool stepping_ = false;
     float fixedStep_ = 1.0f / 60.0f;

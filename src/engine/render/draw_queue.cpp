@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/assets/texture2d.h"
-#include "engine/render/frame_memory.h"
 
 namespace eng {
 
@@ -29,10 +28,10 @@ void DrawQueue::drawRect(const Size& size, const AffineTransform& transform, Col
 
 void DrawQueue::submit(const Call& c) {
     if (c.texture) {
-        target_.drawTexture(*c.texture, c.sourceRect, c.rotated, c.size, c.transform, c.color,
-                            c.blend, c.flipX);
+        target_->drawTexture(*c.texture, c.sourceRect, c.rotated, c.size, c.transform, c.color,
+                             c.blend, c.flipX);
     } else {
-        target_.drawRect(c.size, c.transform, c.color);
+        target_->drawRect(c.size, c.transform, c.color);
     }
 }
 
@@ -62,14 +61,14 @@ bool DrawQueue::coveredByOpaque(const std::vector<std::size_t>& order, const Pix
 void DrawQueue::endFrame() {
     std::stable_sort(calls_.begin(), calls_.end(),
                      [](const Call& a, const Call& b) { return a.z < b.z; });
-    const Size frame = target_.framePixels();
+    const Size frame = target_->framePixels();
     const int width = int(frame.width), height = int(frame.height);
-    FrameMemory* memory = width > 0 && height > 0 ? target_.frameMemory() : nullptr;
+    FrameMemory* memory = width > 0 && height > 0 ? target_->frameMemory() : nullptr;
     if (width <= 0 || height <= 0) {
-        target_.beginFrame(designToFrame_, clear_);
+        target_->beginFrame(designToFrame_, clear_);
         for (const Call& c : calls_) submit(c);
         calls_.clear();
-        target_.endFrame();
+        target_->endFrame();
         return;
     }
 
@@ -94,45 +93,44 @@ void DrawQueue::endFrame() {
     bool whole = true;
     std::vector<PixelRect> damage;
     if (memory) {
-        std::vector<DrawnCall> drawn;
-        drawn.reserve(calls_.size());
+        drawn_.clear();
         for (const Call& c : calls_) {
-            drawn.push_back({c.texture ? c.texture->getSerial() : 0, c.sourceRect, c.rotated,
-                             c.size, c.transform, c.color, c.blend, c.flipX, c.box});
+            drawn_.push_back({c.texture ? c.texture->getSerial() : 0, c.sourceRect, c.rotated,
+                              c.size, c.transform, c.color, c.blend, c.flipX, c.box});
         }
-        damage = memory->update(std::move(drawn), designToFrame_, width, height, whole);
+        damage = memory->updateInPlace(drawn_, designToFrame_, width, height, whole);
     }
 
-    std::vector<std::size_t> all(calls_.size());
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
     const PixelRect everything{0, 0, width, height};
     if (whole) {
-        if (coveredByOpaque(all, everything, width, height)) {
-            target_.beginFrameOver(designToFrame_);
+        inside_.resize(calls_.size());
+        for (std::size_t i = 0; i < inside_.size(); ++i) inside_[i] = i;
+        if (coveredByOpaque(inside_, everything, width, height)) {
+            target_->beginFrameOver(designToFrame_);
         } else {
-            target_.beginFrame(designToFrame_, clear_);
+            target_->beginFrame(designToFrame_, clear_);
         }
-        if (memory) target_.setDamage({everything});
+        if (memory) target_->setDamage({everything});
         for (const Call& c : calls_) submit(c);
     } else {
-        target_.beginFrameOver(designToFrame_);
-        target_.setDamage(damage);
+        target_->beginFrameOver(designToFrame_);
+        target_->setDamage(damage);
         for (const PixelRect& rect : damage) {
-            std::vector<std::size_t> inside;
+            inside_.clear();
             for (std::size_t i = 0; i < calls_.size(); ++i) {
                 const PixelRect& b = calls_[i].box;
                 if (b.x < rect.x + rect.w && rect.x < b.x + b.w && b.y < rect.y + rect.h &&
                     rect.y < b.y + b.h)
-                    inside.push_back(i);
+                    inside_.push_back(i);
             }
-            target_.setClip(&rect);
-            if (!coveredByOpaque(inside, rect, width, height)) target_.fill(rect, clear_);
-            for (std::size_t i : inside) submit(calls_[i]);
+            target_->setClip(&rect);
+            if (!coveredByOpaque(inside_, rect, width, height)) target_->fill(rect, clear_);
+            for (std::size_t i : inside_) submit(calls_[i]);
         }
-        target_.setClip(nullptr);
+        target_->setClip(nullptr);
     }
     calls_.clear();
-    target_.endFrame();
+    target_->endFrame();
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/render/frame_memory.h"
 #include "engine/render/renderer.h"
 
 namespace eng {
@@ -10,10 +11,13 @@ namespace eng {
 // global z-order (stable: calls of equal order keep the scene graph's order). A target that
 // keeps its picture gets only the calls over the pixels that changed since its last frame, each
 // changed rectangle clipped, and nothing at all when nothing changed. The clear is left out
-// where an opaque picture covers what is drawn.
+// where an opaque picture covers what is drawn. One queue kept for many frames keeps its buffers.
 class DrawQueue : public Renderer {
   public:
-    explicit DrawQueue(Renderer& target) : target_(target) {}
+    explicit DrawQueue(Renderer& target) : target_(&target) {}
+    // The renderer the next frames go to.
+    void setTarget(Renderer& target) { target_ = &target; }
+    Renderer& target() const { return *target_; }
 
     void beginFrame(const AffineTransform& designToFrame, Color4B clear) override;
     void drawTexture(const Texture2D& texture, const Rect& sourceRect, bool rotated,
@@ -43,11 +47,15 @@ class DrawQueue : public Renderer {
                          int height) const;
     void submit(const Call& c);
 
-    Renderer& target_;
+    Renderer* target_;
     AffineTransform designToFrame_;
     Color4B clear_;
     float z_ = 0;
     std::vector<Call> calls_;
+    // Kept between frames for their room: the calls handed to the frame memory (which gives
+    // back its previous ones) and the calls under one changed rectangle.
+    std::vector<DrawnCall> drawn_;
+    std::vector<std::size_t> inside_;
 };
 
 }  // namespace eng

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 namespace eng {
 namespace {
@@ -77,36 +76,41 @@ std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, int gap) {
     return rects;
 }
 
-std::vector<PixelRect> FrameMemory::update(std::vector<DrawnCall> calls,
-                                           const AffineTransform& designToFrame, int width,
-                                           int height, bool& whole) {
+std::vector<PixelRect> FrameMemory::updateInPlace(std::vector<DrawnCall>& calls,
+                                                  const AffineTransform& designToFrame, int width,
+                                                  int height, bool& whole) {
     whole = !valid_ || width != width_ || height != height_ ||
             !sameTransform(designToFrame, designToFrame_);
     std::vector<PixelRect> damage;
+    byHash_.resize(calls.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) byHash_[i] = {calls[i].hash(), i};
     if (!whole) {
         // Match this frame's calls to the last frame's in order: a call matches the earliest
         // equal last call after the previous match. Whatever is left over changed.
-        std::unordered_multimap<std::size_t, std::size_t> lastByHash;
-        lastByHash.reserve(last_.size());
-        for (std::size_t i = 0; i < last_.size(); ++i) lastByHash.emplace(last_[i].hash(), i);
-        std::vector<bool> matched(last_.size(), false);
+        matched_.assign(last_.size(), false);
         std::size_t next = 0;
-        for (const DrawnCall& call : calls) {
+        for (std::size_t c = 0; c < calls.size(); ++c) {
+            const DrawnCall& call = calls[c];
             std::size_t best = last_.size();
-            auto [from, to] = lastByHash.equal_range(call.hash());
-            for (auto it = from; it != to; ++it) {
-                std::size_t i = it->second;
-                if (i >= next && i < best && !matched[i] && last_[i].drawsSameAs(call)) best = i;
+            // Equal hashes lie together, in order of index: the first that fits is the earliest.
+            auto it = std::lower_bound(lastByHash_.begin(), lastByHash_.end(),
+                                       std::pair<std::size_t, std::size_t>{byHash_[c].first, next});
+            for (; it != lastByHash_.end() && it->first == byHash_[c].first; ++it) {
+                const std::size_t i = it->second;
+                if (!matched_[i] && last_[i].drawsSameAs(call)) {
+                    best = i;
+                    break;
+                }
             }
             if (best < last_.size()) {
-                matched[best] = true;
+                matched_[best] = true;
                 next = best + 1;
             } else {
                 damage.push_back(call.box);
             }
         }
         for (std::size_t i = 0; i < last_.size(); ++i)
-            if (!matched[i]) damage.push_back(last_[i].box);
+            if (!matched_[i]) damage.push_back(last_[i].box);
         // Near rectangles are cheaper drawn as one; many or most of the frame, as the whole.
         damage = mergeRects(std::move(damage), 8);
         if (damage.size() > 16) damage = mergeRects(std::move(damage), width + height);
@@ -119,7 +123,9 @@ std::vector<PixelRect> FrameMemory::update(std::vector<DrawnCall> calls,
     width_ = width;
     height_ = height;
     designToFrame_ = designToFrame;
-    last_ = std::move(calls);
+    last_.swap(calls);
+    std::sort(byHash_.begin(), byHash_.end());
+    lastByHash_.swap(byHash_);
     return damage;
 }
 

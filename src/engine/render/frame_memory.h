@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/base/affine_transform.h"
@@ -40,13 +41,23 @@ class FrameMemory {
     // frame is the same picture as the last.
     std::vector<PixelRect> update(std::vector<DrawnCall> calls,
                                   const AffineTransform& designToFrame, int width, int height,
-                                  bool& whole);
+                                  bool& whole) {
+        return updateInPlace(calls, designToFrame, width, height, whole);
+    }
+    // As update, and hands the last frame's calls back in `calls`, so that their room serves
+    // the frame after.
+    std::vector<PixelRect> updateInPlace(std::vector<DrawnCall>& calls,
+                                         const AffineTransform& designToFrame, int width,
+                                         int height, bool& whole);
 
   private:
     bool valid_ = false;
     int width_ = 0, height_ = 0;
     AffineTransform designToFrame_;
     std::vector<DrawnCall> last_;
+    // Each of last_'s calls as (hash, index), sorted; and the room for this frame's.
+    std::vector<std::pair<std::size_t, std::size_t>> lastByHash_, byHash_;
+    std::vector<bool> matched_;
 };
 
 // Merges overlapping or nearly touching rectangles until no two overlap (drawing them one after

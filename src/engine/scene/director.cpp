@@ -241,7 +241,9 @@ void Director::drawScene(Renderer& renderer) {
             memory->invalidate();
     }
     lastDrawnScene_ = runningScene_;
-    DrawQueue queue(renderer);
+    if (!queue_) queue_ = std::make_unique<DrawQueue>(renderer);
+    queue_->setTarget(renderer);
+    DrawQueue& queue = *queue_;
     queue.beginFrame(getDesignToFrameTransform(), Color4B(0, 0, 0, 255));
     if (runningScene_)
         runningScene_->visit(queue, AffineTransform::identity(), 1.0f, Color3B::WHITE);

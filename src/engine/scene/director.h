@@ -14,6 +14,7 @@ class Scheduler;
 class ActionManager;
 class EventDispatcher;
 class Renderer;
+class DrawQueue;
 class GLView;
 
 enum class ResolutionPolicy {
@@ -123,6 +124,8 @@ class Director {
     Scene* runningScene_ = nullptr;
     Scene* nextScene_ = nullptr;
     const Scene* lastDrawnScene_ = nullptr;  // compared only, never followed
+    // The frame's draw calls, kept from frame to frame for its buffers.
+    std::unique_ptr<DrawQueue> queue_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;

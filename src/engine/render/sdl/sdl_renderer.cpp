@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "engine/assets/texture2d.h"
 #include "engine/base/log.h"
 #include "engine/render/resample.h"
+#include "engine/render/sdl/turned_texel.h"
 
 namespace eng {
 namespace {
@@ -287,10 +289,11 @@ std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
     return q;
 }
 
-// A premultiplied texel's four bytes (red first) as one word, red in the low byte.
+// A texel's four bytes as one word, the first in the low byte.
 std::uint32_t texelAt(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
 }
 
 // Asks for the cache line holding p ahead of its use; only a hint.
@@ -327,12 +330,53 @@ void keepInside(std::int64_t start, std::int64_t step, std::int64_t most, int& f
 
 }  // namespace
 
+const SdlRenderer::TurnedSource& SdlRenderer::turnedSource(const Texture2D& texture, int x, int y,
+                                                           int w, int h, int copyW, int copyH,
+                                                           const SurfaceOrder& order) {
+    std::vector<TurnedSource>& copies =
+        premultiplied_[texture.getSerial()]
+                      [(std::uint64_t(unsigned(x)) << 48) | (std::uint64_t(unsigned(y)) << 32) |
+                       (std::uint64_t(unsigned(w)) << 16) | unsigned(h)];
+    for (const TurnedSource& copy : copies)
+        if (copy.w == copyW && copy.h == copyH && copy.order == order) return copy;
+    const std::vector<std::uint8_t>& texels = texture.getPixels();
+    const std::size_t tw = std::size_t(texture.getPixelsWide());
+    std::vector<std::uint8_t> region(std::size_t(w) * std::size_t(h) * 4);
+    for (int row = 0; row < h; ++row) {
+        const std::uint8_t* from = &texels[(std::size_t(y + row) * tw + std::size_t(x)) * 4];
+        std::copy(from, from + std::size_t(w) * 4, &region[std::size_t(row) * std::size_t(w) * 4]);
+    }
+    if (copyW != w || copyH != h) region = resampleRgba(region, w, h, copyW, copyH);
+    // Premultiplied, each channel where the surface keeps it and alpha in the top byte.
+    for (std::size_t at = 0; at + 3 < region.size(); at += 4) {
+        std::uint8_t* q = &region[at];
+        std::uint32_t word = std::uint32_t(q[3]) << 24;
+        for (int c = 0; c < 3; ++c)
+            word |= std::uint32_t((q[c] * unsigned(q[3]) + 127) / 255) << (8 * order.byteOf[c]);
+        std::memcpy(q, &word, sizeof word);
+    }
+    copies.push_back({copyW, copyH, order, std::move(region)});
+    return copies.back();
+}
+
 bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, bool rotated,
                              const Size& size, const AffineTransform& t, Color4B tint,
                              BlendMode blend, bool flipX) {
     SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_);
     if (!surface || surface->format->BytesPerPixel != 4 || std::fabs(t.determinant()) < 1e-9f)
         return false;
+    // Red, green and blue in the low three bytes of the surface's words, in any order.
+    const SDL_PixelFormat* f = surface->format;
+    SurfaceOrder order;
+    int seen = 0;
+    for (int c = 0; c < 3; ++c) {
+        const Uint8 shift = c == 0 ? f->Rshift : c == 1 ? f->Gshift : f->Bshift;
+        const Uint32 mask = c == 0 ? f->Rmask : c == 1 ? f->Gmask : f->Bmask;
+        if (shift % 8 != 0 || shift > 16 || mask != Uint32(0xff) << shift) return false;
+        order.byteOf[c] = shift / 8;
+        seen |= 1 << order.byteOf[c];
+    }
+    if (seen != 7 || (f->Amask != 0 && f->Amask != 0xff000000u)) return false;
     const std::vector<std::uint8_t>& texels = texture.getPixels();
     const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
     if (texels.empty() || tw <= 0 || th <= 0 || tw > 32767 || th > 32767) return false;
@@ -361,7 +405,6 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
     const double one = 65536.0;
     auto fixedOf = [&](double v) { return std::int64_t(std::llround(v * one)); };
     const std::int64_t uA = fixedOf(inv.a), vB = fixedOf(inv.b);
-    const std::int64_t sA = fixedOf(toTexel.a), tB = fixedOf(toTexel.b);
     const std::int64_t uMax = fixedOf(size.width), vMax = fixedOf(size.height);
     // The stored region in the texture, for clamping samples to the frame's own pixels.
     const float storedW = rotated ? ph : pw, storedH = rotated ? pw : ph;
@@ -369,35 +412,45 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
     const int sy0 = std::clamp(int(std::floor(sourceRect.origin.y)), 0, th - 1);
     const int sx1 = std::clamp(int(std::ceil(sourceRect.origin.x + storedW)) - 1, sx0, tw - 1);
     const int sy1 = std::clamp(int(std::ceil(sourceRect.origin.y + storedH)) - 1, sy0, th - 1);
-    // The frame's own pixels premultiplied, kept apart from the rest of the sheet so that the
-    // samples stay close together in memory.
+    // How many output pixels one texel spans along each of the picture's axes. A sprite shown
+    // much smaller than its picture is drawn from a copy of its pixels shrunk once, by area, to
+    // about the size shown (a step of a quarter octave at or above it, so that a sprite that
+    // breathes keeps its copy): every output pixel then stands for the texels it covers rather
+    // than for four of them, and the taps stay close together in memory.
+    const AffineTransform toOutput = toTexel.inverse();
+    const float acrossX = std::hypot(toOutput.a, toOutput.b);
+    const float acrossY = std::hypot(toOutput.c, toOutput.d);
     const int regionW = sx1 - sx0 + 1, regionH = sy1 - sy0 + 1;
-    std::vector<std::uint8_t>& pre =
-        premultiplied_[texture.getSerial()]
-                      [(std::uint64_t(unsigned(sx0)) << 48) | (std::uint64_t(unsigned(sy0)) << 32) |
-                       (std::uint64_t(unsigned(sx1)) << 16) | unsigned(sy1)];
-    if (pre.empty()) {
-        pre.resize(std::size_t(regionW) * std::size_t(regionH) * 4);
-        for (int y = 0; y < regionH; ++y) {
-            for (int x = 0; x < regionW; ++x) {
-                const std::uint8_t* p =
-                    &texels[(std::size_t(sy0 + y) * std::size_t(tw) + std::size_t(sx0 + x)) * 4];
-                std::uint8_t* q =
-                    &pre[(std::size_t(y) * std::size_t(regionW) + std::size_t(x)) * 4];
-                for (int c = 0; c < 3; ++c)
-                    q[c] = std::uint8_t((p[c] * unsigned(p[3]) + 127) / 255);
-                q[3] = p[3];
-            }
-        }
-    }
-    // The tint, premultiplied, in 256ths.
+    auto shrunkSide = [](int side, float shown) {
+        // The largest 2^(-k/4) at or above `shown`; below two steps the picture is kept.
+        float keep = 1;
+        for (int k = 1; k < 40 && std::exp2(-0.25f * float(k)) >= shown; ++k)
+            keep = std::exp2(-0.25f * float(k));
+        if (keep > 0.75f) return side;
+        return std::max(1, int(std::lround(float(side) * keep)));
+    };
+    const int copyW = shrunkSide(regionW, acrossX), copyH = shrunkSide(regionH, acrossY);
+    const TurnedSource& source =
+        turnedSource(texture, sx0, sy0, regionW, regionH, copyW, copyH, order);
+    const std::vector<std::uint8_t>& pre = source.pixels;
+    if (pre.size() != std::size_t(copyW) * std::size_t(copyH) * 4) return false;
+    // Output pixel -> the copy's own pixels.
+    const AffineTransform toCopy =
+        AffineTransform{float(copyW) / float(regionW), 0, 0, float(copyH) / float(regionH), 0, 0}
+            .concat(AffineTransform::translation(-float(sx0), -float(sy0)))
+            .concat(toTexel);
+    const std::int64_t sA = fixedOf(toCopy.a), tB = fixedOf(toCopy.b);
+    const int lastX = copyW - 1, lastY = copyH - 1;
+    // The tint, premultiplied, in 256ths, by byte of the surface.
     const unsigned ta = tint.a + (tint.a >> 7);
-    const unsigned tr = (tint.r * ta) / 255, tg = (tint.g * ta) / 255, tb = (tint.b * ta) / 255;
-    const bool additive = blend == BlendMode::Additive;
-    const SDL_PixelFormat* f = surface->format;
-    const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
-    const Uint32 amask = f->Amask;
-    const std::size_t stride = std::size_t(regionW) * 4;
+    TurnedTexel mix;
+    const unsigned tintOf[3] = {(tint.r * ta) / 255, (tint.g * ta) / 255, (tint.b * ta) / 255};
+    unsigned* tintAt[3] = {&mix.tint0, &mix.tint1, &mix.tint2};
+    for (int c = 0; c < 3; ++c) *tintAt[order.byteOf[c]] = tintOf[c];
+    mix.tintA = ta;
+    mix.additive = blend == BlendMode::Additive;
+    mix.alphaMask = f->Amask;
+    const std::size_t stride = std::size_t(copyW) * 4;
     // The taps of a turned, shrunk sprite land all over its region, and between two frames the
     // region has usually left the cache: asking for all of it up front, in order, costs far less
     // than waiting for each tap's line in turn.
@@ -410,8 +463,8 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
         const std::int64_t u0 = fixedOf(inv.c * py + inv.tx + inv.a * 0.5);
         const std::int64_t v0 = fixedOf(inv.d * py + inv.ty + inv.b * 0.5);
         // Texel coordinates less half a texel: the bilinear taps' origin.
-        const std::int64_t s0 = fixedOf(toTexel.c * py + toTexel.tx + toTexel.a * 0.5 - 0.5);
-        const std::int64_t t0 = fixedOf(toTexel.d * py + toTexel.ty + toTexel.b * 0.5 - 0.5);
+        const std::int64_t s0 = fixedOf(toCopy.c * py + toCopy.tx + toCopy.a * 0.5 - 0.5);
+        const std::int64_t t0 = fixedOf(toCopy.d * py + toCopy.ty + toCopy.b * 0.5 - 0.5);
         // Only the pixels whose centres fall inside the quad: 0 <= u < uMax and 0 <= v < vMax.
         int xs = x0, xe = x1 - 1;
         keepInside(u0, uA, uMax - 1, xs, xe);
@@ -420,51 +473,16 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
             const std::int64_t fs = s0 + sA * x, ft = t0 + tB * x;
             const int ix = int(fs >> 16), iy = int(ft >> 16);
             const unsigned wx = unsigned((fs >> 8) & 255), wy = unsigned((ft >> 8) & 255);
-            const int cx0 = std::clamp(ix, sx0, sx1) - sx0,
-                      cx1 = std::clamp(ix + 1, sx0, sx1) - sx0;
-            const int cy0 = std::clamp(iy, sy0, sy1) - sy0,
-                      cy1 = std::clamp(iy + 1, sy0, sy1) - sy0;
-            const std::uint8_t* p00 = &pre[std::size_t(cy0) * stride + std::size_t(cx0) * 4];
-            const std::uint8_t* p01 = &pre[std::size_t(cy0) * stride + std::size_t(cx1) * 4];
-            const std::uint8_t* p10 = &pre[std::size_t(cy1) * stride + std::size_t(cx0) * 4];
-            const std::uint8_t* p11 = &pre[std::size_t(cy1) * stride + std::size_t(cx1) * 4];
-            // Bilinear taps, two channels at a time: red with blue and green with alpha in
-            // 16-bit lanes across the row, then 32-bit lanes down the column, where the sums
-            // stay below 2^24 and never carry into the next lane.
-            const std::uint32_t q00 = texelAt(p00), q01 = texelAt(p01), q10 = texelAt(p10),
-                                q11 = texelAt(p11);
+            const int cx0 = std::clamp(ix, 0, lastX), cx1 = std::clamp(ix + 1, 0, lastX);
+            const int cy0 = std::clamp(iy, 0, lastY), cy1 = std::clamp(iy + 1, 0, lastY);
+            const std::uint8_t* top = &pre[std::size_t(cy0) * stride];
+            const std::uint8_t* bottom = &pre[std::size_t(cy1) * stride];
+            const std::uint32_t q00 = texelAt(top + std::size_t(cx0) * 4),
+                                q01 = texelAt(top + std::size_t(cx1) * 4),
+                                q10 = texelAt(bottom + std::size_t(cx0) * 4),
+                                q11 = texelAt(bottom + std::size_t(cx1) * 4);
             if (((q00 | q01 | q10 | q11) >> 24) == 0) continue;  // all four taps clear
-            auto across = [&](std::uint32_t left, std::uint32_t right) {
-                const std::uint32_t t = left * (256 - wx) + right * wx;
-                return (std::uint64_t(t & 0xffff) | std::uint64_t(t >> 16) << 32);
-            };
-            auto down = [&](std::uint64_t top, std::uint64_t bottom) {
-                return ((top * (256 - wy) + bottom * wy + 0x0000800000008000ull) >> 16) &
-                       0x000000ff000000ffull;
-            };
-            constexpr std::uint32_t lanes = 0x00ff00ff;
-            const std::uint64_t ga = down(across((q00 >> 8) & lanes, (q01 >> 8) & lanes),
-                                          across((q10 >> 8) & lanes, (q11 >> 8) & lanes));
-            const unsigned a = (unsigned(ga >> 32) * ta) >> 8;
-            if (a == 0) continue;
-            const std::uint64_t rb =
-                down(across(q00 & lanes, q01 & lanes), across(q10 & lanes, q11 & lanes));
-            const unsigned sr = (unsigned(rb) * tr) >> 8, sg = (unsigned(ga) * tg) >> 8,
-                           sb = (unsigned(rb >> 32) * tb) >> 8;
-            const Uint32 d = row[x];
-            const unsigned dr = (d >> rs) & 255, dg = (d >> gs) & 255, db = (d >> bs) & 255;
-            unsigned r, g, b;
-            if (additive) {
-                r = std::min(255u, dr + sr);
-                g = std::min(255u, dg + sg);
-                b = std::min(255u, db + sb);
-            } else {
-                const unsigned k = 255 - a;
-                r = std::min(255u, sr + (dr * k + 127) / 255);
-                g = std::min(255u, sg + (dg * k + 127) / 255);
-                b = std::min(255u, sb + (db * k + 127) / 255);
-            }
-            row[x] = r << rs | g << gs | b << bs | amask;
+            mix.draw(q00, q01, q10, q11, wx, wy, row[x]);
         }
     }
     ++drawCalls_;

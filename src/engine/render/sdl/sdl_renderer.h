@@ -81,8 +81,21 @@ class SdlRenderer : public Renderer {
     std::vector<PixelRect> damage_;
     bool bordersPending_ = true;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 1 << 30, clipY1_ = 1 << 30;  // output pixels
-    // Premultiplied copies of the regions of pictures drawn turned, by serial and region.
-    std::unordered_map<std::uint64_t, std::unordered_map<std::uint64_t, std::vector<std::uint8_t>>>
+    // Premultiplied copies of the regions of pictures drawn turned, by serial and region: the
+    // region itself and, for sprites shown much smaller, the region shrunk to a size shown.
+    // Where the window surface keeps red, green and blue: the byte of its 32-bit words.
+    struct SurfaceOrder {
+        int byteOf[3] = {0, 1, 2};
+        bool operator==(const SurfaceOrder&) const = default;
+    };
+    struct TurnedSource {
+        int w = 0, h = 0;
+        SurfaceOrder order;
+        std::vector<std::uint8_t> pixels;  // 32-bit words, premultiplied, in `order`
+    };
+    const TurnedSource& turnedSource(const Texture2D& texture, int x, int y, int w, int h,
+                                     int copyW, int copyH, const SurfaceOrder& order);
+    std::unordered_map<std::uint64_t, std::unordered_map<std::uint64_t, std::vector<TurnedSource>>>
         premultiplied_;
     struct Upload {
         SDL_Texture* texture = nullptr;
