@@ -12,6 +12,7 @@
 
 #include "engine/assets/texture2d.h"
 #include "engine/render/sdl/sdl_renderer.h"
+#include "engine/render/sdl/surface_blend.h"
 #include "engine/render/sdl/turned_texel.h"
 
 namespace {
@@ -156,6 +157,55 @@ TEST(TurnedTexel, MixesFourTexelsOverThePixelTheSameEitherWay) {
         ASSERT_EQ(portable & 0xff000000u, mix.alphaMask) << i;
     }
     EXPECT_GT(clear, 1000) << "clear mixes were tried";
+}
+
+// An upright sprite laid 1:1 over the surface: each pixel within rounding of the exact blend,
+// clear pixels leave the surface alone, and rows of any length come out the same either way.
+TEST(SurfaceBlend, LaysARowOverTheSurfaceTheSameEitherWay) {
+    std::mt19937 random(11);
+    auto byte = [&](unsigned most) { return unsigned(random() % (most + 1)); };
+    for (int i = 0; i < 20000; ++i) {
+        eng::SurfaceBlend blend;
+        const unsigned ta = i % 3 == 0 ? 256 : byte(256);
+        blend.tintA = ta;
+        blend.tint0 = i % 4 == 0 ? ta : byte(ta);
+        blend.tint1 = i % 4 == 0 ? ta : byte(ta);
+        blend.tint2 = i % 4 == 0 ? ta : byte(ta);
+        blend.additive = i % 5 == 0;
+        blend.alphaMask = i % 2 ? 0xff000000u : 0;
+        const std::size_t n = 1 + random() % 13;
+        std::vector<std::uint32_t> from(n), under(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            // Premultiplied, with runs of clear and opaque pixels.
+            const unsigned kind = random() % 4;
+            const unsigned a = kind == 0 ? 0 : kind == 1 ? 255 : byte(255);
+            from[k] = byte(a) | byte(a) << 8 | byte(a) << 16 | a << 24;
+            under[k] = (std::uint32_t(random()) & 0x00ffffffu) | blend.alphaMask;
+        }
+        std::vector<std::uint32_t> portable = under;
+        blend.rowPortable(from.data(), portable.data(), n);
+#if defined(__SSE2__)
+        std::vector<std::uint32_t> sse2 = under;
+        blend.rowSse2(from.data(), sse2.data(), n);
+        ASSERT_EQ(sse2, portable) << i;
+#endif
+        for (std::size_t k = 0; k < n; ++k) {
+            const double alpha = double(from[k] >> 24) * ta / 256;
+            if (alpha == 0 && !blend.additive) {
+                ASSERT_EQ(portable[k], under[k]) << i;
+                continue;
+            }
+            const unsigned tints[3] = {blend.tint0, blend.tint1, blend.tint2};
+            for (int c = 0; c < 3; ++c) {
+                const double source = double((from[k] >> (8 * c)) & 255) * tints[c] / 256;
+                const double below = (under[k] >> (8 * c)) & 255;
+                const double expected = std::min(
+                    255.0, blend.additive ? source + below : source + below * (255 - alpha) / 255);
+                ASSERT_NEAR(double((portable[k] >> (8 * c)) & 255), expected, 1.5) << i;
+            }
+            ASSERT_EQ(portable[k] & 0xff000000u, blend.alphaMask) << i;
+        }
+    }
 }
 
 }  // namespace

@@ -99,6 +99,11 @@ void DrawQueue::endFrame() {
                               c.size, c.transform, c.color, c.blend, c.flipX, c.box});
         }
         damage = memory->updateInPlace(drawn_, designToFrame_, width, height, whole);
+        std::vector<PixelRect> unsettled = target_->takeUnsettled();
+        if (!whole && !unsettled.empty()) {
+            damage.insert(damage.end(), unsettled.begin(), unsettled.end());
+            damage = mergeRects(std::move(damage), 8);
+        }
     }
 
     const PixelRect everything{0, 0, width, height};

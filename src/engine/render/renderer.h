@@ -63,6 +63,10 @@ class Renderer {
     virtual void fill(const PixelRect& rect, Color4B color) {}
     // Where this frame's picture changed, given before endFrame (all of it unless said).
     virtual void setDamage(const std::vector<PixelRect>& rects) {}
+    // The frame pixels drawn last frame in a way the same call will not draw again (a first
+    // look at a picture that gets a better copy once it is seen to stay): the next frame redraws
+    // them although nothing there changed. Emptied by the call.
+    virtual std::vector<PixelRect> takeUnsettled() { return {}; }
 };
 
 }  // namespace eng

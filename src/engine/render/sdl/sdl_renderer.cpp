@@ -11,6 +11,7 @@
 #include "engine/assets/texture2d.h"
 #include "engine/base/log.h"
 #include "engine/render/resample.h"
+#include "engine/render/sdl/surface_blend.h"
 #include "engine/render/sdl/turned_texel.h"
 
 namespace eng {
@@ -74,6 +75,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, entry] : resampled_) SDL_DestroyTexture(entry.texture);
+    shownPictures_.clear();
     resampled_.clear();
     // Emptying a slot runs its deleter, which forgets the upload.
     std::vector<const Texture2D*> textures;
@@ -119,7 +121,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D& texture) {
         if (batchTexture_ == h || (it != uploaded_.end() && batchTexture_ == it->second.scaled))
             flush();
         if (it != uploaded_.end()) {
-            if (it->second.scaled) SDL_DestroyTexture(it->second.scaled);
+            if (it->second.scaled) dropTexture(it->second.scaled);
             uploaded_.erase(it);
         }
         SDL_DestroyTexture(static_cast<SDL_Texture*>(h));
@@ -139,7 +141,7 @@ void SdlRenderer::dropResampled(std::uint64_t textureSerial) {
     for (auto it = resampled_.begin(); it != resampled_.end();) {
         if (it->first.texture == textureSerial) {
             resampledPixels_ -= (long long)it->first.shownW * it->first.shownH;
-            SDL_DestroyTexture(it->second.texture);
+            dropTexture(it->second.texture);
             it = resampled_.erase(it);
         } else {
             ++it;
@@ -147,7 +149,9 @@ void SdlRenderer::dropResampled(std::uint64_t textureSerial) {
     }
 }
 
-SDL_Texture* SdlRenderer::resampledFor(const Texture2D& texture, const SpriteKey& key) {
+SDL_Texture* SdlRenderer::resampledFor(const Texture2D& texture, const SpriteKey& key,
+                                       bool& later) {
+    later = false;
     auto found = resampled_.find(key);
     if (found != resampled_.end()) {
         found->second.lastUsed = frame_;
@@ -157,7 +161,10 @@ SDL_Texture* SdlRenderer::resampledFor(const Texture2D& texture, const SpriteKey
     auto [seen, fresh] = seen_.try_emplace(key, frame_);
     bool steady = !fresh && seen->second + 1 >= frame_ && seen->second != frame_;
     seen->second = frame_;
-    if (!steady) return nullptr;
+    if (!steady) {
+        later = true;
+        return nullptr;
+    }
     const long long pixels = (long long)key.shownW * key.shownH;
     const long long budget = 4 * 1024 * 1024;
     if (key.shownW > 4096 || key.shownH > 4096 || pixels > budget / 4) return nullptr;
@@ -173,7 +180,7 @@ SDL_Texture* SdlRenderer::resampledFor(const Texture2D& texture, const SpriteKey
             if (it->second.lastUsed < oldest->second.lastUsed) oldest = it;
         flush();
         resampledPixels_ -= (long long)oldest->first.shownW * oldest->first.shownH;
-        SDL_DestroyTexture(oldest->second.texture);
+        dropTexture(oldest->second.texture);
         resampled_.erase(oldest);
     }
     std::vector<std::uint8_t> region(std::size_t(key.w) * std::size_t(key.h) * 4);
@@ -192,6 +199,7 @@ SDL_Texture* SdlRenderer::resampledFor(const Texture2D& texture, const SpriteKey
     if (shown.empty()) return nullptr;
     SDL_Texture* made = makeTexture(texture, shown, key.shownW, key.shownH);
     if (!made) return nullptr;
+    if (!texture.isOpaque()) keepShown(made, shown, key.shownW, key.shownH);
     resampled_[key] = {made, frame_};
     resampledPixels_ += pixels;
     return made;
@@ -201,7 +209,7 @@ SDL_Texture* SdlRenderer::scaledFor(const Texture2D& texture, Upload& upload) {
     if (upload.scaled && upload.scale == displayScale_) return upload.scaled;
     if (upload.scaled) {
         flush();
-        SDL_DestroyTexture(upload.scaled);
+        dropTexture(upload.scaled);
         upload.scaled = nullptr;
     }
     int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
@@ -210,6 +218,7 @@ SDL_Texture* SdlRenderer::scaledFor(const Texture2D& texture, Upload& upload) {
     std::vector<std::uint8_t> pixels = resampleRgba(texture.getPixels(), w, h, sw, sh);
     if (pixels.empty()) return nullptr;
     upload.scaled = makeTexture(texture, pixels, sw, sh);
+    if (upload.scaled && !texture.isOpaque()) keepShown(upload.scaled, pixels, sw, sh);
     upload.scale = displayScale_;
     return upload.scaled;
 }
@@ -330,6 +339,104 @@ void keepInside(std::int64_t start, std::int64_t step, std::int64_t most, int& f
 
 }  // namespace
 
+void SdlRenderer::markUnsettled(const AffineTransform& t, const Size& size) {
+    // Output pixels back to frame pixels, whole pixels outwards with one to spare.
+    const Rect box = t.apply(Rect(0, 0, size.width, size.height));
+    const float x0 = std::floor((box.getMinX() - offsetX_) / scale_) - 1;
+    const float y0 = std::floor((box.getMinY() - offsetY_) / scale_) - 1;
+    const float x1 = std::ceil((box.getMaxX() - offsetX_) / scale_) + 1;
+    const float y1 = std::ceil((box.getMaxY() - offsetY_) / scale_) + 1;
+    if (!(x0 < x1 && y0 < y1) || !std::isfinite(x0) || !std::isfinite(y1)) return;
+    const int ix0 = int(std::clamp(x0, 0.0f, float(frameWidth_)));
+    const int iy0 = int(std::clamp(y0, 0.0f, float(frameHeight_)));
+    const int ix1 = int(std::clamp(x1, 0.0f, float(frameWidth_)));
+    const int iy1 = int(std::clamp(y1, 0.0f, float(frameHeight_)));
+    if (ix0 < ix1 && iy0 < iy1) unsettled_.push_back({ix0, iy0, ix1 - ix0, iy1 - iy0});
+}
+
+std::vector<PixelRect> SdlRenderer::takeUnsettled() {
+    std::vector<PixelRect> out;
+    out.swap(unsettled_);
+    return out;
+}
+
+bool SdlRenderer::orderOf(const SDL_Surface* surface, SurfaceOrder& order) {
+    // Red, green and blue in the low three bytes of the surface's words, in any order.
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4) return false;
+    int seen = 0;
+    for (int c = 0; c < 3; ++c) {
+        const Uint8 shift = c == 0 ? f->Rshift : c == 1 ? f->Gshift : f->Bshift;
+        const Uint32 mask = c == 0 ? f->Rmask : c == 1 ? f->Gmask : f->Bmask;
+        if (shift % 8 != 0 || shift > 16 || mask != Uint32(0xff) << shift) return false;
+        order.byteOf[c] = shift / 8;
+        seen |= 1 << order.byteOf[c];
+    }
+    return seen == 7 && (f->Amask == 0 || f->Amask == 0xff000000u);
+}
+
+void SdlRenderer::dropTexture(SDL_Texture* texture) {
+    shownPictures_.erase(texture);
+    SDL_DestroyTexture(texture);
+}
+
+void SdlRenderer::keepShown(SDL_Texture* texture, const std::vector<std::uint8_t>& rgba, int w,
+                            int h) {
+    SDL_Surface* surface = surfaceWindow_ ? SDL_GetWindowSurface(surfaceWindow_) : nullptr;
+    SurfaceOrder order;
+    if (!surface || !orderOf(surface, order) || rgba.size() != std::size_t(w) * std::size_t(h) * 4)
+        return;
+    Shown& shown = shownPictures_[texture];
+    shown.w = w;
+    shown.h = h;
+    shown.order = order;
+    shown.words.resize(std::size_t(w) * std::size_t(h));
+    for (std::size_t i = 0; i < shown.words.size(); ++i) {
+        const std::uint8_t* q = &rgba[i * 4];
+        std::uint32_t word = std::uint32_t(q[3]) << 24;
+        for (int c = 0; c < 3; ++c)
+            word |= std::uint32_t((q[c] * unsigned(q[3]) + 127) / 255) << (8 * order.byteOf[c]);
+        shown.words[i] = word;
+    }
+}
+
+bool SdlRenderer::blitShown(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
+                            Color4B tint, bool additive) {
+    auto found = shownPictures_.find(texture);
+    if (found == shownPictures_.end()) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_);
+    SurfaceOrder order;
+    const Shown& shown = found->second;
+    if (!surface || !orderOf(surface, order) || !(order == shown.order)) return false;
+    flush();
+    SDL_RenderFlush(renderer_);
+    // The part of dst inside the clip, the surface and the picture.
+    int x0 = std::max({dst.x, clipX0_, 0, dst.x - src.x});
+    int y0 = std::max({dst.y, clipY0_, 0, dst.y - src.y});
+    int x1 = std::min({dst.x + dst.w, clipX1_, surface->w, dst.x - src.x + shown.w});
+    int y1 = std::min({dst.y + dst.h, clipY1_, surface->h, dst.y - src.y + shown.h});
+    ++drawCalls_;
+    if (x0 >= x1 || y0 >= y1) return true;
+    SurfaceBlend blend;
+    const unsigned ta = tint.a + (tint.a >> 7);
+    const unsigned tintOf[3] = {(tint.r * ta) / 255, (tint.g * ta) / 255, (tint.b * ta) / 255};
+    unsigned* tintAt[3] = {&blend.tint0, &blend.tint1, &blend.tint2};
+    for (int c = 0; c < 3; ++c) *tintAt[order.byteOf[c]] = tintOf[c];
+    blend.tintA = ta;
+    blend.additive = additive;
+    blend.alphaMask = surface->format->Amask;
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* from =
+            &shown.words[std::size_t(src.y + y - dst.y) * std::size_t(shown.w) +
+                         std::size_t(src.x + x0 - dst.x)];
+        auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                    std::ptrdiff_t(y) * surface->pitch) +
+                   x0;
+        blend.row(from, to, std::size_t(x1 - x0));
+    }
+    return true;
+}
+
 const SdlRenderer::TurnedSource& SdlRenderer::turnedSource(const Texture2D& texture, int x, int y,
                                                            int w, int h, int copyW, int copyH,
                                                            const SurfaceOrder& order) {
@@ -365,18 +472,9 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
     SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_);
     if (!surface || surface->format->BytesPerPixel != 4 || std::fabs(t.determinant()) < 1e-9f)
         return false;
-    // Red, green and blue in the low three bytes of the surface's words, in any order.
     const SDL_PixelFormat* f = surface->format;
     SurfaceOrder order;
-    int seen = 0;
-    for (int c = 0; c < 3; ++c) {
-        const Uint8 shift = c == 0 ? f->Rshift : c == 1 ? f->Gshift : f->Bshift;
-        const Uint32 mask = c == 0 ? f->Rmask : c == 1 ? f->Gmask : f->Bmask;
-        if (shift % 8 != 0 || shift > 16 || mask != Uint32(0xff) << shift) return false;
-        order.byteOf[c] = shift / 8;
-        seen |= 1 << order.byteOf[c];
-    }
-    if (seen != 7 || (f->Amask != 0 && f->Amask != 0xff000000u)) return false;
+    if (!orderOf(surface, order)) return false;
     const std::vector<std::uint8_t>& texels = texture.getPixels();
     const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
     if (texels.empty() || tw <= 0 || th <= 0 || tw > 32767 || th > 32767) return false;
@@ -547,6 +645,9 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
                 SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
                 SDL_Rect dst{int(std::lround(t.tx)), int(std::lround(t.ty + t.d * size.height)),
                              src.w, src.h};
+                if (mode != SDL_BLENDMODE_NONE &&
+                    blitShown(scaled, src, dst, tint, mode == SDL_BLENDMODE_ADD))
+                    return;
                 SDL_SetTextureBlendMode(scaled, SDL_BlendMode(mode));
                 SDL_SetTextureColorMod(scaled, tint.r, tint.g, tint.b);
                 SDL_SetTextureAlphaMod(scaled, tint.a);
@@ -568,10 +669,15 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
                       int(std::lround(-t.d * size.height)),
                       flipX};
         if (key.shownW > 0 && key.shownH > 0) {
-            if (SDL_Texture* shown = resampledFor(texture, key)) {
+            bool later = false;
+            if (SDL_Texture* shown = resampledFor(texture, key, later)) {
                 flush();
                 SDL_Rect dst{int(std::lround(t.tx)), int(std::lround(t.ty + t.d * size.height)),
                              key.shownW, key.shownH};
+                if (mode != SDL_BLENDMODE_NONE &&
+                    blitShown(shown, SDL_Rect{0, 0, key.shownW, key.shownH}, dst, tint,
+                              mode == SDL_BLENDMODE_ADD))
+                    return;
                 SDL_SetTextureBlendMode(shown, SDL_BlendMode(mode));
                 SDL_SetTextureColorMod(shown, tint.r, tint.g, tint.b);
                 SDL_SetTextureAlphaMod(shown, tint.a);
@@ -579,6 +685,8 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
                 ++drawCalls_;
                 return;
             }
+            // Drawn another way this once: the copy made next frame draws it a little apart.
+            if (later) markUnsettled(t, size);
         }
     }
     if (t.b == 0 && t.c == 0 && !rotated && copy) {

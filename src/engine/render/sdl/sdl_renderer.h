@@ -6,7 +6,9 @@
 #include "engine/render/frame_memory.h"
 #include "engine/render/renderer.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 
@@ -44,6 +46,9 @@ class SdlRenderer : public Renderer {
     void setClip(const PixelRect* rect) override;
     void fill(const PixelRect& rect, Color4B color) override;
     void setDamage(const std::vector<PixelRect>& rects) override { damage_ = rects; }
+    std::vector<PixelRect> takeUnsettled() override;
+    // Whether the last frame drew everything as the same calls will draw it again.
+    bool settled() const { return unsettled_.empty(); }
 
     // Shows the last frame: on a window surface only the pixels that changed, nothing when
     // none did. Returns whether anything was shown.
@@ -79,6 +84,9 @@ class SdlRenderer : public Renderer {
     AffineTransform toTarget_;  // design units -> output pixels (y down)
     FrameMemory memory_;
     std::vector<PixelRect> damage_;
+    // Frame pixels of the quads drawn before their resampled copy was made (see resampledFor).
+    std::vector<PixelRect> unsettled_;
+    void markUnsettled(const AffineTransform& t, const Size& size);
     bool bordersPending_ = true;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 1 << 30, clipY1_ = 1 << 30;  // output pixels
     // Premultiplied copies of the regions of pictures drawn turned, by serial and region: the
@@ -93,6 +101,22 @@ class SdlRenderer : public Renderer {
         SurfaceOrder order;
         std::vector<std::uint8_t> pixels;  // 32-bit words, premultiplied, in `order`
     };
+    // Premultiplied copies, in the surface's order, of the pictures drawn 1:1 over the window's
+    // surface (those resampled to the size shown), laid over it by our own blend rather than
+    // SDL's, which costs several times more per pixel. By the SDL texture they go with.
+    struct Shown {
+        int w = 0, h = 0;
+        SurfaceOrder order;
+        std::vector<std::uint32_t> words;
+    };
+    static bool orderOf(const SDL_Surface* surface, SurfaceOrder& order);
+    void keepShown(SDL_Texture* texture, const std::vector<std::uint8_t>& rgba, int w, int h);
+    // Destroys a texture of ours and forgets its copy.
+    void dropTexture(SDL_Texture* texture);
+    // `src` of the picture at `dst` (the same size) over the surface; false: draw it with SDL.
+    bool blitShown(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, Color4B tint,
+                   bool additive);
+    std::unordered_map<SDL_Texture*, Shown> shownPictures_;
     const TurnedSource& turnedSource(const Texture2D& texture, int x, int y, int w, int h,
                                      int copyW, int copyH, const SurfaceOrder& order);
     std::unordered_map<std::uint64_t, std::unordered_map<std::uint64_t, std::vector<TurnedSource>>>
@@ -127,7 +151,8 @@ class SdlRenderer : public Renderer {
         unsigned long long lastUsed = 0;
     };
     // The picture for `key` when it has one or has earned one; nullptr: draw as triangles.
-    SDL_Texture* resampledFor(const Texture2D& texture, const SpriteKey& key);
+    // `later`: none yet, but one is made if the next frame shows it so again.
+    SDL_Texture* resampledFor(const Texture2D& texture, const SpriteKey& key, bool& later);
     void dropResampled(std::uint64_t textureSerial);
     std::unordered_map<SpriteKey, Resampled, SpriteKeyHash> resampled_;
     std::unordered_map<SpriteKey, unsigned long long, SpriteKeyHash> seen_;  // key -> frame

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace eng {
+
+// A row of premultiplied pixels laid 1:1 over a row of the window's surface, tinted: what an
+// upright sprite shown at the size it was resampled to costs. Both are 32-bit words in the
+// surface's own byte order, colour in the low three bytes; the sprite's alpha in the top byte.
+// Blended: colour + under * (255 - alpha) / 255, rounded; additive: colour + under, at most 255.
+struct SurfaceBlend {
+    // The tint, premultiplied, in 256ths (0..256), by byte of the surface's order; `a` its alpha.
+    unsigned tint0 = 256, tint1 = 256, tint2 = 256, tintA = 256;
+    bool additive = false;
+    std::uint32_t alphaMask = 0;  // the surface's alpha bits, set on every pixel written
+
+    std::uint32_t one(std::uint32_t s, std::uint32_t under) const {
+        const unsigned c0 = ((s & 255) * tint0) >> 8, c1 = (((s >> 8) & 255) * tint1) >> 8,
+                       c2 = (((s >> 16) & 255) * tint2) >> 8, a = ((s >> 24) * tintA) >> 8;
+        const unsigned d0 = under & 255, d1 = (under >> 8) & 255, d2 = (under >> 16) & 255;
+        unsigned r0, r1, r2;
+        if (additive) {
+            r0 = d0 + c0;
+            r1 = d1 + c1;
+            r2 = d2 + c2;
+        } else {
+            const unsigned k = 255 - a;
+            r0 = c0 + (d0 * k + 127) / 255;
+            r1 = c1 + (d1 * k + 127) / 255;
+            r2 = c2 + (d2 * k + 127) / 255;
+        }
+        return std::min(255u, r0) | std::min(255u, r1) << 8 | std::min(255u, r2) << 16 | alphaMask;
+    }
+
+    void rowPortable(const std::uint32_t* from, std::uint32_t* to, std::size_t n) const {
+        for (std::size_t i = 0; i < n; ++i)
+            if (from[i] >> 24 != 0 || additive) to[i] = one(from[i], to[i]);
+    }
+
+#if defined(__SSE2__)
+    // Four pixels at a time, two to a register half; the same arithmetic as `one`.
+    void rowSse2(const std::uint32_t* from, std::uint32_t* to, std::size_t n) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i tint = _mm_setr_epi16(short(tint0), short(tint1), short(tint2), short(tintA),
+                                            short(tint0), short(tint1), short(tint2), short(tintA));
+        const __m128i keep = _mm_set1_epi32(0x00ffffff), mask = _mm_set1_epi32(int(alphaMask));
+        const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+        auto over = [&](__m128i s, __m128i d) {
+            s = _mm_srli_epi16(_mm_mullo_epi16(s, tint), 8);
+            if (additive) return _mm_add_epi16(s, d);
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+            __m128i v = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), half);
+            v = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+            return _mm_add_epi16(s, v);
+        };
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            // Four clear pixels change nothing under a blend.
+            if (!additive &&
+                _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xffff)
+                continue;
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+            const __m128i lo = over(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+            const __m128i hi = over(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+            const __m128i out = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), keep), mask);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), out);
+        }
+        rowPortable(from + i, to + i, n - i);
+    }
+#endif
+
+    void row(const std::uint32_t* from, std::uint32_t* to, std::size_t n) const {
+#if defined(__SSE2__)
+        rowSse2(from, to, n);
+#else
+        rowPortable(from, to, n);
+#endif
+    }
+};
+
+}  // namespace eng
