@@ -116,12 +116,12 @@ TEST(TurnedTexel, MixesFourTexelsOverThePixelTheSameEitherWay) {
     for (int i = 0; i < 200000; ++i) {
         eng::TurnedTexel mix;
         const unsigned ta = i % 3 == 0 ? 256 : byte(256);
-        mix.tintA = ta;
-        mix.tint0 = byte(ta);
-        mix.tint1 = byte(ta);
-        mix.tint2 = byte(ta);
-        mix.additive = i % 5 == 0;
-        mix.alphaMask = i % 2 ? 0xff000000u : 0;
+        mix.blend.tintA = ta;
+        mix.blend.tint0 = byte(ta);
+        mix.blend.tint1 = byte(ta);
+        mix.blend.tint2 = byte(ta);
+        mix.blend.additive = i % 5 == 0;
+        mix.blend.alphaMask = i % 2 ? 0xff000000u : 0;
         const std::uint32_t q[4] = {texel(), texel(), texel(), texel()};
         const unsigned wx = i % 7 == 0 ? 0 : byte(255), wy = i % 11 == 0 ? 0 : byte(255);
         const std::uint32_t under = std::uint32_t(random()) & 0x00ffffffu;
@@ -147,14 +147,14 @@ TEST(TurnedTexel, MixesFourTexelsOverThePixelTheSameEitherWay) {
             EXPECT_EQ(portable, under) << i;
             continue;
         }
-        const unsigned tints[3] = {mix.tint0, mix.tint1, mix.tint2};
+        const unsigned tints[3] = {mix.blend.tint0, mix.blend.tint1, mix.blend.tint2};
         for (int c = 0; c < 3; ++c) {
             const double source = channel(c) * tints[c] / 256, below = (under >> (8 * c)) & 255;
             const double expected = std::min(
-                255.0, mix.additive ? source + below : source + below * (255 - alpha) / 255);
+                255.0, mix.blend.additive ? source + below : source + below * (255 - alpha) / 255);
             ASSERT_NEAR(double((portable >> (8 * c)) & 255), expected, 2.5) << i << " byte " << c;
         }
-        ASSERT_EQ(portable & 0xff000000u, mix.alphaMask) << i;
+        ASSERT_EQ(portable & 0xff000000u, mix.blend.alphaMask) << i;
     }
     EXPECT_GT(clear, 1000) << "clear mixes were tried";
 }
@@ -177,7 +177,7 @@ TEST(SurfaceBlend, LaysARowOverTheSurfaceTheSameEitherWay) {
         std::vector<std::uint32_t> from(n), under(n);
         for (std::size_t k = 0; k < n; ++k) {
             // Premultiplied, with runs of clear and opaque pixels.
-            const unsigned kind = random() % 4;
+            const unsigned kind = i % 7 == 0 ? 1 : random() % 4;  // some rows all opaque
             const unsigned a = kind == 0 ? 0 : kind == 1 ? 255 : byte(255);
             from[k] = byte(a) | byte(a) << 8 | byte(a) << 16 | a << 24;
             under[k] = (std::uint32_t(random()) & 0x00ffffffu) | blend.alphaMask;

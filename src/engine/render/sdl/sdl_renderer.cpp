@@ -199,7 +199,7 @@ SDL_Texture* SdlRenderer::resampledFor(const Texture2D& texture, const SpriteKey
     if (shown.empty()) return nullptr;
     SDL_Texture* made = makeTexture(texture, shown, key.shownW, key.shownH);
     if (!made) return nullptr;
-    if (!texture.isOpaque()) keepShown(made, shown, key.shownW, key.shownH);
+    keepShown(made, shown, key.shownW, key.shownH);
     resampled_[key] = {made, frame_};
     resampledPixels_ += pixels;
     return made;
@@ -218,7 +218,7 @@ SDL_Texture* SdlRenderer::scaledFor(const Texture2D& texture, Upload& upload) {
     std::vector<std::uint8_t> pixels = resampleRgba(texture.getPixels(), w, h, sw, sh);
     if (pixels.empty()) return nullptr;
     upload.scaled = makeTexture(texture, pixels, sw, sh);
-    if (upload.scaled && !texture.isOpaque()) keepShown(upload.scaled, pixels, sw, sh);
+    if (upload.scaled) keepShown(upload.scaled, pixels, sw, sh);
     upload.scale = displayScale_;
     return upload.scaled;
 }
@@ -339,6 +339,26 @@ void keepInside(std::int64_t start, std::int64_t step, std::int64_t most, int& f
 
 }  // namespace
 
+std::uint32_t SdlRenderer::surfaceWord(const std::uint8_t* rgba, const SurfaceOrder& order) {
+    std::uint32_t word = std::uint32_t(rgba[3]) << 24;
+    for (int c = 0; c < 3; ++c)
+        word |= std::uint32_t((rgba[c] * unsigned(rgba[3]) + 127) / 255) << (8 * order.byteOf[c]);
+    return word;
+}
+
+SurfaceBlend SdlRenderer::blendFor(Color4B tint, bool additive, const SurfaceOrder& order,
+                                   std::uint32_t alphaMask) {
+    SurfaceBlend blend;
+    const unsigned ta = tint.a + (tint.a >> 7);
+    const unsigned tintOf[3] = {(tint.r * ta) / 255, (tint.g * ta) / 255, (tint.b * ta) / 255};
+    unsigned* tintAt[3] = {&blend.tint0, &blend.tint1, &blend.tint2};
+    for (int c = 0; c < 3; ++c) *tintAt[order.byteOf[c]] = tintOf[c];
+    blend.tintA = ta;
+    blend.additive = additive;
+    blend.alphaMask = alphaMask;
+    return blend;
+}
+
 void SdlRenderer::markUnsettled(const AffineTransform& t, const Size& size) {
     // Output pixels back to frame pixels, whole pixels outwards with one to spare.
     const Rect box = t.apply(Rect(0, 0, size.width, size.height));
@@ -391,13 +411,8 @@ void SdlRenderer::keepShown(SDL_Texture* texture, const std::vector<std::uint8_t
     shown.h = h;
     shown.order = order;
     shown.words.resize(std::size_t(w) * std::size_t(h));
-    for (std::size_t i = 0; i < shown.words.size(); ++i) {
-        const std::uint8_t* q = &rgba[i * 4];
-        std::uint32_t word = std::uint32_t(q[3]) << 24;
-        for (int c = 0; c < 3; ++c)
-            word |= std::uint32_t((q[c] * unsigned(q[3]) + 127) / 255) << (8 * order.byteOf[c]);
-        shown.words[i] = word;
-    }
+    for (std::size_t i = 0; i < shown.words.size(); ++i)
+        shown.words[i] = surfaceWord(&rgba[i * 4], order);
 }
 
 bool SdlRenderer::blitShown(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
@@ -417,14 +432,7 @@ bool SdlRenderer::blitShown(SDL_Texture* texture, const SDL_Rect& src, const SDL
     int y1 = std::min({dst.y + dst.h, clipY1_, surface->h, dst.y - src.y + shown.h});
     ++drawCalls_;
     if (x0 >= x1 || y0 >= y1) return true;
-    SurfaceBlend blend;
-    const unsigned ta = tint.a + (tint.a >> 7);
-    const unsigned tintOf[3] = {(tint.r * ta) / 255, (tint.g * ta) / 255, (tint.b * ta) / 255};
-    unsigned* tintAt[3] = {&blend.tint0, &blend.tint1, &blend.tint2};
-    for (int c = 0; c < 3; ++c) *tintAt[order.byteOf[c]] = tintOf[c];
-    blend.tintA = ta;
-    blend.additive = additive;
-    blend.alphaMask = surface->format->Amask;
+    const SurfaceBlend blend = blendFor(tint, additive, order, surface->format->Amask);
     for (int y = y0; y < y1; ++y) {
         const std::uint32_t* from =
             &shown.words[std::size_t(src.y + y - dst.y) * std::size_t(shown.w) +
@@ -456,11 +464,8 @@ const SdlRenderer::TurnedSource& SdlRenderer::turnedSource(const Texture2D& text
     if (copyW != w || copyH != h) region = resampleRgba(region, w, h, copyW, copyH);
     // Premultiplied, each channel where the surface keeps it and alpha in the top byte.
     for (std::size_t at = 0; at + 3 < region.size(); at += 4) {
-        std::uint8_t* q = &region[at];
-        std::uint32_t word = std::uint32_t(q[3]) << 24;
-        for (int c = 0; c < 3; ++c)
-            word |= std::uint32_t((q[c] * unsigned(q[3]) + 127) / 255) << (8 * order.byteOf[c]);
-        std::memcpy(q, &word, sizeof word);
+        const std::uint32_t word = surfaceWord(&region[at], order);
+        std::memcpy(&region[at], &word, sizeof word);
     }
     copies.push_back({copyW, copyH, order, std::move(region)});
     return copies.back();
@@ -539,15 +544,8 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
             .concat(toTexel);
     const std::int64_t sA = fixedOf(toCopy.a), tB = fixedOf(toCopy.b);
     const int lastX = copyW - 1, lastY = copyH - 1;
-    // The tint, premultiplied, in 256ths, by byte of the surface.
-    const unsigned ta = tint.a + (tint.a >> 7);
     TurnedTexel mix;
-    const unsigned tintOf[3] = {(tint.r * ta) / 255, (tint.g * ta) / 255, (tint.b * ta) / 255};
-    unsigned* tintAt[3] = {&mix.tint0, &mix.tint1, &mix.tint2};
-    for (int c = 0; c < 3; ++c) *tintAt[order.byteOf[c]] = tintOf[c];
-    mix.tintA = ta;
-    mix.additive = blend == BlendMode::Additive;
-    mix.alphaMask = f->Amask;
+    mix.blend = blendFor(tint, blend == BlendMode::Additive, order, f->Amask);
     const std::size_t stride = std::size_t(copyW) * 4;
     // The taps of a turned, shrunk sprite land all over its region, and between two frames the
     // region has usually left the cache: asking for all of it up front, in order, costs far less
@@ -645,9 +643,7 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
                 SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
                 SDL_Rect dst{int(std::lround(t.tx)), int(std::lround(t.ty + t.d * size.height)),
                              src.w, src.h};
-                if (mode != SDL_BLENDMODE_NONE &&
-                    blitShown(scaled, src, dst, tint, mode == SDL_BLENDMODE_ADD))
-                    return;
+                if (blitShown(scaled, src, dst, tint, mode == SDL_BLENDMODE_ADD)) return;
                 SDL_SetTextureBlendMode(scaled, SDL_BlendMode(mode));
                 SDL_SetTextureColorMod(scaled, tint.r, tint.g, tint.b);
                 SDL_SetTextureAlphaMod(scaled, tint.a);
@@ -674,8 +670,7 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
                 flush();
                 SDL_Rect dst{int(std::lround(t.tx)), int(std::lround(t.ty + t.d * size.height)),
                              key.shownW, key.shownH};
-                if (mode != SDL_BLENDMODE_NONE &&
-                    blitShown(shown, SDL_Rect{0, 0, key.shownW, key.shownH}, dst, tint,
+                if (blitShown(shown, SDL_Rect{0, 0, key.shownW, key.shownH}, dst, tint,
                               mode == SDL_BLENDMODE_ADD))
                     return;
                 SDL_SetTextureBlendMode(shown, SDL_BlendMode(mode));

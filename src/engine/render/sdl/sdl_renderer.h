@@ -5,6 +5,7 @@
 
 #include "engine/render/frame_memory.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sdl/surface_blend.h"
 
 struct SDL_Rect;
 struct SDL_Renderer;
@@ -103,13 +104,19 @@ class SdlRenderer : public Renderer {
     };
     // Premultiplied copies, in the surface's order, of the pictures drawn 1:1 over the window's
     // surface (those resampled to the size shown), laid over it by our own blend rather than
-    // SDL's, which costs several times more per pixel. By the SDL texture they go with.
+    // SDL's blits, which cost several times more per pixel (and convert every pixel of an opaque
+    // picture, whose layout has an alpha channel the surface lacks). By their SDL texture.
     struct Shown {
         int w = 0, h = 0;
         SurfaceOrder order;
         std::vector<std::uint32_t> words;
     };
     static bool orderOf(const SDL_Surface* surface, SurfaceOrder& order);
+    // An RGBA texel (straight alpha) premultiplied, as a word in `order`, alpha on top.
+    static std::uint32_t surfaceWord(const std::uint8_t* rgba, const SurfaceOrder& order);
+    // The tint premultiplied, in 256ths, by byte of the surface.
+    static SurfaceBlend blendFor(Color4B tint, bool additive, const SurfaceOrder& order,
+                                 std::uint32_t alphaMask);
     void keepShown(SDL_Texture* texture, const std::vector<std::uint8_t>& rgba, int w, int h);
     // Destroys a texture of ours and forgets its copy.
     void dropTexture(SDL_Texture* texture);

@@ -44,31 +44,51 @@ struct SurfaceBlend {
     }
 
 #if defined(__SSE2__)
+    // `one` for the pixels in 16-bit lanes (one or two, channels in surface order): `s` the
+    // sprite's, `under` the surface's, `tint` the tint in the same lanes.
+    __m128i over(__m128i s, __m128i under, __m128i tint) const {
+        s = _mm_srli_epi16(_mm_mullo_epi16(s, tint), 8);
+        if (additive) return _mm_add_epi16(s, under);
+        // under * (255 - a) / 255, rounded: (v + 128 + ((v + 128) >> 8)) >> 8 is exact here.
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+        __m128i v = _mm_add_epi16(_mm_mullo_epi16(under, _mm_sub_epi16(_mm_set1_epi16(255), a)),
+                                  _mm_set1_epi16(128));
+        v = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+        return _mm_add_epi16(s, v);
+    }
+    __m128i tintLanes() const {
+        return _mm_setr_epi16(short(tint0), short(tint1), short(tint2), short(tintA), short(tint0),
+                              short(tint1), short(tint2), short(tintA));
+    }
+    // Bytes of 16-bit lanes back into words: colour kept, the alpha byte the surface's.
+    std::uint32_t packed(__m128i lanes) const {
+        return (std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, _mm_setzero_si128()))) &
+                0x00ffffffu) |
+               alphaMask;
+    }
+
     // Four pixels at a time, two to a register half; the same arithmetic as `one`.
     void rowSse2(const std::uint32_t* from, std::uint32_t* to, std::size_t n) const {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i tint = _mm_setr_epi16(short(tint0), short(tint1), short(tint2), short(tintA),
-                                            short(tint0), short(tint1), short(tint2), short(tintA));
+        const __m128i zero = _mm_setzero_si128(), tint = tintLanes();
         const __m128i keep = _mm_set1_epi32(0x00ffffff), mask = _mm_set1_epi32(int(alphaMask));
-        const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
-        auto over = [&](__m128i s, __m128i d) {
-            s = _mm_srli_epi16(_mm_mullo_epi16(s, tint), 8);
-            if (additive) return _mm_add_epi16(s, d);
-            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
-            __m128i v = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), half);
-            v = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-            return _mm_add_epi16(s, v);
-        };
+        // Untinted, four opaque pixels are a copy.
+        const bool plain =
+            !additive && tint0 == 256 && tint1 == 256 && tint2 == 256 && tintA == 256;
+        const __m128i opaque = _mm_set1_epi32(255);
         std::size_t i = 0;
         for (; i + 4 <= n; i += 4) {
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            const __m128i alpha = _mm_srli_epi32(s, 24);
             // Four clear pixels change nothing under a blend.
-            if (!additive &&
-                _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xffff)
+            if (!additive && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
+            if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                                 _mm_or_si128(_mm_and_si128(s, keep), mask));
                 continue;
+            }
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-            const __m128i lo = over(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-            const __m128i hi = over(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+            const __m128i lo = over(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), tint);
+            const __m128i hi = over(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), tint);
             const __m128i out = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), keep), mask);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), out);
         }

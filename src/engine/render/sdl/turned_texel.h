@@ -1,7 +1,8 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
+
+#include "engine/render/sdl/surface_blend.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,23 +11,18 @@
 namespace eng {
 
 // One output pixel of a sprite drawn turned on the window's surface: four premultiplied texels
-// mixed bilinearly, tinted and laid over the pixel already there. Texels and pixels are 32-bit
-// words in the surface's own byte order, colour in the low three bytes and alpha (texels) or
-// nothing (pixels) in the top one, so no channel is moved on the way.
+// (words in the surface's byte order, alpha in the top byte) mixed bilinearly, then tinted and
+// laid over the pixel there by `blend`.
 //
 // The mix is worked down the column first, exactly (16 bits a channel), then across the row
-// with one bit dropped, in 15ths-of-a-bit fixed point; both ways below do the very same
-// arithmetic and give the same pixel.
+// with one bit dropped, in 2^-15 fixed point; both ways below do the very same arithmetic and
+// give the same pixel. `wx`, `wy` are the weights of the right and lower taps in 256ths.
 struct TurnedTexel {
-    // The tint, premultiplied, in 256ths (0..256), by byte of the surface's order; `a` its alpha.
-    unsigned tint0 = 256, tint1 = 256, tint2 = 256, tintA = 256;
-    bool additive = false;
-    std::uint32_t alphaMask = 0;  // the surface's alpha bits, set on every pixel written
+    SurfaceBlend blend;
 
-    // The mixed texel's alpha once tinted, 0..255 (0: the pixel is left alone), and its colour.
-    // `wx`, `wy` are the weights of the right and lower taps in 256ths (0..255).
-    unsigned mix(std::uint32_t q00, std::uint32_t q01, std::uint32_t q10, std::uint32_t q11,
-                 unsigned wx, unsigned wy, unsigned& c0, unsigned& c1, unsigned& c2) const {
+    // The four taps mixed, as a premultiplied word, untinted.
+    static std::uint32_t mix(std::uint32_t q00, std::uint32_t q01, std::uint32_t q10,
+                             std::uint32_t q11, unsigned wx, unsigned wy) {
         constexpr std::uint32_t lanes = 0x00ff00ff;
         // Down: bytes 0 and 2 (then 1 and 3) in 16-bit lanes, at most 255 * 256 each.
         auto down = [&](std::uint32_t top, std::uint32_t bottom) {
@@ -44,37 +40,17 @@ struct TurnedTexel {
             across(down(q00 & lanes, q10 & lanes), down(q01 & lanes, q11 & lanes));
         const std::uint64_t odd = across(down((q00 >> 8) & lanes, (q10 >> 8) & lanes),
                                          down((q01 >> 8) & lanes, (q11 >> 8) & lanes));
-        c0 = (unsigned(even) * tint0) >> 8;
-        c2 = (unsigned(even >> 32) * tint2) >> 8;
-        c1 = (unsigned(odd) * tint1) >> 8;
-        return (unsigned(odd >> 32) * tintA) >> 8;
+        return std::uint32_t(even) | std::uint32_t(odd) << 8 | std::uint32_t(even >> 32) << 16 |
+               std::uint32_t(odd >> 32) << 24;
     }
 
-    // The pixel `under` with the mix laid over it (the portable way).
-    std::uint32_t over(std::uint32_t under, unsigned a, unsigned c0, unsigned c1,
-                       unsigned c2) const {
-        const unsigned d0 = under & 255, d1 = (under >> 8) & 255, d2 = (under >> 16) & 255;
-        unsigned r0, r1, r2;
-        if (additive) {
-            r0 = d0 + c0;
-            r1 = d1 + c1;
-            r2 = d2 + c2;
-        } else {
-            const unsigned k = 255 - a;
-            r0 = c0 + (d0 * k + 127) / 255;
-            r1 = c1 + (d1 * k + 127) / 255;
-            r2 = c2 + (d2 * k + 127) / 255;
-        }
-        return std::min(255u, r0) | std::min(255u, r1) << 8 | std::min(255u, r2) << 16 | alphaMask;
-    }
-
-    // The whole pixel the portable way; false (and `pixel` untouched) where the mix is clear.
+    // The whole pixel the portable way; false (and `pixel` untouched) where the tinted mix is
+    // clear.
     bool drawPortable(std::uint32_t q00, std::uint32_t q01, std::uint32_t q10, std::uint32_t q11,
                       unsigned wx, unsigned wy, std::uint32_t& pixel) const {
-        unsigned c0, c1, c2;
-        const unsigned a = mix(q00, q01, q10, q11, wx, wy, c0, c1, c2);
-        if (a == 0) return false;
-        pixel = over(pixel, a, c0, c1, c2);
+        const std::uint32_t s = mix(q00, q01, q10, q11, wx, wy);
+        if ((((s >> 24) * blend.tintA) >> 8) == 0) return false;
+        pixel = blend.one(s, pixel);
         return true;
     }
 
@@ -96,25 +72,10 @@ struct TurnedTexel {
         const __m128i weights = _mm_set1_epi32(int(wx << 16 | (256 - wx)));
         const __m128i mixed = _mm_srli_epi32(
             _mm_add_epi32(_mm_madd_epi16(pairs, weights), _mm_set1_epi32(1 << 14)), 15);
-        const __m128i tint =
-            _mm_setr_epi16(short(tint0), short(tint1), short(tint2), short(tintA), 0, 0, 0, 0);
-        const __m128i source =
-            _mm_srli_epi16(_mm_mullo_epi16(_mm_packs_epi32(mixed, zero), tint), 8);
-        const unsigned a = unsigned(_mm_extract_epi16(source, 3));
-        if (a == 0) return false;
+        const __m128i s = _mm_packs_epi32(mixed, zero);
+        if (((unsigned(_mm_extract_epi16(s, 3)) * blend.tintA) >> 8) == 0) return false;
         const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero);
-        __m128i out;
-        if (additive) {
-            out = _mm_add_epi16(source, under);
-        } else {
-            // under * (255 - a) / 255, rounded: (v + 128 + ((v + 128) >> 8)) >> 8 is exact here.
-            __m128i v = _mm_add_epi16(_mm_mullo_epi16(under, _mm_set1_epi16(short(255 - a))),
-                                      _mm_set1_epi16(128));
-            v = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-            out = _mm_add_epi16(source, v);
-        }
-        pixel = (std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero))) & 0x00ffffffu) |
-                alphaMask;
+        pixel = blend.packed(blend.over(s, under, blend.tintLanes()));
         return true;
     }
 #endif
