@@ -122,6 +122,7 @@ TEST(TurnedTexel, MixesFourTexelsOverThePixelTheSameEitherWay) {
         mix.blend.tint2 = byte(ta);
         mix.blend.additive = i % 5 == 0;
         mix.blend.alphaMask = i % 2 ? 0xff000000u : 0;
+        mix.prepare();
         const std::uint32_t q[4] = {texel(), texel(), texel(), texel()};
         const unsigned wx = i % 7 == 0 ? 0 : byte(255), wy = i % 11 == 0 ? 0 : byte(255);
         const std::uint32_t under = std::uint32_t(random()) & 0x00ffffffu;

@@ -546,6 +546,7 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
     const int lastX = copyW - 1, lastY = copyH - 1;
     TurnedTexel mix;
     mix.blend = blendFor(tint, blend == BlendMode::Additive, order, f->Amask);
+    mix.prepare();
     const std::size_t stride = std::size_t(copyW) * 4;
     // The taps of a turned, shrunk sprite land all over its region, and between two frames the
     // region has usually left the cache: asking for all of it up front, in order, costs far less

@@ -19,6 +19,14 @@ namespace eng {
 // give the same pixel. `wx`, `wy` are the weights of the right and lower taps in 256ths.
 struct TurnedTexel {
     SurfaceBlend blend;
+#if defined(__SSE2__)
+    __m128i tint = _mm_set1_epi16(256);  // blend's tint in lanes: prepare() after setting it
+#endif
+    void prepare() {
+#if defined(__SSE2__)
+        tint = blend.tintLanes();
+#endif
+    }
 
     // The four taps mixed, as a premultiplied word, untinted.
     static std::uint32_t mix(std::uint32_t q00, std::uint32_t q01, std::uint32_t q10,
@@ -75,7 +83,7 @@ struct TurnedTexel {
         const __m128i s = _mm_packs_epi32(mixed, zero);
         if (((unsigned(_mm_extract_epi16(s, 3)) * blend.tintA) >> 8) == 0) return false;
         const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero);
-        pixel = blend.packed(blend.over(s, under, blend.tintLanes()));
+        pixel = blend.packed(blend.over(s, under, tint));
         return true;
     }
 #endif
