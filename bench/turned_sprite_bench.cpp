@@ -5,6 +5,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 

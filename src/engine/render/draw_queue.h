@@ -17,7 +17,6 @@ class DrawQueue : public Renderer {
     explicit DrawQueue(Renderer& target) : target_(&target) {}
     // The renderer the next frames go to.
     void setTarget(Renderer& target) { target_ = &target; }
-    Renderer& target() const { return *target_; }
 
     void beginFrame(const AffineTransform& designToFrame, Color4B clear) override;
     void drawTexture(const Texture2D& texture, const Rect& sourceRect, bool rotated,
