@@ -51,8 +51,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight
                   offsetof(Vertex, r) == offsetof(SDL_Vertex, color) &&
                   offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
     if (surfaceWindow_) {
-        if (SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_))
+        if (SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_)) {
             textureFormat_ = textureFormatFor(surface->format->format);
+            ownDrawing_ = orderOf(surface, order_);
+            alphaMask_ = surface->format->Amask;
+        }
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         scale_ = std::min(float(w) / float(frameWidth_), float(h) / float(frameHeight_));
@@ -339,23 +342,22 @@ void keepInside(std::int64_t start, std::int64_t step, std::int64_t most, int& f
 
 }  // namespace
 
-std::uint32_t SdlRenderer::surfaceWord(const std::uint8_t* rgba, const SurfaceOrder& order) {
+std::uint32_t SdlRenderer::surfaceWord(const std::uint8_t* rgba) const {
     std::uint32_t word = std::uint32_t(rgba[3]) << 24;
     for (int c = 0; c < 3; ++c)
-        word |= std::uint32_t((rgba[c] * unsigned(rgba[3]) + 127) / 255) << (8 * order.byteOf[c]);
+        word |= std::uint32_t((rgba[c] * unsigned(rgba[3]) + 127) / 255) << (8 * order_.byteOf[c]);
     return word;
 }
 
-SurfaceBlend SdlRenderer::blendFor(Color4B tint, bool additive, const SurfaceOrder& order,
-                                   std::uint32_t alphaMask) {
+SurfaceBlend SdlRenderer::blendFor(Color4B tint, bool additive) const {
     SurfaceBlend blend;
     const unsigned ta = tint.a + (tint.a >> 7);
     const unsigned tintOf[3] = {(tint.r * ta) / 255, (tint.g * ta) / 255, (tint.b * ta) / 255};
     unsigned* tintAt[3] = {&blend.tint0, &blend.tint1, &blend.tint2};
-    for (int c = 0; c < 3; ++c) *tintAt[order.byteOf[c]] = tintOf[c];
+    for (int c = 0; c < 3; ++c) *tintAt[order_.byteOf[c]] = tintOf[c];
     blend.tintA = ta;
     blend.additive = additive;
-    blend.alphaMask = alphaMask;
+    blend.alphaMask = alphaMask_;
     return blend;
 }
 
@@ -402,17 +404,12 @@ void SdlRenderer::dropTexture(SDL_Texture* texture) {
 
 void SdlRenderer::keepShown(SDL_Texture* texture, const std::vector<std::uint8_t>& rgba, int w,
                             int h) {
-    SDL_Surface* surface = surfaceWindow_ ? SDL_GetWindowSurface(surfaceWindow_) : nullptr;
-    SurfaceOrder order;
-    if (!surface || !orderOf(surface, order) || rgba.size() != std::size_t(w) * std::size_t(h) * 4)
-        return;
+    if (!ownDrawing_ || rgba.size() != std::size_t(w) * std::size_t(h) * 4) return;
     Shown& shown = shownPictures_[texture];
     shown.w = w;
     shown.h = h;
-    shown.order = order;
     shown.words.resize(std::size_t(w) * std::size_t(h));
-    for (std::size_t i = 0; i < shown.words.size(); ++i)
-        shown.words[i] = surfaceWord(&rgba[i * 4], order);
+    for (std::size_t i = 0; i < shown.words.size(); ++i) shown.words[i] = surfaceWord(&rgba[i * 4]);
 }
 
 bool SdlRenderer::blitShown(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
@@ -420,9 +417,8 @@ bool SdlRenderer::blitShown(SDL_Texture* texture, const SDL_Rect& src, const SDL
     auto found = shownPictures_.find(texture);
     if (found == shownPictures_.end()) return false;
     SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_);
-    SurfaceOrder order;
     const Shown& shown = found->second;
-    if (!surface || !orderOf(surface, order) || !(order == shown.order)) return false;
+    if (!surface) return false;
     flush();
     SDL_RenderFlush(renderer_);
     // The part of dst inside the clip, the surface and the picture.
@@ -432,7 +428,7 @@ bool SdlRenderer::blitShown(SDL_Texture* texture, const SDL_Rect& src, const SDL
     int y1 = std::min({dst.y + dst.h, clipY1_, surface->h, dst.y - src.y + shown.h});
     ++drawCalls_;
     if (x0 >= x1 || y0 >= y1) return true;
-    const SurfaceBlend blend = blendFor(tint, additive, order, surface->format->Amask);
+    const SurfaceBlend blend = blendFor(tint, additive);
     for (int y = y0; y < y1; ++y) {
         const std::uint32_t* from =
             &shown.words[std::size_t(src.y + y - dst.y) * std::size_t(shown.w) +
@@ -446,14 +442,13 @@ bool SdlRenderer::blitShown(SDL_Texture* texture, const SDL_Rect& src, const SDL
 }
 
 const SdlRenderer::TurnedSource& SdlRenderer::turnedSource(const Texture2D& texture, int x, int y,
-                                                           int w, int h, int copyW, int copyH,
-                                                           const SurfaceOrder& order) {
+                                                           int w, int h, int copyW, int copyH) {
     std::vector<TurnedSource>& copies =
         premultiplied_[texture.getSerial()]
                       [(std::uint64_t(unsigned(x)) << 48) | (std::uint64_t(unsigned(y)) << 32) |
                        (std::uint64_t(unsigned(w)) << 16) | unsigned(h)];
     for (const TurnedSource& copy : copies)
-        if (copy.w == copyW && copy.h == copyH && copy.order == order) return copy;
+        if (copy.w == copyW && copy.h == copyH) return copy;
     const std::vector<std::uint8_t>& texels = texture.getPixels();
     const std::size_t tw = std::size_t(texture.getPixelsWide());
     std::vector<std::uint8_t> region(std::size_t(w) * std::size_t(h) * 4);
@@ -464,10 +459,10 @@ const SdlRenderer::TurnedSource& SdlRenderer::turnedSource(const Texture2D& text
     if (copyW != w || copyH != h) region = resampleRgba(region, w, h, copyW, copyH);
     // Premultiplied, each channel where the surface keeps it and alpha in the top byte.
     for (std::size_t at = 0; at + 3 < region.size(); at += 4) {
-        const std::uint32_t word = surfaceWord(&region[at], order);
+        const std::uint32_t word = surfaceWord(&region[at]);
         std::memcpy(&region[at], &word, sizeof word);
     }
-    copies.push_back({copyW, copyH, order, std::move(region)});
+    copies.push_back({copyW, copyH, std::move(region)});
     return copies.back();
 }
 
@@ -475,11 +470,7 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
                              const Size& size, const AffineTransform& t, Color4B tint,
                              BlendMode blend, bool flipX) {
     SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_);
-    if (!surface || surface->format->BytesPerPixel != 4 || std::fabs(t.determinant()) < 1e-9f)
-        return false;
-    const SDL_PixelFormat* f = surface->format;
-    SurfaceOrder order;
-    if (!orderOf(surface, order)) return false;
+    if (!ownDrawing_ || !surface || std::fabs(t.determinant()) < 1e-9f) return false;
     const std::vector<std::uint8_t>& texels = texture.getPixels();
     const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
     if (texels.empty() || tw <= 0 || th <= 0 || tw > 32767 || th > 32767) return false;
@@ -533,8 +524,7 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
         return std::max(1, int(std::lround(float(side) * keep)));
     };
     const int copyW = shrunkSide(regionW, acrossX), copyH = shrunkSide(regionH, acrossY);
-    const TurnedSource& source =
-        turnedSource(texture, sx0, sy0, regionW, regionH, copyW, copyH, order);
+    const TurnedSource& source = turnedSource(texture, sx0, sy0, regionW, regionH, copyW, copyH);
     const std::vector<std::uint8_t>& pre = source.pixels;
     if (pre.size() != std::size_t(copyW) * std::size_t(copyH) * 4) return false;
     // Output pixel -> the copy's own pixels.
@@ -545,7 +535,7 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
     const std::int64_t sA = fixedOf(toCopy.a), tB = fixedOf(toCopy.b);
     const int lastX = copyW - 1, lastY = copyH - 1;
     TurnedTexel mix;
-    mix.blend = blendFor(tint, blend == BlendMode::Additive, order, f->Amask);
+    mix.blend = blendFor(tint, blend == BlendMode::Additive);
     mix.prepare();
     const std::size_t stride = std::size_t(copyW) * 4;
     // The taps of a turned, shrunk sprite land all over its region, and between two frames the

@@ -95,12 +95,16 @@ class SdlRenderer : public Renderer {
     // Where the window surface keeps red, green and blue: the byte of its 32-bit words.
     struct SurfaceOrder {
         int byteOf[3] = {0, 1, 2};
-        bool operator==(const SurfaceOrder&) const = default;
     };
+    // The surface's layout, read once (a new surface comes with a new renderer): whether it is
+    // one our own drawing writes (8-bit red, green and blue in the low three bytes of 32-bit
+    // words), where each channel is, and its alpha bits.
+    bool ownDrawing_ = false;
+    SurfaceOrder order_;
+    std::uint32_t alphaMask_ = 0;
     struct TurnedSource {
         int w = 0, h = 0;
-        SurfaceOrder order;
-        std::vector<std::uint8_t> pixels;  // 32-bit words, premultiplied, in `order`
+        std::vector<std::uint8_t> pixels;  // 32-bit words, premultiplied, in `order_`
     };
     // Premultiplied copies, in the surface's order, of the pictures drawn 1:1 over the window's
     // surface (those resampled to the size shown), laid over it by our own blend rather than
@@ -108,15 +112,13 @@ class SdlRenderer : public Renderer {
     // picture, whose layout has an alpha channel the surface lacks). By their SDL texture.
     struct Shown {
         int w = 0, h = 0;
-        SurfaceOrder order;
         std::vector<std::uint32_t> words;
     };
     static bool orderOf(const SDL_Surface* surface, SurfaceOrder& order);
-    // An RGBA texel (straight alpha) premultiplied, as a word in `order`, alpha on top.
-    static std::uint32_t surfaceWord(const std::uint8_t* rgba, const SurfaceOrder& order);
+    // An RGBA texel (straight alpha) premultiplied, as a word in `order_`, alpha on top.
+    std::uint32_t surfaceWord(const std::uint8_t* rgba) const;
     // The tint premultiplied, in 256ths, by byte of the surface.
-    static SurfaceBlend blendFor(Color4B tint, bool additive, const SurfaceOrder& order,
-                                 std::uint32_t alphaMask);
+    SurfaceBlend blendFor(Color4B tint, bool additive) const;
     void keepShown(SDL_Texture* texture, const std::vector<std::uint8_t>& rgba, int w, int h);
     // Destroys a texture of ours and forgets its copy.
     void dropTexture(SDL_Texture* texture);
@@ -125,7 +127,7 @@ class SdlRenderer : public Renderer {
                    bool additive);
     std::unordered_map<SDL_Texture*, Shown> shownPictures_;
     const TurnedSource& turnedSource(const Texture2D& texture, int x, int y, int w, int h,
-                                     int copyW, int copyH, const SurfaceOrder& order);
+                                     int copyW, int copyH);
     std::unordered_map<std::uint64_t, std::unordered_map<std::uint64_t, std::vector<TurnedSource>>>
         premultiplied_;
     struct Upload {
