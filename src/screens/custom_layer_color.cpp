@@ -6,15 +6,6 @@
 #include "engine/scene/director.h"
 #include "engine/ui/button.h"
 
-namespace {
-
-eng::EventDispatcher* dispatcher() {
-    eng::Director* d = eng::Director::getInstanceIfExists();
-    return d ? d->getEventDispatcher() : nullptr;
-}
-
-}  // namespace
-
 CustomLayerColor* CustomLayerColor::create() {
     return create(eng::Color4B(0, 0, 0, 0));
 }
@@ -65,7 +56,7 @@ bool CustomLayerColor::onTouchBegan(eng::Touch*, eng::Event*) {
 
 void CustomLayerColor::setTouchEnable(bool on) {
     if (on && !touchListener) {
-        eng::EventDispatcher* ed = dispatcher();
+        eng::EventDispatcher* ed = eng::Director::eventDispatcherIfExists();
         if (!ed) return;
         touchListener = eng::EventListenerTouchOneByOne::create();
         touchListener->retain();
@@ -77,7 +68,8 @@ void CustomLayerColor::setTouchEnable(bool on) {
         touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
         ed->addEventListenerWithSceneGraphPriority(touchListener, this);
     } else if (!on && touchListener) {
-        if (eng::EventDispatcher* ed = dispatcher()) ed->removeEventListener(touchListener);
+        if (eng::EventDispatcher* ed = eng::Director::eventDispatcherIfExists())
+            ed->removeEventListener(touchListener);
         touchListener->release();
         touchListener = nullptr;
     }
@@ -85,7 +77,7 @@ void CustomLayerColor::setTouchEnable(bool on) {
 
 void CustomLayerColor::setKeyBackEnable(bool on) {
     if (on && !keyListener) {
-        eng::EventDispatcher* ed = dispatcher();
+        eng::EventDispatcher* ed = eng::Director::eventDispatcherIfExists();
         if (!ed) return;
         keyListener = eng::EventListenerKeyboard::create();
         keyListener->retain();
@@ -102,7 +94,8 @@ void CustomLayerColor::setKeyBackEnable(bool on) {
         };
         ed->addEventListenerWithSceneGraphPriority(keyListener, this);
     } else if (!on && keyListener) {
-        if (eng::EventDispatcher* ed = dispatcher()) ed->removeEventListener(keyListener);
+        if (eng::EventDispatcher* ed = eng::Director::eventDispatcherIfExists())
+            ed->removeEventListener(keyListener);
         keyListener->release();
         keyListener = nullptr;
     }

@@ -35,6 +35,10 @@ Director* Director::getInstanceIfExists() {
     return g_director;
 }
 
+EventDispatcher* Director::eventDispatcherIfExists() {
+    return g_director ? g_director->getEventDispatcher() : nullptr;
+}
+
 void Director::reset() {
     delete g_director;
     g_director = nullptr;

@@ -33,6 +33,9 @@ class Director {
     // The director if it has been made and is not being torn down, else nullptr (for nodes that
     // die late and must not bring a new director to life).
     static Director* getInstanceIfExists();
+    // That director's event dispatcher, or nullptr when there is none (a listener's owner that
+    // outlives the director has nothing left to remove itself from).
+    static EventDispatcher* eventDispatcherIfExists();
     // Tears the director down to its freshly-made state (scenes released, tasks cleared).
     static void reset();
 

@@ -28,11 +28,6 @@ ActionManager* actionManager() {
     return d ? d->getActionManager() : nullptr;
 }
 
-EventDispatcher* eventDispatcher() {
-    Director* d = Director::getInstanceIfExists();
-    return d ? d->getEventDispatcher() : nullptr;
-}
-
 Color3B multiply(const Color3B& a, const Color3B& b) {
     return {static_cast<std::uint8_t>(a.r * b.r / 255), static_cast<std::uint8_t>(a.g * b.g / 255),
             static_cast<std::uint8_t>(a.b * b.b / 255)};
@@ -69,7 +64,8 @@ Node::~Node() {
     children_.clear();
     if (Scheduler* s = scheduler()) s->unscheduleAllForTarget(this);
     if (ActionManager* am = actionManager()) am->removeAllActionsFromTarget(this);
-    if (EventDispatcher* ed = eventDispatcher()) ed->removeEventListenersForTarget(this);
+    if (EventDispatcher* ed = Director::eventDispatcherIfExists())
+        ed->removeEventListenersForTarget(this);
 }
 
 // ---------------------------------------------------------------- ordering
@@ -344,7 +340,8 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    if (EventDispatcher* ed = eventDispatcher()) ed->removeEventListenersForTarget(this);
+    if (EventDispatcher* ed = Director::eventDispatcherIfExists())
+        ed->removeEventListenersForTarget(this);
     std::vector<Node*> children = retainedCopy(children_);
     for (Node* child : children) child->cleanup();
     releaseAll(children);
@@ -440,13 +437,15 @@ bool Node::isScheduled(const std::string& key) const {
 void Node::pause() {
     if (Scheduler* s = scheduler()) s->pauseTarget(this);
     if (ActionManager* am = actionManager()) am->pauseTarget(this);
-    if (EventDispatcher* ed = eventDispatcher()) ed->pauseEventListenersForTarget(this);
+    if (EventDispatcher* ed = Director::eventDispatcherIfExists())
+        ed->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
     if (Scheduler* s = scheduler()) s->resumeTarget(this);
     if (ActionManager* am = actionManager()) am->resumeTarget(this);
-    if (EventDispatcher* ed = eventDispatcher()) ed->resumeEventListenersForTarget(this);
+    if (EventDispatcher* ed = Director::eventDispatcherIfExists())
+        ed->resumeEventListenersForTarget(this);
 }
 
 // ---------------------------------------------------------------- physics

@@ -10,15 +10,6 @@
 
 namespace eng {
 
-namespace {
-
-EventDispatcher* dispatcher() {
-    Director* d = Director::getInstanceIfExists();
-    return d ? d->getEventDispatcher() : nullptr;
-}
-
-}  // namespace
-
 Button* Button::create() {
     return makeAutoreleased<Button>();
 }
@@ -41,7 +32,8 @@ Button::Button() {
 
 Button::~Button() {
     if (listener_) {
-        if (EventDispatcher* ed = dispatcher()) ed->removeEventListener(listener_);
+        if (EventDispatcher* ed = Director::eventDispatcherIfExists())
+            ed->removeEventListener(listener_);
         listener_->release();
     }
     if (normal_) normal_->release();
@@ -152,7 +144,7 @@ bool Button::hitTest(const Vec2& worldPoint) const {
 
 void Button::registerListener() {
     if (!listener_ || listener_->isRegistered()) return;
-    if (EventDispatcher* ed = dispatcher())
+    if (EventDispatcher* ed = Director::eventDispatcherIfExists())
         ed->addEventListenerWithSceneGraphPriority(listener_, this);
 }
 

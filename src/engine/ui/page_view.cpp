@@ -10,15 +10,6 @@
 
 namespace eng {
 
-namespace {
-
-EventDispatcher* dispatcher() {
-    Director* d = Director::getInstanceIfExists();
-    return d ? d->getEventDispatcher() : nullptr;
-}
-
-}  // namespace
-
 PageView* PageView::create() {
     return makeAutoreleased<PageView>();
 }
@@ -27,7 +18,8 @@ PageView::PageView() = default;
 
 PageView::~PageView() {
     if (listener_) {
-        if (EventDispatcher* ed = dispatcher()) ed->removeEventListener(listener_);
+        if (EventDispatcher* ed = Director::eventDispatcherIfExists())
+            ed->removeEventListener(listener_);
         listener_->release();
     }
 }
@@ -58,7 +50,7 @@ bool PageView::init() {
 
 void PageView::registerListener() {
     if (!listener_ || listener_->isRegistered()) return;
-    if (EventDispatcher* ed = dispatcher())
+    if (EventDispatcher* ed = Director::eventDispatcherIfExists())
         ed->addEventListenerWithSceneGraphPriority(listener_, this);
 }
 
