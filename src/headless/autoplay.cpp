@@ -34,6 +34,7 @@
 #include "headless/curve_chart.h"
 #include "headless/level_check.h"
 #include "headless/level_tally.h"
+#include "headless/output_line.h"
 #include "headless/progress_counter.h"
 #include "headless/shot_planner.h"
 #include "headless/simulate.h"
@@ -326,12 +327,6 @@ std::string summaryLine(const std::vector<AutoplayResult>& results) {
     w.Double(seconds > 0 ? rounded(static_cast<double>(frames) / seconds, 1) : 0);
     w.EndObject();
     return out.GetString();
-}
-
-void printLine(const std::string& line) {
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "headless/asset_watch.h"
 #include "headless/board_watch.h"
 #include "headless/level_check.h"
+#include "headless/output_line.h"
 #include "play/bubble_cannon.h"
 #include "play/hello_world.h"
 #include "screens/level_start.h"
@@ -135,12 +136,6 @@ std::string outcomeLine(const HelloWorld* scene, unsigned long long frames) {
     w.Uint64(frames);
     w.EndObject();
     return out.GetString();
-}
-
-void printLine(const std::string& line) {
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
 }
 
 // Where a finger goes to aim at `angle`: far enough out along the line to be above the
