@@ -49,13 +49,7 @@ class RecordingRenderer : public eng::Renderer {
 };
 
 // Sheet frames of given sizes, as the game's sprite sheets give them.
-void addFrame(const std::string& name, int w, int h) {
-    auto* texture = new eng::Texture2D();
-    texture->initWithRgba(w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4, 255));
-    eng::SpriteFrameCache::getInstance()->addSpriteFrame(
-        eng::SpriteFrame::create(texture, Rect(0, 0, float(w), float(h))), name);
-    texture->release();
-}
+using mqtest::addFrame;
 
 class UiTest : public ::testing::Test {
   protected:

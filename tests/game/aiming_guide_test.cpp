@@ -14,19 +14,14 @@
 #include "game/board_fixture.h"
 #include "play/bubble_cannon.h"
 #include "play/my_ray.h"
+#include "support/harness.h"
 
 namespace {
 
 using eng::Vec2;
 using Rows = std::vector<std::vector<int>>;
 
-void addFrame(const std::string& name, int w, int h) {
-    auto* texture = new eng::Texture2D();
-    texture->initWithRgba(w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4, 255));
-    eng::SpriteFrameCache::getInstance()->addSpriteFrame(
-        eng::SpriteFrame::create(texture, eng::Rect(0, 0, float(w), float(h))), name);
-    texture->release();
-}
+using mqtest::addFrame;
 
 // On a 768 x 1024 frame the scale is 1: dots 50 apart, cells 57 wide and 50 high, the design
 // rectangle from 56.5 to 711.5, so the mirror lines are at 84.5 (left) and 683.5 (right).

@@ -18,6 +18,7 @@
 #include "engine/scene/sprite.h"
 #include "game/board_fixture.h"
 #include "play/bubble_cannon.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ using eng::Size;
 using eng::Vec2;
 using Rows = std::vector<std::vector<int>>;
 
-void addFrame(const std::string& name, int w, int h) {
-    auto* texture = new eng::Texture2D();
-    texture->initWithRgba(w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4, 255));
-    eng::SpriteFrameCache::getInstance()->addSpriteFrame(
-        eng::SpriteFrame::create(texture, eng::Rect(0, 0, float(w), float(h))), name);
-    texture->release();
-}
+using mqtest::addFrame;
 
 Rows boardOf(const std::vector<int>& topRow) {
     Rows rows(3, std::vector<int>(11, 0));

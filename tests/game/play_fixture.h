@@ -17,6 +17,7 @@
 #include "engine/platform/user_default.h"
 #include "engine/scene/scene.h"
 #include "game/board_fixture.h"
+#include "game/game_state.h"
 #include "play/game_screens.h"
 #include "play/scroll_level.h"
 #include "support/harness.h"
@@ -54,14 +55,7 @@ class PlayTest {
     }
     ~PlayTest() {
         eng::JavaBridge::getInstance().unregisterAll();
-        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        eng::BitmapFont::purgeCache();
-        Bubble::resetStaticElements();
-        eng::UserDefault::destroyInstance();
-        // Later tests in the same run must not find this level's art by file name.
-        eng::FileUtils::destroyInstance();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
+        mqtest::forgetGameState(dataDir_);
     }
 
     ScrollLevel* layer() const { return layer_; }

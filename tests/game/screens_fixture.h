@@ -21,6 +21,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "game/game_state.h"
 #include "screens/level_page.h"
 #include "screens/level_start.h"
 #include "support/harness.h"
@@ -85,13 +86,7 @@ class ScreensTest : public ::testing::Test {
         eng::JavaBridge::getInstance().unregisterAll();
         eng::AudioEngine::getInstance().setBackend(nullptr);
         eng::Director::reset();
-        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        eng::BitmapFont::purgeCache();
-        Bubble::resetStaticElements();
-        eng::UserDefault::destroyInstance();
-        eng::FileUtils::destroyInstance();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        mqtest::forgetGameState(dir_);
     }
 
     static eng::UserDefault* store() { return eng::UserDefault::getInstance(); }

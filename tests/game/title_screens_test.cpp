@@ -27,6 +27,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
 #include "engine/ui/button.h"
+#include "game/game_state.h"
 #include "play/game_screens.h"
 #include "screens/custom_button.h"
 #include "screens/exit_screen.h"
@@ -92,13 +93,7 @@ class TitleScreensTest : public ::testing::Test {
         GameScreens::bonusOffer = nullptr;
         eng::JavaBridge::getInstance().unregisterAll();
         eng::AnimationCache::destroyInstance();
-        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        eng::BitmapFont::purgeCache();
-        Bubble::resetStaticElements();
-        eng::UserDefault::destroyInstance();
-        eng::FileUtils::destroyInstance();
-        std::error_code ignored;
-        fs::remove_all(dataDir_, ignored);
+        mqtest::forgetGameState(dataDir_);
     }
 
     eng::UserDefault* store() { return eng::UserDefault::getInstance(); }

@@ -23,13 +23,7 @@ using eng::Size;
 using eng::Vec2;
 using Key = eng::EventKeyboard::KeyCode;
 
-void addFrame(const std::string& name, int w, int h) {
-    auto* texture = new eng::Texture2D();
-    texture->initWithRgba(w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4, 255));
-    eng::SpriteFrameCache::getInstance()->addSpriteFrame(
-        eng::SpriteFrame::create(texture, eng::Rect(0, 0, float(w), float(h))), name);
-    texture->release();
-}
+using mqtest::addFrame;
 
 // A popup that records what the base hands it.
 class RecordingPopup : public CustomLayerColor {

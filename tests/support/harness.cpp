@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/assets/sprite_frame.h"
+#include "engine/assets/sprite_frame_cache.h"
+#include "engine/assets/texture2d.h"
 #include "engine/base/clock.h"
 #include "engine/base/ref.h"
 #include "engine/input/event_dispatcher.h"
@@ -123,6 +126,14 @@ bool LogCapture::contains(const std::string& text, eng::LogLevel level) const {
         if (l >= level && line.find(text) != std::string::npos) return true;
     }
     return false;
+}
+
+void addFrame(const std::string& name, int w, int h) {
+    auto* texture = new eng::Texture2D();
+    texture->initWithRgba(w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4, 255));
+    eng::SpriteFrameCache::getInstance()->addSpriteFrame(
+        eng::SpriteFrame::create(texture, eng::Rect(0, 0, float(w), float(h))), name);
+    texture->release();
 }
 
 }  // namespace mqtest

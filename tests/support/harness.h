@@ -63,6 +63,10 @@ class Harness {
     eng::HeadlessLoop loop_;
 };
 
+// A plain white `w` x `h` picture in the sprite-frame cache under `name`, for widgets and nodes
+// that look their frames up by name.
+void addFrame(const std::string& name, int w, int h);
+
 // Collects log lines while alive (and keeps them off stderr).
 class LogCapture {
   public:
