@@ -2,14 +2,8 @@
 # replays run headless into fresh data directories, the screens read from scene dumps, the store
 # read back with the store command. The offer uses a level of our own in place of level 1 (one
 # shot, lost at it), in a copy of the asset tree (links to the built assets).
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/assets/levelData)
-file(GLOB entries RELATIVE ${ASSETS} ${ASSETS}/*)
-foreach(entry ${entries})
-  if(NOT entry STREQUAL "levelData")
-    file(CREATE_LINK ${ASSETS}/${entry} ${WORK}/assets/${entry} SYMBOLIC)
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/scene_checks.cmake)
+asset_tree_of_own_levels()
 configure_file(${FIXTURES}/levels/lost_in_one.json ${WORK}/assets/levelData/levelData1.json COPYONLY)
 
 # Runs the game headless with the replay `lines` (a list of JSON lines); `dump` and `log` are
@@ -28,7 +22,6 @@ function(play data lines)
   set(dump "${d}" PARENT_SCOPE)
   set(log "${err}" PARENT_SCOPE)
 endfunction()
-include(${CMAKE_CURRENT_LIST_DIR}/scene_checks.cmake)
 macro(at frame what)
   list(APPEND lines "{\"frame\": ${frame}, ${what}}")
 endmacro()

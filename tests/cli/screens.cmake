@@ -3,14 +3,8 @@
 # scene dumps. A level file of our own takes the place of level 1 in a copy of the asset tree
 # (links to the built assets): a level won before its first shot (its moves fire as bonus
 # bubbles), the same with fewer moves (a lower score), and one lost at its one shot.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/assets/levelData)
-file(GLOB entries RELATIVE ${ASSETS} ${ASSETS}/*)
-foreach(entry ${entries})
-  if(NOT entry STREQUAL "levelData")
-    file(CREATE_LINK ${ASSETS}/${entry} ${WORK}/assets/${entry} SYMBOLIC)
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/scene_checks.cmake)
+asset_tree_of_own_levels()
 
 function(use_level file)
   configure_file(${FIXTURES}/levels/${file} ${WORK}/assets/levelData/levelData1.json COPYONLY)
@@ -40,7 +34,6 @@ function(store data)
   set(value "${out}" PARENT_SCOPE)
 endfunction()
 
-include(${CMAKE_CURRENT_LIST_DIR}/scene_checks.cmake)
 
 # The texts of the five page labels and the enabled state of the paging buttons, from a dump.
 function(page_row out)
