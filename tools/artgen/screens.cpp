@@ -366,19 +366,9 @@ Pic panelWithText(int w, int h, const std::string& title, const std::string& lin
 // the text keeps to the upper part and the lower one has no dotted border.
 Pic updatePanel() {
     const int w = 380, h = 300;
-    Pic p = canvas(w, h);
+    Pic p = plainPanel(w, h, "UPDATE", /*dots=*/false);
     cairo_t* cr = p->cr();
-    panel(cr, 6, 6, w - 12, h - 12, 34, kPanelTop, kPanelBottom, kPanelBorder);
-    roundRect(cr, w * 0.2, 0, w * 0.6, 56, 26);
-    linearV(cr, 0, 56, lighten(kPanelBorder, 0.3), darken(kPanelBorder, 0.25));
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 3);
-    setRgb(cr, darken(kPanelBorder, 0.6));
-    cairo_stroke(cr);
     TextStyle t;
-    t.size = 30;
-    t.outline = rgb255(120, 60, 10);
-    textCentered(cr, "UPDATE", w / 2.0, 28, t);
     t.size = 26;
     t.top = {1, 1, 1};
     t.bottom = rgb255(255, 230, 160);
