@@ -603,6 +603,16 @@ void SdlRenderer::flush() {
     batchIndices_.clear();
 }
 
+void SdlRenderer::copyShown(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
+                            Color4B tint, int mode) {
+    if (blitShown(texture, src, dst, tint, mode == SDL_BLENDMODE_ADD)) return;
+    SDL_SetTextureBlendMode(texture, SDL_BlendMode(mode));
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    SDL_RenderCopy(renderer_, texture, &src, &dst);
+    ++drawCalls_;
+}
+
 void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, bool rotated,
                               const Size& size, const AffineTransform& transform, Color4B tint,
                               BlendMode blend, bool flipX) {
@@ -634,12 +644,7 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
                 SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
                 SDL_Rect dst{int(std::lround(t.tx)), int(std::lround(t.ty + t.d * size.height)),
                              src.w, src.h};
-                if (blitShown(scaled, src, dst, tint, mode == SDL_BLENDMODE_ADD)) return;
-                SDL_SetTextureBlendMode(scaled, SDL_BlendMode(mode));
-                SDL_SetTextureColorMod(scaled, tint.r, tint.g, tint.b);
-                SDL_SetTextureAlphaMod(scaled, tint.a);
-                SDL_RenderCopy(renderer_, scaled, &src, &dst);
-                ++drawCalls_;
+                copyShown(scaled, src, dst, tint, mode);
                 return;
             }
         }
@@ -661,14 +666,7 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
                 flush();
                 SDL_Rect dst{int(std::lround(t.tx)), int(std::lround(t.ty + t.d * size.height)),
                              key.shownW, key.shownH};
-                if (blitShown(shown, SDL_Rect{0, 0, key.shownW, key.shownH}, dst, tint,
-                              mode == SDL_BLENDMODE_ADD))
-                    return;
-                SDL_SetTextureBlendMode(shown, SDL_BlendMode(mode));
-                SDL_SetTextureColorMod(shown, tint.r, tint.g, tint.b);
-                SDL_SetTextureAlphaMod(shown, tint.a);
-                SDL_RenderCopy(renderer_, shown, nullptr, &dst);
-                ++drawCalls_;
+                copyShown(shown, SDL_Rect{0, 0, key.shownW, key.shownH}, dst, tint, mode);
                 return;
             }
             // Drawn another way this once: the copy made next frame draws it a little apart.

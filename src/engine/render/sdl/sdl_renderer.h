@@ -125,6 +125,9 @@ class SdlRenderer : public Renderer {
     // `src` of the picture at `dst` (the same size) over the surface; false: draw it with SDL.
     bool blitShown(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, Color4B tint,
                    bool additive);
+    // A resampled picture copied 1:1: by blitShown where it can, else by SDL.
+    void copyShown(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, Color4B tint,
+                   int mode);
     std::unordered_map<SDL_Texture*, Shown> shownPictures_;
     const TurnedSource& turnedSource(const Texture2D& texture, int x, int y, int w, int h,
                                      int copyW, int copyH);
