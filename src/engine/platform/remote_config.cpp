@@ -11,16 +11,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
+#include <optional>
 
 #include "engine/assets/json_parse.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
-#include "engine/platform/atomic_file.h"
+#include "engine/platform/exclusive_file.h"
+#include "engine/platform/regular_file.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
 
@@ -106,6 +107,21 @@ bool parseSettings(const std::string& body, rapidjson::Document& doc, std::strin
     return true;
 }
 
+// Only the web is asked: a file:// (or any other) address would let a setting read the user's
+// own files, a FIFO among them, which no timeout covers.
+std::string schemeOf(const std::string& url) {
+    const std::size_t end = url.find("://");
+    if (end == std::string::npos) return std::string();
+    std::string scheme = url.substr(0, end);
+    for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+
+bool isWebAddress(const std::string& url) {
+    const std::string scheme = schemeOf(url);
+    return scheme == "http" || scheme == "https";
+}
+
 struct Request {
     std::string url;
     std::int64_t cacheSeconds = 0;
@@ -121,22 +137,32 @@ struct Outcome {
     std::string cacheError;  // a good answer that could not be kept
 };
 
+// How old a cache written at `fetchedAt` is at `now`, in seconds; empty for one from the future
+// (the clock was put back), which is as good as expired. Any two 64-bit times give a right answer
+// (the difference of two such times fits 64 bits unsigned), INT64_MIN and the far future included.
+std::optional<std::uint64_t> cacheAge(std::int64_t now, std::int64_t fetchedAt) {
+    if (fetchedAt > now) return std::nullopt;
+    return std::uint64_t(now) - std::uint64_t(fetchedAt);
+}
+
 // The cached answer for `request`, when there is one from the same address within its lifetime.
+// Only a regular file no larger than an answer may be is read: anything else in its place is
+// as good as no cache, and the fetch replaces it.
 bool readCache(const Request& request, Values& values) {
-    std::ifstream in(request.cachePath, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text, error;
+    // The settings themselves are at most maxBytes; the address and the time add a few dozen.
+    if (!readRegularFile(request.cachePath, request.options.maxBytes + 256, text, error))
+        return false;
     rapidjson::Document doc;
-    if (json::parse(text.str(), doc).IsError() || !doc.IsObject() || !doc.HasMember("address") ||
+    if (json::parse(text, doc).IsError() || !doc.IsObject() || !doc.HasMember("address") ||
         !doc["address"].IsString() || !doc.HasMember("fetchedAt") || !doc["fetchedAt"].IsInt64() ||
         !doc.HasMember("settings") || !doc["settings"].IsObject()) {
         return false;  // a damaged cache is as good as none: the fetch replaces it
     }
     if (doc["address"].GetString() != addressHash(request.url)) return false;
-    std::int64_t age = request.now - doc["fetchedAt"].GetInt64();
-    // A cache from the future (the clock was put back) is as good as expired.
-    if (age < 0 || age >= request.cacheSeconds) return false;
+    const std::optional<std::uint64_t> age = cacheAge(request.now, doc["fetchedAt"].GetInt64());
+    if (!age || request.cacheSeconds <= 0 || *age >= std::uint64_t(request.cacheSeconds))
+        return false;
     values = usableValues(doc["settings"]);
     return true;
 }
@@ -154,7 +180,7 @@ std::string writeCache(const Request& request, const rapidjson::Document& settin
     settings.Accept(w);
     w.EndObject();
     std::string error;
-    if (!writeFileAtomically(request.cachePath, std::string(buffer.GetString()) + "\n", error))
+    if (!replaceFileExclusively(request.cachePath, std::string(buffer.GetString()) + "\n", error))
         return error;
     return std::string();
 }
@@ -199,9 +225,9 @@ Outcome download(const Request& request, RemoteConfig::Shared& shared, std::stri
     Body collected;
     collected.max = request.options.maxBytes;
     char errorText[CURL_ERROR_SIZE] = {0};
-    const bool https = request.url.rfind("https://", 0) == 0;
+    const bool https = schemeOf(request.url) == "https";
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 3L);
@@ -328,6 +354,13 @@ void RemoteConfig::fetch(const std::string& url, std::int64_t cacheSeconds, Comp
     if (url.empty()) {
         log::info("remote settings: no address is set; the stored settings stand");
         fail("no address is set");
+        return;
+    }
+    if (!isWebAddress(url)) {
+        log::warning("remote settings: " + addressForLog(url) +
+                     " is not an http:// or https:// address; only those are fetched, and the "
+                     "stored settings stand");
+        fail("only http:// and https:// addresses are fetched");
         return;
     }
     if (shared_->running) {
