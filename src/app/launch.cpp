@@ -172,7 +172,7 @@ int runGame(const CommandLine& cl) {
     eng::quit_signals::uninstall();
     remote.finish(options.headless);
     eng::UserDefault::flushInstance();
-    recorder.finish(director->getTotalFrames());
+    if (!recorder.finish(director->getTotalFrames())) status = 1;
     if (cl.dumpScene && !eng::writeSceneDump(*cl.dumpScene)) status = 1;
     if (replay && replay->failed()) status = 1;
     return status;

@@ -229,14 +229,13 @@ eng::Scene* stageBoard(HelloWorld* board) {
     return stage;
 }
 
-// The staged board into a PNG; false (logged) when the picture cannot be written.
+// The staged board into a PNG; false (logged, by the writer) when the picture cannot be written.
 bool drawBoard(HelloWorld* board, const std::string& path, int frames) {
     eng::Scene* stage = stageBoard(board);
     const bool written = eng::takeScreenshot(path, frames);
     // The board goes with its file; the stage stays until the next file's replaces it.
     stage->removeChild(board, false);
-    if (!written) eng::log::error("check-level: cannot write the screenshot " + path);
-    return written;
+    return written;  // a failure is in the log once, with its reason
 }
 
 // The staged board drawn small, `picture->width` pixels wide, into memory.

@@ -5,6 +5,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -236,6 +237,7 @@ InputRecorder::~InputRecorder() {
 }
 
 bool InputRecorder::start(const std::string& path) {
+    failed_ = false;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         log::error("record: cannot write " + path + ": " + std::strerror(errno));
@@ -260,20 +262,28 @@ bool InputRecorder::start(const std::string& path) {
 }
 
 void InputRecorder::write(const std::string& line) {
-    if (!file_) return;
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    if (!file_ || failed_) return;
+    if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF ||
+        std::fflush(file_) != 0) {
+        // Said once; the run goes on, and its end reports the recording as not written.
+        failed_ = true;
+        log::error("record: cannot write " + path_ + ": " + std::strerror(errno));
+    }
 }
 
-void InputRecorder::finish(unsigned long long framesRun) {
-    if (!file_) return;
+bool InputRecorder::finish(unsigned long long framesRun) {
+    if (!file_) return !failed_;
     if (Director* director = Director::getInstanceIfExists())
         director->getEventDispatcher()->setInputObserver({});
     write("{\"frame\": " + std::to_string(framesRun) + ", \"end\": true}");
-    if (std::fclose(file_) != 0) log::error("record: cannot finish " + path_);
+    if (std::fclose(file_) != 0 && !failed_) {
+        failed_ = true;
+        log::error("record: cannot write " + path_ + ": " + std::strerror(errno));
+    }
     file_ = nullptr;
+    if (failed_) return false;
     log::info("record: wrote " + path_ + " (" + std::to_string(framesRun) + " frames)");
+    return true;
 }
 
 // ---------------------------------------------------------------- replaying

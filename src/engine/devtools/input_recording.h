@@ -57,13 +57,16 @@ class InputRecorder {
     // Opens (truncates) `path` and starts hearing the director's event dispatcher; false
     // (logged) when the file cannot be written.
     bool start(const std::string& path);
-    // Writes the end line with the frames run and closes the file; stops hearing.
-    void finish(unsigned long long framesRun);
+    // Writes the end line with the frames run and closes the file; stops hearing. False when any
+    // line could not be written or the file not closed (a full disk): said once in the log, as
+    // the first failure came, and the recording is not said to be written.
+    bool finish(unsigned long long framesRun);
 
   private:
     void write(const std::string& line);
     std::FILE* file_ = nullptr;
     std::string path_;
+    bool failed_ = false;
 };
 
 // Hands a script's lines to the director's event dispatcher, frame by frame, as the director's
