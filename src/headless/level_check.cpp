@@ -25,6 +25,7 @@
 #include "engine/scene/sprite.h"
 #include "headless/asset_watch.h"
 #include "headless/contact_sheet.h"
+#include "headless/output_line.h"
 #include "headless/progress_counter.h"
 #include "play/hello_world.h"
 #include "screens/level_start.h"
@@ -452,8 +453,7 @@ int runLevelCheck(const std::vector<std::string>& files, const LevelCheckOptions
         entry.level = levelNumberOfFile(file);
         std::string line = checkLevelFile(file, ok, picture, options.frames,
                                           options.sheet ? &entry.picture : nullptr);
-        std::fputs(line.c_str(), stdout);
-        std::fputc('\n', stdout);
+        printLine(line);
         if (!ok) status = 1;
         entry.playable = ok;
         if (options.sheet) {
