@@ -12,6 +12,8 @@
 #include "engine/assets/bitmap_font.h"
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/assets/texture_cache.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/mixer/mixer_audio_backend.h"
 #include "engine/base/log.h"
 #include "engine/devtools/input_recording.h"
 #include "engine/devtools/scene_dump.h"
@@ -59,7 +61,9 @@ struct RunState {
 }  // namespace
 
 void releaseEngine() {
-    // Scenes and the view go first (the window drops its uploads), then the caches.
+    // The sound device goes first (it belongs to SDL, as the window does), then the scenes and
+    // the view (the window drops its uploads), then the caches.
+    eng::AudioEngine::getInstance().setBackend(nullptr);
     eng::Director::reset();
     eng::AutoreleasePool::getInstance().clear();
     eng::SkeletonAnimation::purgeCache();
@@ -130,6 +134,9 @@ int runGame(const CommandLine& cl) {
             return 1;
         }
         director->setOpenGLView(view);
+        // A window plays sound through the mixer; a run without one stays silent.
+        if (!options.headless)
+            eng::AudioEngine::getInstance().setBackend(eng::MixerAudioBackend::open());
     }
     // Search paths, design resolution, the visible frame and scale factor, 60 frames per second.
     applyLaunchSettings();
