@@ -1,8 +1,12 @@
 #include "app/launch.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/remote_settings.h"
@@ -10,6 +14,7 @@
 #include "bridges/desktop_host.h"
 #include "engine/assets/animation_cache.h"
 #include "engine/assets/bitmap_font.h"
+#include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/audio/audio_engine.h"
@@ -57,6 +62,58 @@ struct RunState {
     RemoteSettings remote;
     eng::InputRecorder recorder;
 };
+
+// The level numbers of the level files in the asset folder, in order.
+std::vector<int> shippedLevels() {
+    std::vector<int> numbers;
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::path(eng::FileUtils::getInstance()->getAssetRoot()) / "levelData";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const int n = levelNumberOfFile(entry.path().filename().string());
+        if (n > 0 && levelFileName(n) == "levelData/" + entry.path().filename().string())
+            numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// "levels 1 to 24 are shipped", with every run of numbers named.
+std::string shippedLevelsText(const std::vector<int>& numbers) {
+    if (numbers.empty()) return "no level is shipped";
+    std::string runs;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+        std::string run = std::to_string(numbers[i]);
+        if (j > i) run += " to " + std::to_string(numbers[j]);
+        runs += (runs.empty() ? "" : ", ") + run;
+        i = j + 1;
+    }
+    const bool one = numbers.size() == 1;
+    return std::string(one ? "level " : "levels ") + runs + (one ? " is" : " are") + " shipped";
+}
+
+// The game-play scene of level N as `--level N` starts it, after the launch settings (the Java
+// host installed, the art loaded, the level file read); null, with a message on stderr, for a
+// level that cannot be played.
+eng::Scene* startLevelScene(int levelNumber) {
+    auto* files = eng::FileUtils::getInstance();
+    const std::string full = files->fullPathForFilename(levelFileName(levelNumber));
+    if (full.empty() || !files->isFileExist(full)) {
+        std::fprintf(stderr, "marrowquintel: there is no level %d: %s\n", levelNumber,
+                     shippedLevelsText(shippedLevels()).c_str());
+        return nullptr;
+    }
+    DesktopHost::install();
+    loadGameArt();
+    std::string error;
+    eng::Scene* scene = createLevelScene(levelNumber, levelFileName(levelNumber), &error);
+    if (!scene)
+        std::fprintf(stderr, "marrowquintel: level %d cannot be started: %s\n", levelNumber,
+                     error.c_str());
+    return scene;
+}
 
 }  // namespace
 
