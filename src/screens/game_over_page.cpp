@@ -24,6 +24,7 @@
 #include "screens/main_page.h"
 #include "screens/popup_music.h"
 #include "screens/screen_fit.h"
+#include "screens/sprite_or_empty.h"
 
 int GameOverPage::levelNumber = 0;
 
@@ -76,8 +77,7 @@ bool GameOverPage::build() {
     // On a frame shorter than the design the panel is laid out upright and shown scaled down.
     const AppVisibleGameFrame& frame = fittedFrame();
     content_ = addFittedRoot(this);
-    eng::Sprite* panel = eng::Sprite::create("Panel/readybase.png");
-    if (!panel) panel = eng::Sprite::create();
+    eng::Sprite* panel = spriteOrEmpty("Panel/readybase.png");
     panel->setName("basePanel");
     panel->setPosition(frame.center.x, frame.center.y + 200);
     content_->addChild(panel);
@@ -97,8 +97,7 @@ eng::Vec2 GameOverPage::addLevelAndGoal(eng::Sprite* panel) {
         panel->addChild(number, 4);
     }
 
-    eng::Sprite* icon = eng::Sprite::create("Panel/target.png");
-    if (!icon) icon = eng::Sprite::create();
+    eng::Sprite* icon = spriteOrEmpty("Panel/target.png");
     icon->setPosition(pw / 2, ph / 2 - icon->getContentSize().height / 2);
     panel->addChild(icon);
     const eng::Vec2 iconAt = icon->getPosition();

@@ -22,6 +22,7 @@
 #include "screens/popup_music.h"
 #include "screens/promotion_tile.h"
 #include "screens/screen_fit.h"
+#include "screens/sprite_or_empty.h"
 
 int WinLoose::levelNumber = 0;
 int WinLoose::currentScore = 0;
@@ -36,11 +37,6 @@ eng::Action* pulse() {
         eng::Sequence::create(eng::DelayTime::create(2.0f),
                               eng::EaseElasticIn::create(eng::ScaleTo::create(1.0f, 1.3f), 0.3f),
                               eng::EaseElasticOut::create(eng::ScaleTo::create(1.0f, 1.2f), 0.3f)));
-}
-
-eng::Sprite* spriteOrEmpty(const std::string& file) {
-    eng::Sprite* sprite = eng::Sprite::create(file);
-    return sprite ? sprite : eng::Sprite::create();
 }
 
 // A button that leaves the result: hanging from its top, zoomed a little, the press zoom on.
