@@ -54,12 +54,7 @@ const char* GameOverPage::goalText(int levelType) {
 GameOverPage* GameOverPage::createLayer(int level, int) {
     levelNumber = level;
     auto* page = new GameOverPage();
-    if (!page->initWithColor(eng::Color4B(0, 0, 0, 200)) || !page->build()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return eng::keepIf(page, page->initWithColor(eng::Color4B(0, 0, 0, 200)) && page->build());
 }
 
 bool GameOverPage::build() {

@@ -63,12 +63,7 @@ WinLoose* WinLoose::createLayer(int level, int score, int state, int stars) {
     gameState = state;
     currentlevelStar = stars;
     auto* popup = new WinLoose();
-    if (!popup->initWithColor(eng::Color4B(0, 0, 0, 150)) || !popup->build()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return eng::keepIf(popup, popup->initWithColor(eng::Color4B(0, 0, 0, 150)) && popup->build());
 }
 
 bool WinLoose::build() {

@@ -36,22 +36,12 @@ std::string directoryOf(const std::string& path) {
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
     auto* system = new ParticleSystemQuad();
-    if (!system->initWithFile(plistFile)) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return eng::keepIf(system, system->initWithFile(plistFile));
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithConfig(const ParticleConfig& config) {
     auto* system = new ParticleSystemQuad();
-    if (!system->initWithConfig(config)) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return eng::keepIf(system, system->initWithConfig(config));
 }
 
 ParticleSystemQuad::ParticleSystemQuad() {
