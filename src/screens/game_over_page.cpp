@@ -139,7 +139,7 @@ void GameOverPage::addIllustration(eng::Sprite* panel, const eng::Vec2& iconAt) 
                 atom->runAction(eng::RepeatForever::create(eng::Animate::create(a)));
         }
     } else if (!levelRead_) {
-        // no illustration for a level that cannot start
+        // A goal that cannot be read has nothing to picture: the panel stays bare.
     } else if (auto* panda = eng::SkeletonAnimation::createWithJsonFile(
                    "Small-panda/small-panda.json", "Small-panda/small-panda.atlas", 1.0f)) {
         panda->setName("targeticon");

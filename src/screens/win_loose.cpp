@@ -118,7 +118,8 @@ void WinLoose::addWinButtons(eng::Sprite* panel, const AppVisibleGameFrame& fram
     MainPage::soundManager.playSound(Sound::LevelCleared);
 
     if (!next) return;
-    // The maker's games the player does not have, on either side of the next button.
+    // A game the player has already is no news: only the others are offered, beside the button
+    // the player is about to press.
     const float step = next->getBoundingBox().size.width;
     for (int i = 0; i < 2; ++i) {
         const PromotedGame& game = promotedGame(i);
