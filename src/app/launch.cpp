@@ -22,7 +22,7 @@
 #include "engine/base/log.h"
 #include "engine/devtools/input_recording.h"
 #include "engine/devtools/scene_dump.h"
-#include "engine/platform/quit_signals.h"
+#include "engine/base/quit_signals.h"
 #include "engine/platform/url_opener.h"
 #include "engine/platform/user_default.h"
 #include "engine/scene/director.h"

@@ -8,6 +8,7 @@
 #include "engine/assets/texture2d.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/base/log.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/director.h"
 
 namespace eng {
