@@ -6,6 +6,8 @@ set(cases
     "screenshot: cannot write '/dev/full'|--screenshot|/dev/full"
     "screenshot: cannot write '/dev/full'|check-level|${level}|--screenshot|/dev/full"
     "screenshot: cannot write '/dev/full'|simulate|${level}|--shots|90|--seed|1|--screenshot|/dev/full"
+    "check-level: cannot write the contact sheet /dev/full|check-level|${level}|--sheet|/dev/full"
+    "autoplay: cannot write the chart /dev/full|autoplay|${level}|--tries|1|--curve|--chart|/dev/full"
     "record: cannot write /dev/full|--record|/dev/full|--headless|--frames|2")
 foreach(entry ${cases})
   string(REPLACE "|" ";" parts "${entry}")

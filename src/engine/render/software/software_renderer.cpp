@@ -221,17 +221,17 @@ std::vector<std::uint8_t> SoftwareRenderer::rgba() const {
     return out;
 }
 
-bool SoftwareRenderer::writePng(const std::string& path) const {
+bool SoftwareRenderer::writePng(const std::string& path, std::string& why) const {
     std::vector<std::uint8_t> out = rgba();
     // The picture is encoded in memory, then written and closed with every result checked: a
     // full disk or a lost file system is a failure, never a truncated file said to be written.
     int length = 0;
     unsigned char* png = stbi_write_png_to_mem(out.data(), width_ * 4, width_, height_, 4, &length);
+    why.clear();
     if (!png) {
-        log::error("screenshot: cannot write '" + path + "': no memory to encode the picture");
+        why = "no memory to encode the picture";
         return false;
     }
-    std::string why;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         why = std::strerror(errno);
@@ -245,11 +245,7 @@ bool SoftwareRenderer::writePng(const std::string& path) const {
         if (!why.empty() && regular) std::remove(path.c_str());
     }
     STBIW_FREE(png);
-    if (!why.empty()) {
-        log::error("screenshot: cannot write '" + path + "': " + why);
-        return false;
-    }
-    return true;
+    return why.empty();
 }
 
 }  // namespace eng
