@@ -167,7 +167,9 @@ void LevelPage::addPages() {
     pageView = eng::PageView::create();
     pageView->setName("pageView");
     pageView->setContentSize(frame.visibleSize);
-    pageView->setBackGroundImage("Locked/LevelPage.jpg");
+    // Where the background is stretched over the whole frame the pages show it through: a
+    // second copy at the fitted scale would stand out at its edges.
+    if (!getChildByName("levelBackground")) pageView->setBackGroundImage("Locked/LevelPage.jpg");
     pageView->setPosition(frame.visibleOrigin);
     pageView->setScrollDuration(0.5f);
     pageView->addEventListener(
