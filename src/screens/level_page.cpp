@@ -277,7 +277,9 @@ void LevelPage::addWayBack() {
     bool missing[2];
     int count = 0;
     for (int i = 0; i < 2; ++i) {
-        missing[i] = !ads->isAppInstalled(promotedGame(i).packageName);
+        // A game is promoted while it is not installed and this build has its store page.
+        missing[i] = !ads->isAppInstalled(promotedGame(i).packageName) &&
+                     !webpages::address(promotedGame(i).storePage).empty();
         if (missing[i]) ++count;
     }
     const eng::Size button = unlockedButtonSize();
@@ -336,6 +338,8 @@ void LevelPage::addRatePrompt() {
     eng::UserDefault* store = eng::UserDefault::getInstance();
     if (store->getIntegerForKey("rateUs", 0) < 5 || store->getIntegerForKey("userRated", 0) != 0)
         return;
+    // Nowhere to rate the game: no prompt.
+    if (webpages::address(webpages::Page::AppStore).empty()) return;
     const AppVisibleGameFrame& frame = fittedFrame();
     CustomLayerColor* shade = CustomLayerColor::create(eng::Color4B(0, 0, 0, 200));
     shade->setName("rateShade");
