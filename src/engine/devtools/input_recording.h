@@ -20,9 +20,11 @@ namespace eng {
 //   {"frame": 40, "tap": "playBtn"}   down and up at the centre of the first visible node of
 //                                     that name in drawing order
 //   {"frame": 900, "end": true}       the run's length: a replay runs this many frames
+//   {"frame": 0, "gameFrame": "540x960"}   the game frame the run was recorded in (pixels,
+//                                     as --window sets it); only as the first line
 // Blank lines and lines starting with '#' are skipped.
 struct InputLine {
-    enum class Kind { Touch, Key, Tap, End };
+    enum class Kind { Touch, Key, Tap, End, GameFrame };
     enum class KeyState { PressedAndReleased, Pressed, Released };
     Kind kind = Kind::Touch;
     unsigned long long frame = 0;
@@ -32,6 +34,7 @@ struct InputLine {
     KeyState keyState = KeyState::PressedAndReleased;
     int touchId = 0;   // Touch: "id", for a second finger
     std::string node;  // Tap
+    Size gameFrame;    // GameFrame
     int lineNumber = 0;
 };
 
@@ -54,9 +57,10 @@ class InputRecorder {
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
 
-    // Opens (truncates) `path` and starts hearing the director's event dispatcher; false
-    // (logged) when the file cannot be written.
-    bool start(const std::string& path);
+    // Opens (truncates) `path`, writes the game frame the run is played in as its first line
+    // and starts hearing the director's event dispatcher; false (logged) when the file cannot
+    // be written.
+    bool start(const std::string& path, const Size& gameFrame);
     // Writes the end line with the frames run and closes the file; stops hearing.
     void finish(unsigned long long framesRun);
 
@@ -81,6 +85,8 @@ class InputReplay {
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
     bool finished() const { return next_ >= lines_.size(); }
+    // The game frame the script was recorded in, when it says.
+    std::optional<Size> gameFrame() const;
 
     // Dispatches the lines of `frame`; false when no lines are left.
     bool feed(unsigned long long frame);
