@@ -29,6 +29,9 @@ namespace {
 
 constexpr int kLastPage = 17;
 
+// The invisible button over a page label that turns to that page.
+constexpr const char* kPageTapName = "pageTap";
+
 std::string labelName(int i) {
     return std::to_string(i + 1) + "lable";
 }
@@ -117,6 +120,7 @@ void LevelPage::addPageLabels() {
         if (CustomButton* tap = CustomButton::create()) {
             tap->loadColorButton(eng::Color4B(0, 0, 0, 0), eng::Color4B(0, 0, 0, 0),
                                  eng::Size(50, 80), 1.0f);
+            tap->setName(kPageTapName);
             tap->setPosition(label->getContentSize().width * 0.5f,
                              label->getContentSize().height * 0.5f);
             tap->setOnTouchEnded([this, label] {
@@ -253,6 +257,10 @@ void LevelPage::setLables(int p) {
         if (!label) continue;
         const int number = p + i - 1;
         label->setString(number >= 1 && number <= kLastPage + 1 ? std::to_string(number) : ":");
+        // The tap area stays on the label as its text changes width.
+        if (eng::Node* tap = label->getChildByName(kPageTapName))
+            tap->setPosition(label->getContentSize().width * 0.5f,
+                             label->getContentSize().height * 0.5f);
     }
     auto* prev = content_->getChildByName<eng::Button*>("prevLevelBtn");
     auto* next = content_->getChildByName<eng::Button*>("nextLevelBtn");
