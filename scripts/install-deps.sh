@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   libmp3lame-dev libmpg123-dev libvorbis-dev
-  dpkg-dev file desktop-file-utils appstream man-db
+  dpkg-dev file desktop-file-utils appstream man-db lintian
   # The fuzz preset (CI runs its targets): clang with libFuzzer and the sanitizer runtimes.
   clang libclang-rt-14-dev
   clang-format clang-tidy
