@@ -447,7 +447,9 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(impl.sdlRenderer, &info);
-    log::info("window: " + std::to_string(winW) + "x" + std::to_string(winH) + " showing a " +
+    int shownW = winW, shownH = winH;  // after a window manager's decoration was allowed for
+    SDL_GetWindowSize(impl.window, &shownW, &shownH);
+    log::info("window: " + std::to_string(shownW) + "x" + std::to_string(shownH) + " showing a " +
               std::to_string(frameW) + "x" + std::to_string(frameH) + " frame, renderer '" +
               (info.name ? info.name : "?") + "'" +
               (impl.onSurface ? " on the window's surface, redrawing what changes" : "") + " (" +
