@@ -24,6 +24,7 @@
 #include "headless/simulate.h"
 #include "headless/store_command.h"
 #include "play/hello_world.h"
+#include "screens/level_page.h"
 #include "screens/level_start.h"
 
 namespace {
@@ -334,6 +335,9 @@ eng::Scene* startLevelScene(int levelNumber) {
         return nullptr;
     }
     DesktopHost::install();
+    // The level's result saves the whole progress: it starts from the saved tables, as it does
+    // when the level is reached through level selection.
+    LevelPage::loadProgress();
     Bubble::resetStaticElements();
     loadGameArt();
     std::string error;

@@ -122,9 +122,8 @@ void WinLoose::addWinButtons(eng::Sprite* panel, const AppVisibleGameFrame& fram
         setDefaultButton(next);
     }
 
-    recordWin(levelNumber, currentScore, currentlevelStar);
+    saveWin(levelNumber, currentScore, currentlevelStar);
     MainPage::soundManager.playSound(Sound::LevelCleared);
-    writeProgress();
 
     if (!next) return;
     // The maker's games the player does not have, on either side of the next button.
@@ -312,6 +311,17 @@ void WinLoose::recordWin(int level, int score, int stars) {
         LevelPage::unlockedLevelNo = level + 1;
     if (LevelPage::levelBestScores[i] < score) LevelPage::levelBestScores[i] = score;
     if (LevelPage::levelStars[i] < stars) LevelPage::levelStars[i] = stars;
+}
+
+void WinLoose::saveWin(int level, int score, int stars) {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    eng::UserDefault::Batch together(store);
+    // The win goes over the progress as it is saved now, not over the tables this run last read:
+    // a level started without level selection never read them, and another copy of the game may
+    // have saved a win since.
+    LevelPage::loadProgress();
+    recordWin(level, score, stars);
+    writeProgress();
 }
 
 void WinLoose::writeProgress() {

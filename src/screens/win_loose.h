@@ -39,6 +39,9 @@ class WinLoose : public CustomLayerColor {
     static void recordWin(int level, int score, int stars);
     // The whole progress written to the store: "StarValues", "BestScores", "unlockedLevels".
     static void writeProgress();
+    // What a win saves: the progress read again from the store, the win recorded in it and the
+    // whole progress written back, in one batch.
+    static void saveWin(int level, int score, int stars);
 
     // Back to level selection through a fade (next, reload, back key) or a slide (home).
     void restartGame(eng::Ref* sender);
