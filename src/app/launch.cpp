@@ -161,7 +161,8 @@ int runGame(const CommandLine& cl) {
     if (cl.record && !recorder.start(*cl.record)) return 1;
     if (replay) replay->install();
 
-    // Every way out ends the loop: the window closed, Ctrl+Q, the exit popup, SIGINT or SIGTERM.
+    // Every way out ends the loop: the window closed, Ctrl+Q, the exit popup, SIGINT, SIGTERM,
+    // SIGHUP or SIGPIPE.
     eng::quit_signals::install();
 #ifdef __EMSCRIPTEN__
     // The page's loop never comes back here: the run's state stays for as long as the page.

@@ -71,7 +71,9 @@ void LevelPage::stringtoarrayforscores(std::string text) {
 }
 
 void LevelPage::loadProgress() {
-    const eng::UserDefault* store = eng::UserDefault::getInstance();
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    // Another copy of the game may have saved a win since this one last read the store.
+    store->refresh();
     const int stored = store->getIntegerForKey("unlockedLevels", 1);
     unlockedLevelNo = stored;
     // A stored value outside the levels (an edited store) would leave nothing playable or point
