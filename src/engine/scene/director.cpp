@@ -10,7 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
 #include "engine/input/event_dispatcher.h"
-#include "engine/platform/quit_signals.h"
+#include "engine/base/quit_signals.h"
 #include "engine/render/draw_queue.h"
 #include "engine/render/frame_memory.h"
 #include "engine/render/renderer.h"

@@ -35,12 +35,7 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& skel
                                                          const std::string& atlasFile,
                                                          float scale) {
     auto* node = new SkeletonAnimation();
-    if (!node->initWithJsonFile(skeletonFile, atlasFile, scale)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return eng::keepIf(node, node->initWithJsonFile(skeletonFile, atlasFile, scale));
 }
 
 void SkeletonAnimation::purgeCache() {

@@ -10,7 +10,7 @@
 namespace eng {
 
 Layout* Layout::create() {
-    return makeAutoreleased<Layout>();
+    return make<Layout>();
 }
 
 Layout::Layout() {

@@ -11,7 +11,7 @@
 namespace eng {
 
 PageView* PageView::create() {
-    return makeAutoreleased<PageView>();
+    return make<PageView>();
 }
 
 PageView::PageView() = default;

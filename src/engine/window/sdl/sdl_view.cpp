@@ -14,8 +14,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/audio/audio_engine.h"
-#include "engine/audio/mixer/mixer_audio_backend.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
@@ -128,8 +126,7 @@ struct SdlView::Impl {
     }
 
     ~Impl() {
-        // Audio goes first (it belongs to SDL too), then the uploads, then the window.
-        AudioEngine::getInstance().setBackend(nullptr);
+        // The uploads go first, then the window.
         renderer.reset();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
         if (window) SDL_DestroyWindow(window);
@@ -396,7 +393,6 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
 
     // A fixed step runs the game on the simulated clock, one frame's time per frame.
     setClockMode(options.fixedStep ? ClockMode::Simulated : ClockMode::Real);
-    AudioEngine::getInstance().setBackend(MixerAudioBackend::open());
     view->autorelease();
     return view;
 }
