@@ -40,11 +40,6 @@ ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
     return eng::keepIf(system, system->initWithFile(plistFile));
 }
 
-ParticleSystemQuad* ParticleSystemQuad::createWithConfig(const ParticleConfig& config) {
-    auto* system = new ParticleSystemQuad();
-    return eng::keepIf(system, system->initWithConfig(config));
-}
-
 ParticleSystemQuad::ParticleSystemQuad() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
 }

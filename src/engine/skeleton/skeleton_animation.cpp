@@ -141,12 +141,6 @@ SkeletonAnimation::TrackEntry* SkeletonAnimation::getCurrent(int trackIndex) {
     return trackIndex == 0 ? current_.get() : nullptr;
 }
 
-void SkeletonAnimation::clearTracks() {
-    current_.reset();
-    queue_.clear();
-    idleTime_ = 0;
-}
-
 void SkeletonAnimation::onEnter() {
     Node::onEnter();
     scheduleUpdate();
