@@ -359,8 +359,9 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
         wanted.width = int(std::lround(options.window.width));
         wanted.height = int(std::lround(options.window.height));
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Full screen is switched on once the window is there (see below), as F11 does.
+    bool fullscreen = options.fullscreen;
     if (options.rememberPlacement) {
         const WindowPlacement last = loadWindowPlacement(*UserDefault::getInstance());
         if (last.hasSize && !options.sizeGiven) {
@@ -372,7 +373,7 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
             wanted.x = last.x;
             wanted.y = last.y;
         }
-        if (last.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (last.fullscreen) fullscreen = true;
     }
     std::vector<DisplayArea> displays;
     for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
@@ -401,7 +402,7 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
     // A window manager puts its decoration where the window was asked to be, so the client
     // area lands lower and to the right: once the decoration is known the window is placed
     // again, the client area where it was (else every launch would creep by the title bar).
-    if (placed.hasPosition && !(flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+    if (placed.hasPosition) {
         SDL_PumpEvents();
         WindowBorders borders;
         if (SDL_GetWindowBordersSize(impl.window, &borders.top, &borders.left, &borders.bottom,
@@ -416,6 +417,9 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
                 SDL_SetWindowPosition(impl.window, framed.x, framed.y);
         }
     }
+    // Full screen from the windowed place and size the player comes back to, the way F11 goes
+    // there: by SDL where a window manager answers, else by covering the display.
+    if (fullscreen) impl.toggleFullscreen();
     // The cheaper renderer: SDL's software one where OpenGL would be drawn by the processor
     // anyway; SDL_RENDER_DRIVER, when set, chooses instead.
     std::string why;
