@@ -17,6 +17,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
 #include "engine/scene/transition.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/window/gl_view.h"
 
 namespace eng {
@@ -47,7 +48,8 @@ void Director::reset() {
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actionManager_(std::make_unique<ActionManager>()),
-      eventDispatcher_(std::make_unique<EventDispatcher>()) {
+      eventDispatcher_(std::make_unique<EventDispatcher>()),
+      focus_(std::make_unique<FocusNavigator>(*eventDispatcher_)) {
     // Actions step before every other per-frame update, as the game expects.
     ActionManager* actions = actionManager_.get();
     scheduler_->scheduleUpdate(actions, INT_MIN, [actions](float dt) { actions->update(dt); });
@@ -57,6 +59,7 @@ Director::Director()
 Director::~Director() {
     // Scenes and everything they hold go while the services still run; then the services drop
     // what they keep. Nodes that die after this see no director.
+    focus_->clear();
     if (runningScene_) {
         if (runningScene_->isRunning()) {
             runningScene_->onExitTransitionDidStart();
@@ -234,6 +237,7 @@ void Director::mainLoop(float dt, Renderer* renderer) {
         scheduler_->runFunctionsInMainThread();
     }
     if (nextScene_) setNextScene();
+    focus_->update();
     if (renderer) drawScene(*renderer);
     AutoreleasePool::getInstance().clear();
 }

@@ -16,6 +16,7 @@ class EventDispatcher;
 class Renderer;
 class DrawQueue;
 class GLView;
+class FocusNavigator;
 
 enum class ResolutionPolicy {
     // Scale the design uniformly until it covers the whole frame; crop what overflows.
@@ -88,6 +89,8 @@ class Director {
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
+    // The keyboard's focus on the screens' buttons; it hears every key first.
+    FocusNavigator* getFocusNavigator() const { return focus_.get(); }
 
     // Input that comes from a script instead of the window (--replay): called at the start of
     // every frame with the frame's number (0 for the first), before the clock moves, to hand
@@ -132,6 +135,7 @@ class Director {
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;
+    std::unique_ptr<FocusNavigator> focus_;
 };
 
 // The engine's shared Mersenne-twister. Seeded from the clock unless seedRandom() is called
