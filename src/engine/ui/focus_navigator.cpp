@@ -61,17 +61,31 @@ const Node* pageOf(const Node* node, const PageView* view) {
     return page;
 }
 
+// The page a page view shows (or is turning to), when `node` is it. A page view shows the page it
+// turns to only from the next frame on, and the focus goes there at once: such a page counts as
+// shown.
+bool isCurrentPage(const Node* node) {
+    const Node* inner = node->getParent();
+    const auto* view = inner ? dynamic_cast<const PageView*>(inner->getParent()) : nullptr;
+    return view && view->getPage(view->getCurrentPageIndex()) == node;
+}
+
+// A button the focus may take: one press() would act on, or would once its page is shown. Of a
+// page view only the page it shows counts.
+bool mayTakeFocus(const Button* button) {
+    if (!button->isEnabled() || !button->isTouchEnabled() || !button->isRunning()) return false;
+    if (const PageView* view = pageViewOf(button))
+        if (!isCurrentPage(pageOf(button, view))) return false;
+    for (const Node* n = button; n; n = n->getParent())
+        if (!n->isVisible() && !isCurrentPage(n)) return false;
+    return true;
+}
+
 void collect(Node* node, Node* scope, std::vector<Button*>& out) {
-    if (!node->isVisible()) return;
     if (node != scope && node->isFocusScope()) return;
-    if (auto* button = dynamic_cast<Button*>(node)) {
-        if (button->canBePressed()) {
-            // On a page view only the page shown counts.
-            const PageView* view = pageViewOf(button);
-            if (!view || pageOf(button, view) == view->getPage(view->getCurrentPageIndex()))
-                out.push_back(button);
-        }
-    }
+    if (!node->isVisible() && !isCurrentPage(node)) return;
+    if (auto* button = dynamic_cast<Button*>(node); button && mayTakeFocus(button))
+        out.push_back(button);
     for (Node* child : drawingOrder(node)) collect(child, scope, out);
 }
 
