@@ -106,7 +106,7 @@ TEST_F(KeyboardFocusTest, TheTitleIsPlayedFromTheKeysInReadingOrder) {
     EXPECT_EQ(focused(), MainPage::kMusicName);
 
     // The back key keeps its meaning: the exit popup, which then has the focus, on its close
-    // button; closing it gives the focus back to the title.
+    // button; closing it gives the title its focus back where it was.
     harness_.pressBack();
     ASSERT_NE(find(MainPage::kExitName), nullptr);
     harness_.stepSeconds(0.5);
@@ -116,7 +116,7 @@ TEST_F(KeyboardFocusTest, TheTitleIsPlayedFromTheKeysInReadingOrder) {
     harness_.step();
     EXPECT_EQ(find(MainPage::kExitName), nullptr);
     harness_.step();
-    EXPECT_EQ(focused(), MainPage::kPlayName) << "a screen met again starts on its first button";
+    EXPECT_EQ(focused(), MainPage::kMusicName);
     EXPECT_TRUE(focus()->isRingShown());
 }
 
@@ -175,6 +175,7 @@ TEST_F(KeyboardFocusTest, TheLevelMapStartsAtTheLevelReachedAndTurnsItsPagesAtTh
     harness_.step();
     EXPECT_EQ(find("basePanel"), nullptr);
     EXPECT_EQ(focus()->currentScope(), page);
+    EXPECT_EQ(focusedLevel(), 21) << "where it was before the panel opened";
 }
 
 TEST_F(KeyboardFocusTest, OnlyButtonsThatCanBePressedTakeTheFocus) {

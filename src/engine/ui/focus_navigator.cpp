@@ -153,6 +153,20 @@ void FocusNavigator::clear() {
     if (scope_) scope_->release();
     scope_ = nullptr;
     taken_.clear();
+    forget([](Node*) { return true; });
+}
+
+template <typename Drop>
+void FocusNavigator::forget(Drop drop) {
+    for (auto it = remembered_.begin(); it != remembered_.end();) {
+        if (drop(it->first)) {
+            it->first->release();
+            it->second->release();
+            it = remembered_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 Node* FocusNavigator::currentScope() {
@@ -185,10 +199,22 @@ void FocusNavigator::focus(Button* button) {
 bool FocusNavigator::settle() {
     Node* scope = currentScope();
     if (scope != scope_) {
+        // Keep where the focus was in the scope going under, and take up where it was in the
+        // one coming back.
+        forget([this](Node* s) { return s == scope_ || !s->isRunning(); });
+        if (scope_ && focused_ && scope_->isRunning()) {
+            scope_->retain();
+            focused_->retain();
+            remembered_.emplace_back(scope_, focused_);
+        }
+        Button* resumed = nullptr;
+        for (auto& [s, b] : remembered_)
+            if (s == scope) resumed = b;
+        focus(resumed);
+        forget([scope](Node* s) { return s == scope; });
         if (scope) scope->retain();
         if (scope_) scope_->release();
         scope_ = scope;
-        focus(nullptr);
     }
     if (!scope_) return false;
     const std::vector<Button*> all = candidates();

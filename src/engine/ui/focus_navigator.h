@@ -1,6 +1,7 @@
 #pragma once
 
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -26,7 +27,8 @@ class PageView;
 // - Enter, Space and the pad's A press the focused button as a tap would (Button::press).
 //
 // The focus starts on the button marked Button::setFocusFirst, else the first in reading order,
-// and starts again so whenever the scope changes. A focus ring shows round the focused button
+// whenever a scope gets the keys; a scope that gets them back (its popup closed) has the focus
+// where it left it. A focus ring shows round the focused button
 // from the first key on; a touch (the mouse) hides it until the next key. The first key after
 // that only shows the ring, except Enter, Space and A, which press at once. The back keys are
 // never taken: the screens keep their meanings.
@@ -66,6 +68,9 @@ class FocusNavigator {
     bool turnPage(PageView* view, Move how);
     void placeRing();
     void hideRing();
+    // Lets go of the remembered scopes `drop` answers true for.
+    template <typename Drop>
+    void forget(Drop drop);
 
     EventDispatcher& events_;
     Node* scope_ = nullptr;      // retained
@@ -73,6 +78,9 @@ class FocusNavigator {
     Node* ring_ = nullptr;       // retained
     bool shown_ = false;
     std::set<EventKeyboard::KeyCode> taken_;  // pressed keys whose release is taken too
+    // Where the focus was in the scopes under the one on top, both retained; dropped once the
+    // scope has left the stage.
+    std::vector<std::pair<Node*, Button*>> remembered_;
 };
 
 }  // namespace eng
