@@ -270,6 +270,33 @@ TEST(KeyboardPlay, PAndEscapePauseTheLevel) {
     }
 }
 
+// A gamepad plays as the keys do: the d-pad turns the aim, A fires, X swaps, Start pauses and B
+// is the back key.
+TEST(KeyboardPlay, AGamepadPlaysAsTheKeysDo) {
+    mqtest::PlayTest play(1, twoColourTopRow(), 12);
+    HelloWorld* scene = play.layer();
+    ASSERT_NE(scene, nullptr);
+    play.harness().pressKey(K::KEY_PAD_LEFT);
+    EXPECT_FLOAT_EQ(scene->aimAngle, 90.5f);
+    play.harness().pressKey(K::KEY_PAD_RIGHT);
+    play.harness().pressKey(K::KEY_PAD_RIGHT);
+    EXPECT_FLOAT_EQ(scene->aimAngle, 89.5f);
+    play.harness().pressKey(K::KEY_PAD_A);
+    EXPECT_EQ(play.level()->movesLeft, 11);
+    ASSERT_TRUE(play.harness().stepUntil([&] { return BoardWatch(scene).mayFire(); }, 600));
+    Bubble* back = scene->cannon->magazine.back();
+    play.harness().pressKey(K::KEY_PAD_X);
+    EXPECT_EQ(scene->cannon->magazine.front(), back);
+    play.harness().stepSeconds(0.25);
+
+    mqtest::LogCapture log;
+    play.harness().pressKey(K::KEY_PAD_START);
+    EXPECT_TRUE(scene->getChildByName("pauseScreen") || log.contains("pause pressed"));
+    if (eng::Node* pause = scene->getChildByName("pauseScreen")) pause->removeFromParent();
+    play.harness().pressKey(K::KEY_PAD_B);
+    EXPECT_TRUE(log.contains("back key on level 1"));
+}
+
 // A small level of the autoplay fixtures won with nothing but keys: the automatic player's
 // judgement picks each shot (at half-degree aims), Tab swaps when it wants the other bubble,
 // Left and Right taps reach its angle and Space fires.
