@@ -23,9 +23,7 @@ using K = eng::EventKeyboard::KeyCode;
 
 class KeyboardFocusTest : public mqtest::ScreensTest {
   protected:
-    static eng::FocusNavigator* focus() {
-        return eng::Director::getInstance()->getFocusNavigator();
-    }
+    static eng::FocusNavigator* focus() { return eng::FocusNavigator::current(); }
     static std::string focused() {
         eng::Button* b = focus()->getFocused();
         return b ? b->getName() : "";

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/base/app_identity.h"
 #include "engine/base/log.h"
 #include "engine/platform/web_storage.h"
 
@@ -84,8 +85,11 @@ void UserDefault::setDataDirectory(const std::string& directory) {
 
 std::string UserDefault::dataDirectory() {
     if (!chosenDirectory.empty()) return chosenDirectory;
+    // A program that has not said who it is keeps its store where it runs.
+    const std::string& folder = appIdentity().folderName;
+    if (folder.empty()) return ".";
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/marrowquintel";
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + folder;
     const char* home = std::getenv("HOME");
     std::string homeDir = home && home[0] ? home : "";
     if (homeDir.empty()) {
@@ -95,7 +99,7 @@ std::string UserDefault::dataDirectory() {
         log::warning("store: no home directory; keeping the store in the current directory");
         homeDir = ".";
     }
-    return homeDir + "/.local/share/marrowquintel";
+    return homeDir + "/.local/share/" + folder;
 }
 
 void UserDefault::setWriteStepHook(std::function<void(WriteStep)> hook) {

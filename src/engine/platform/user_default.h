@@ -27,8 +27,8 @@ class UserDefault {
     static void destroyInstance();
     // Chooses the shared store's directory (--data-dir); takes effect for the next instance.
     static void setDataDirectory(const std::string& directory);
-    // The chosen directory, else $XDG_DATA_HOME/marrowquintel, else
-    // ~/.local/share/marrowquintel.
+    // The chosen directory, else $XDG_DATA_HOME/<folder>, else ~/.local/share/<folder>, the
+    // folder being the program's (appIdentity()); "." for a program that has not named one.
     static std::string dataDirectory();
 
     // A store in `directory` (created if missing), loaded at once.

@@ -8,16 +8,15 @@
 #include "engine/actions/action_manager.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
+#include "engine/base/quit_signals.h"
 #include "engine/base/ref.h"
 #include "engine/input/event_dispatcher.h"
-#include "engine/platform/quit_signals.h"
 #include "engine/render/draw_queue.h"
 #include "engine/render/frame_memory.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
 #include "engine/scene/transition.h"
-#include "engine/ui/focus_navigator.h"
 #include "engine/window/gl_view.h"
 
 namespace eng {
@@ -48,8 +47,7 @@ void Director::reset() {
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actionManager_(std::make_unique<ActionManager>()),
-      eventDispatcher_(std::make_unique<EventDispatcher>()),
-      focus_(std::make_unique<FocusNavigator>(*eventDispatcher_)) {
+      eventDispatcher_(std::make_unique<EventDispatcher>()) {
     // Actions step before every other per-frame update, as the game expects.
     ActionManager* actions = actionManager_.get();
     scheduler_->scheduleUpdate(actions, INT_MIN, [actions](float dt) { actions->update(dt); });
@@ -59,7 +57,7 @@ Director::Director()
 Director::~Director() {
     // Scenes and everything they hold go while the services still run; then the services drop
     // what they keep. Nodes that die after this see no director.
-    focus_->clear();
+    for (auto& helper : helpers_) helper->clear();
     if (runningScene_) {
         if (runningScene_->isRunning()) {
             runningScene_->onExitTransitionDidStart();
@@ -237,7 +235,7 @@ void Director::mainLoop(float dt, Renderer* renderer) {
         scheduler_->runFunctionsInMainThread();
     }
     if (nextScene_) setNextScene();
-    focus_->update();
+    for (auto& helper : helpers_) helper->frame();
     if (renderer) drawScene(*renderer);
     AutoreleasePool::getInstance().clear();
 }
@@ -287,10 +285,6 @@ int randomInt(int min, int max) {
 float random01() {
     // 24 random bits: every value exact in a float and strictly below 1.
     return static_cast<float>(generator()() >> 8) / 16777216.0f;
-}
-
-float randomMinus1To1() {
-    return random01() * 2.0f - 1.0f;
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/director.h"
@@ -441,7 +442,20 @@ void FocusNavigator::placeRing() {
     frame(4, 0, kRingLine);
 }
 
-void FocusNavigator::update() {
+FocusNavigator* FocusNavigator::installOn(Director& director) {
+    if (auto* found = director.findHelper<FocusNavigator>()) return found;
+    auto made = std::make_unique<FocusNavigator>(*director.getEventDispatcher());
+    FocusNavigator* navigator = made.get();
+    director.addHelper(std::move(made));
+    return navigator;
+}
+
+FocusNavigator* FocusNavigator::current() {
+    Director* director = Director::getInstanceIfExists();
+    return director ? director->findHelper<FocusNavigator>() : nullptr;
+}
+
+void FocusNavigator::frame() {
     if (!shown_) return;
     placeRing();
 }

@@ -6,6 +6,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/input/event_keyboard.h"
+#include "engine/scene/director.h"
 
 namespace eng {
 
@@ -14,11 +15,11 @@ class EventDispatcher;
 class Node;
 class PageView;
 
-// The keyboard's (and a gamepad's) focus on the screens: one for the director, hearing every key
-// before the listeners do. The screen or popup that has the keys is the focus scope drawn on top
-// (Node::setFocusScope); without one (a level being played) the keys go on to the game as
-// before. Inside the scope the focus sits on one of its buttons that can be pressed now, in
-// reading order (rows from the top, each from the left):
+// The keyboard's (and a gamepad's) focus on the screens: one for the director (the views install
+// it), hearing every key before the listeners do. The screen or popup that has the keys is the
+// focus scope drawn on top (Node::setFocusScope); without one (a level being played) the keys go on
+// to the game as before. Inside the scope the focus sits on one of its buttons that can be pressed
+// now, in reading order (rows from the top, each from the left):
 //
 // - the arrows (and the pad's d-pad or left stick) move it to the nearest button that way; on a
 //   page view, an arrow with no button that way at the page's edge turns the page;
@@ -35,17 +36,22 @@ class PageView;
 //
 // A key that was taken on its press is also taken on its release, so that the popup a press
 // opens does not hear the release as its own.
-class FocusNavigator {
+class FocusNavigator : public Director::Helper {
   public:
     explicit FocusNavigator(EventDispatcher& events);
-    ~FocusNavigator();
+    ~FocusNavigator() override;
     FocusNavigator(const FocusNavigator&) = delete;
     FocusNavigator& operator=(const FocusNavigator&) = delete;
 
+    // The director's navigator, made on the first call.
+    static FocusNavigator* installOn(Director& director);
+    // The running director's navigator, or nullptr.
+    static FocusNavigator* current();
+
     // Once a frame: follows the scope on top and keeps the ring on the focused button.
-    void update();
+    void frame() override;
     // Lets go of every node held (the director is being torn down).
-    void clear();
+    void clear() override;
 
     // -- for tests and tools
     Button* getFocused() const { return focused_; }

@@ -1,4 +1,4 @@
-#include "engine/platform/quit_signals.h"
+#include "engine/base/quit_signals.h"
 
 #include <signal.h>
 
