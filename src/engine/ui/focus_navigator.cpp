@@ -456,8 +456,15 @@ FocusNavigator* FocusNavigator::current() {
 }
 
 void FocusNavigator::frame() {
-    if (!shown_) return;
-    placeRing();
+    // What has left the stage is not held on to: its screen is gone.
+    forget([](Node* s) { return !s->isRunning(); });
+    if (scope_ && !scope_->isRunning()) {
+        hideRing();
+        focus(nullptr);
+        scope_->release();
+        scope_ = nullptr;
+    }
+    if (shown_) placeRing();
 }
 
 }  // namespace eng
