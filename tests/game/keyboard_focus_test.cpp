@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/devtools/scene_dump.h"
 #include "engine/scene/director.h"
 #include "engine/scene/label.h"
 #include "engine/ui/button.h"
@@ -195,6 +196,46 @@ TEST_F(KeyboardFocusTest, OnlyButtonsThatCanBePressedTakeTheFocus) {
     was->setEnabled(false);
     harness_.step();
     EXPECT_NE(focus()->getFocused(), was);
+}
+
+// The ring stands round the focused button, with a gap, and stays on the screen even for a
+// button at its very edge.
+TEST_F(KeyboardFocusTest, TheRingSurroundsTheButtonAndIsNeverCutOff) {
+    harness_.run(MainPage::createScene());
+    harness_.step();
+    harness_.pressKey(K::KEY_DOWN_ARROW);
+    auto ringBox = [] {
+        eng::Rect box = eng::worldBoundingBox(focus()->getRing()->getChildren().front());
+        for (eng::Node* bar : focus()->getRing()->getChildren()) {
+            const eng::Rect b = eng::worldBoundingBox(bar);
+            const float left = std::min(box.getMinX(), b.getMinX());
+            const float bottom = std::min(box.getMinY(), b.getMinY());
+            box = eng::Rect(left, bottom, std::max(box.getMaxX(), b.getMaxX()) - left,
+                            std::max(box.getMaxY(), b.getMaxY()) - bottom);
+        }
+        return box;
+    };
+    ASSERT_NE(focus()->getRing(), nullptr);
+    const eng::Rect button = eng::worldBoundingBox(focus()->getFocused());
+    const eng::Rect ring = ringBox();
+    EXPECT_LT(ring.getMinX(), button.getMinX());
+    EXPECT_LT(ring.getMinY(), button.getMinY());
+    EXPECT_GT(ring.getMaxX(), button.getMaxX());
+    EXPECT_GT(ring.getMaxY(), button.getMaxY());
+
+    // Play pushed half off the bottom left corner: the ring keeps to the visible frame.
+    eng::Button* play = focus()->getFocused();
+    play->setPosition(
+        play->getParent()->convertToNodeSpace(eng::Director::getInstance()->getVisibleOrigin()));
+    harness_.step();
+    const eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    const eng::Rect edge = ringBox();
+    EXPECT_GE(edge.getMinX(), origin.x);
+    EXPECT_GE(edge.getMinY(), origin.y);
+    EXPECT_LE(edge.getMaxX(), origin.x + visible.width);
+    EXPECT_LE(edge.getMaxY(), origin.y + visible.height);
+    EXPECT_GT(edge.getMaxX(), eng::worldBoundingBox(play).getMaxX()) << "it still goes round";
 }
 
 }  // namespace

@@ -416,10 +416,11 @@ void FocusNavigator::placeRing() {
     if (Director* director = Director::getInstanceIfExists()) {
         const Vec2 o = director->getVisibleOrigin();
         const Size v = director->getVisibleSize();
-        left = std::max(left, o.x + 1);
-        bottom = std::max(bottom, o.y + 1);
-        right = std::min(right, o.x + v.width - 1);
-        top = std::min(top, o.y + v.height - 1);
+        // The dark edge lies outside the light line: it stays on the screen too.
+        left = std::max(left, o.x + kRingEdge);
+        bottom = std::max(bottom, o.y + kRingEdge);
+        right = std::min(right, o.x + v.width - kRingEdge);
+        top = std::min(top, o.y + v.height - kRingEdge);
     }
     // In the scope's own space (a popup may be scaled or moved).
     const Vec2 a = scope_->convertToNodeSpace(Vec2(left, bottom));
