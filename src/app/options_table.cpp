@@ -82,7 +82,9 @@ const std::vector<OptionDoc>& optionDocs() {
         {"--replay", "F", "play the input of F instead of the window's",
          "Play the input of a recording instead of the window's, in the game frame it was "
          "recorded in; with the same --seed and --data-dir a replay is exact. Its key names: "
-         "back, escape, enter, space, tab, left, right, up, down, menu, p."},
+         "back, escape, enter, space, tab, shifttab, left, right, up, down, pageup, pagedown, "
+         "menu, p; a gamepad's buttons: a, b, x, y, start, back, dpup, dpdown, dpleft, dpright; "
+         "its stick: leftx, lefty."},
         {"--dump-scene", "F", "write the scene graph as JSON to F when the run ends",
          "Write the scene graph as JSON to F when the run ends."},
         {"--int, --bool, --string", "", "store set: the type of a new key",

@@ -112,6 +112,7 @@ eng::Vec2 GameOverPage::addLevelAndGoal(eng::Sprite* panel) {
     if (auto* number =
             eng::Label::createWithBMFont("Panel/newFont/simpleNum.fnt", std::to_string(levelNumber),
                                          eng::TextHAlignment::CENTER)) {
+        number->setName("levelLable");
         number->setPosition(pw / 2 + 70, ph - 45);
         panel->addChild(number, 4);
     }

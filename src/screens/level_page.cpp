@@ -227,6 +227,8 @@ void LevelPage::addLevelButton(eng::Node* page, int p, int r, int c) {
         }
     }
     button->addClickEventListener([this, levelNumber](eng::Ref*) { openLevel(levelNumber); });
+    // The keyboard's focus starts on the level the player is up to.
+    if (levelNumber == std::min(unlockedLevelNo, total_levels)) button->setFocusFirst(true);
     page->addChild(button);
 }
 
@@ -359,6 +361,8 @@ void LevelPage::addRatePrompt() {
     // The prompt slides in over the pages, so it needs a root above them (z 3), fitted to the
     // frame as the popups are.
     eng::Node* promptRoot = addFittedRoot(this, 3);
+    // The prompt's two buttons have the keyboard's focus while it is up.
+    promptRoot->setFocusScope(true);
     promptRoot->addChild(prompt);
     prompt->runAction(eng::Sequence::create(
         eng::DelayTime::create(1.0f), eng::EaseBackOut::create(eng::MoveBy::create(
@@ -384,6 +388,7 @@ void LevelPage::addRatePrompt() {
     if (eng::Button* later =
             eng::Button::create("Panel/laterBtn.png", "Panel/laterBtn.png", "Panel/laterBtn.png")) {
         later->setName("laterBtn");
+        later->setFocusFirst(true);
         later->setPressedActionEnabled(true);
         later->setPosition(120, -50);
         later->addClickEventListener([close](eng::Ref*) {

@@ -37,7 +37,7 @@ if(NOT from_help STREQUAL from_manual)
   message(FATAL_ERROR "the manual page's options differ from --help's:\n--help: ${from_help}\nmanual: ${from_manual}")
 endif()
 foreach(needed "\\-\\-sheet" "\\-\\-curve" "\\-\\-chart" "\\-\\-remote\\-settings"
-               "MARROWQUINTEL_REMOTE_SETTINGS" "XDG_CACHE_HOME" "menu, p." "left in place")
+               "MARROWQUINTEL_REMOTE_SETTINGS" "XDG_CACHE_HOME" "menu, p;" "left in place")
   string(FIND "${manual}" "${needed}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the manual page lacks ${needed}")

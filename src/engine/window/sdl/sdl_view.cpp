@@ -21,6 +21,7 @@
 #include "engine/platform/user_default.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/scene/director.h"
+#include "engine/window/sdl/sdl_gamepads.h"
 #include "engine/window/window_placement.h"
 
 namespace eng {
@@ -112,6 +113,8 @@ struct SdlView::Impl {
     unsigned long long endAfter = 0;
     bool rememberPlacement = false;
     double lastFrame = 0;  // the page's loop: when the last frame ran, in seconds
+    SdlGamepads pads;
+    bool backTab = false;  // the Tab held went down with Shift
 
     // Keeps where the window is now in the store, for the next run.
     void savePlacement() const {
@@ -215,6 +218,8 @@ struct SdlView::Impl {
     bool handle(const SDL_Event& e) {
         Director* director = Director::getInstance();
         EventDispatcher* events = director->getEventDispatcher();
+        // A replay's input stands in for the pads' too.
+        if (pads.handle(e, *events, director->hasFrameInputFeed())) return true;
         switch (e.type) {
             case SDL_QUIT:
                 director->end();
@@ -251,7 +256,16 @@ struct SdlView::Impl {
                         code = K::KEY_SPACE;
                         break;
                     case SDLK_TAB:
-                        code = K::KEY_TAB;
+                        // Shift+Tab is a key of its own; its release is too, whenever Shift
+                        // was let go.
+                        if (down) backTab = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                        code = backTab ? K::KEY_BACKTAB : K::KEY_TAB;
+                        break;
+                    case SDLK_PAGEUP:
+                        code = K::KEY_PAGE_UP;
+                        break;
+                    case SDLK_PAGEDOWN:
+                        code = K::KEY_PAGE_DOWN;
                         break;
                     case SDLK_LEFT:
                         code = K::KEY_LEFT_ARROW;
@@ -336,6 +350,8 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
         log::error(std::string("window: cannot start the video system: ") + SDL_GetError());
         return nullptr;
     }
+    // Pads found now are announced as plugged in with the first events.
+    SdlGamepads::start();
     // The drawing context the game asked for, where the renderer uses one.
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
