@@ -1,6 +1,7 @@
 #include "app/launch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/window/gl_view.h"
 #include "screens/game_screens_install.h"
+#include "screens/level_page.h"
 #include "screens/level_start.h"
 #include "screens/loading.h"
 
@@ -46,6 +48,11 @@ std::unique_ptr<eng::InputReplay> loadReplay(const std::string& path) {
     if (!replay)
         std::fprintf(stderr, "marrowquintel: replay %s: %s\n", path.c_str(), error.c_str());
     return replay;
+}
+
+std::string sizeText(const eng::Size& size) {
+    return std::to_string(int(std::lround(size.width))) + "x" +
+           std::to_string(int(std::lround(size.height)));
 }
 
 // What a run keeps until its loop ends. In the browser the loop outlives runGame's frame (the page
@@ -99,6 +106,9 @@ eng::Scene* startLevelScene(int levelNumber) {
         return nullptr;
     }
     DesktopHost::install();
+    // The level's result saves the whole progress: it starts from the saved tables, as it does
+    // when the level is reached through level selection.
+    LevelPage::loadProgress();
     loadGameArt();
     std::string error;
     eng::Scene* scene = createLevelScene(levelNumber, levelFileName(levelNumber), &error);
@@ -155,6 +165,22 @@ int runGame(const CommandLine& cl) {
                            " window is wider than the board can use; it shows the game's " +
                            std::to_string(widest) + "x" + std::to_string(cl.window->second) +
                            " frame with black borders at the sides");
+        }
+    }
+    // A recording replays in the game frame it was recorded in, whatever the window: the game
+    // lays its screens out for its frame, and another would see other touches land elsewhere.
+    // The window keeps the size asked for and shows that frame in it.
+    if (replay && replay->gameFrame()) {
+        const eng::Size recorded = *replay->gameFrame();
+        if (recorded != options.frame) {
+            const eng::Size asked = options.frame;
+            if (cl.window)
+                options.window = eng::Size(float(cl.window->first), float(cl.window->second));
+            options.frame = recorded;
+            eng::log::info("launch: the replay was recorded in a " + sizeText(recorded) +
+                           " game frame; it plays in that frame" +
+                           (cl.window ? " (the " + sizeText(asked) + " frame asked for is not used)"
+                                      : std::string()));
         }
     }
     options.fullscreen = cl.fullscreen;
@@ -215,10 +241,12 @@ int runGame(const CommandLine& cl) {
     director->runWithScene(first);
 
     eng::InputRecorder& recorder = state->recorder;
-    if (cl.record && !recorder.start(*cl.record)) return 1;
+    if (cl.record && !recorder.start(*cl.record, director->getOpenGLView()->getFrameSize()))
+        return 1;
     if (replay) replay->install();
 
-    // Every way out ends the loop: the window closed, Ctrl+Q, the exit popup, SIGINT or SIGTERM.
+    // Every way out ends the loop: the window closed, Ctrl+Q, the exit popup, SIGINT, SIGTERM,
+    // SIGHUP or SIGPIPE.
     eng::quit_signals::install();
 #ifdef __EMSCRIPTEN__
     // The page's loop never comes back here: the run's state stays for as long as the page.

@@ -98,13 +98,17 @@ if(NOT shown STREQUAL "unlocked.png;star3.png;unlocked.png;unlocked.png;unlocked
   message(FATAL_ERROR "${CASE}: level buttons and stars ${shown}")
 endif()
 
-# -- Cross-promotion: a tile for each promoted game not installed; none, no panel.
+# -- Cross-promotion: a tile for each promoted game not installed (when the build has the games'
+# store pages); none, no panel.
 set(first com.kestrawyn.glimmerwick)
 set(second com.kestrawyn.pellucidor.tandrel.free)
 foreach(entry "|${first},${second}" "${first}|${second}" "${second}|${first}"
               "${first},${second}|")
   string(REGEX REPLACE "\\|.*" "" installed "${entry}")
   string(REGEX REPLACE ".*\\|" "" tiles "${entry}")
+  if(NOT PROMOTED_PAGES)  # a build without their store pages promotes no game
+    set(tiles "")
+  endif()
   set(CASE "installed ${installed}")
   string(MAKE_C_IDENTIFIER "promo${installed}" data)
   if(installed)  # none: the host's default, no list at all
@@ -182,6 +186,23 @@ expect(value "^1,0,0,")
 store(progress get unlockedLevels)
 expect(value "^2$")
 
+# -- A win in a level started straight from the command line goes over the saved progress: the
+#    other levels keep their stars and scores, and level 4 stays open.
+set(CASE "win through --level")
+use_level(won_at_once.json)
+store(straight set unlockedLevels 4 --int)
+store(straight set StarValues 1,3,2 --string)
+store(straight set BestScores 500,900,700 --string)
+file(WRITE ${WORK}/straight.jsonl "{\"frame\": 700, \"end\": true}\n")
+play(straight ${WORK}/straight.jsonl --level 1)
+expect(log "level 1 won: score 1000, 1 stars")
+store(straight get unlockedLevels)
+expect(value "^4$")
+store(straight get StarValues)
+expect(value "^1,3,2,0,")
+store(straight get BestScores)
+expect(value "^1000,900,700,0,")
+
 # -- The fifth level start brings the rate prompt on the next arrival at level selection.
 set(CASE "rate prompt")
 store(progress get rateUs)
@@ -190,7 +211,11 @@ store(progress set rateUs 4)
 play(progress ${FIXTURES}/replays/title_to_result.jsonl)
 store(progress get rateUs)
 expect(value "^5$")
-expect(dump "\"name\": \"rateBg\"")
+if(STORE_PAGE)
+  expect(dump "\"name\": \"rateBg\"")
+else()  # nowhere to rate the game: no prompt
+  expect_not(dump "\"name\": \"rateBg\"")
+endif()
 
 # -- A loss saves nothing; its reload button, pressed twice, leads to level selection.
 set(CASE "loss")

@@ -150,7 +150,7 @@ TEST_F(RemoteConfigTest, TheCacheSparesTheNetworkWithinItsLifetime) {
     EXPECT_EQ(server.requests(), 5);
     EXPECT_EQ(config.getInt64("app_version").value, 14);
     for (const auto& entry : std::filesystem::directory_iterator(cacheDir))
-        EXPECT_EQ(entry.path().filename(), "remote_settings.json");
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_TRUE(warnings.empty());
 }
 

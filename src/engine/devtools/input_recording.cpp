@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -30,20 +31,49 @@ struct NamedKey {
 };
 // The first name of a code is the one written; "backspace" reads as the back key it is.
 const NamedKey kKeys[] = {
-    {"back", K::KEY_BACK},       {"escape", K::KEY_ESCAPE},     {"enter", K::KEY_ENTER},
-    {"space", K::KEY_SPACE},     {"backspace", K::KEY_BACK},    {"tab", K::KEY_TAB},
-    {"left", K::KEY_LEFT_ARROW}, {"right", K::KEY_RIGHT_ARROW}, {"up", K::KEY_UP_ARROW},
-    {"down", K::KEY_DOWN_ARROW}, {"menu", K::KEY_MENU},         {"p", K::KEY_P},
+    {"back", K::KEY_BACK},       {"escape", K::KEY_ESCAPE},      {"enter", K::KEY_ENTER},
+    {"space", K::KEY_SPACE},     {"backspace", K::KEY_BACK},     {"tab", K::KEY_TAB},
+    {"left", K::KEY_LEFT_ARROW}, {"right", K::KEY_RIGHT_ARROW},  {"up", K::KEY_UP_ARROW},
+    {"down", K::KEY_DOWN_ARROW}, {"menu", K::KEY_MENU},          {"p", K::KEY_P},
+    {"pageup", K::KEY_PAGE_UP},  {"pagedown", K::KEY_PAGE_DOWN}, {"shifttab", K::KEY_BACKTAB},
+};
+
+// SDL's names of a game controller's buttons.
+const NamedKey kPadButtons[] = {
+    {"a", K::KEY_PAD_A},           {"b", K::KEY_PAD_B},         {"x", K::KEY_PAD_X},
+    {"y", K::KEY_PAD_Y},           {"start", K::KEY_PAD_START}, {"back", K::KEY_PAD_BACK},
+    {"dpup", K::KEY_PAD_UP},       {"dpdown", K::KEY_PAD_DOWN}, {"dpleft", K::KEY_PAD_LEFT},
+    {"dpright", K::KEY_PAD_RIGHT},
 };
 
 const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
 const TouchPhase kPhaseCodes[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended,
                                   TouchPhase::Cancelled};
 
-std::string allKeyNames() {
+template <std::size_t N>
+std::string allNames(const NamedKey (&table)[N]) {
     std::string names;
-    for (const NamedKey& k : kKeys) names += std::string(names.empty() ? "" : ", ") + k.name;
+    for (const NamedKey& k : table) names += std::string(names.empty() ? "" : ", ") + k.name;
     return names;
+}
+
+// No game frame is larger (the command line's limit for a window).
+constexpr int kMostFrameSide = 8192;
+
+// "state": "pressed" or "released", when the line has one.
+bool readKeyState(const rapidjson::Document& doc, InputLine& line, std::string& why) {
+    auto state = doc.FindMember("state");
+    if (state == doc.MemberEnd()) return true;
+    const char* s = state->value.IsString() ? state->value.GetString() : "";
+    if (std::strcmp(s, "pressed") == 0) {
+        line.keyState = InputLine::KeyState::Pressed;
+    } else if (std::strcmp(s, "released") == 0) {
+        line.keyState = InputLine::KeyState::Released;
+    } else {
+        why = "\"state\" must be \"pressed\" or \"released\"";
+        return false;
+    }
+    return true;
 }
 
 // One line of a script, or the reason it is not one.
@@ -65,10 +95,27 @@ bool parseLine(const std::string& text, InputLine& line, std::string& why) {
     }
     line.frame = frame->value.GetUint64();
     int kinds = 0;
-    for (const char* k : {"touch", "key", "tap", "end"}) kinds += doc.HasMember(k) ? 1 : 0;
+    for (const char* k : {"touch", "key", "tap", "pad", "axis", "end", "gameFrame"})
+        kinds += doc.HasMember(k) ? 1 : 0;
     if (kinds != 1) {
-        why = "a line needs exactly one of \"touch\", \"key\", \"tap\" or \"end\"";
+        why =
+            "a line needs exactly one of \"touch\", \"key\", \"tap\", \"pad\", \"axis\", "
+            "\"end\" or \"gameFrame\"";
         return false;
+    }
+    if (doc.HasMember("gameFrame")) {
+        const rapidjson::Value& v = doc["gameFrame"];
+        int w = 0, h = 0;
+        char tail = 0;
+        if (!v.IsString() || std::sscanf(v.GetString(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 ||
+            h < 1 || w > kMostFrameSide || h > kMostFrameSide) {
+            why = "\"gameFrame\" must be \"WxH\", two whole numbers from 1 to " +
+                  std::to_string(kMostFrameSide);
+            return false;
+        }
+        line.kind = InputLine::Kind::GameFrame;
+        line.gameFrame = Size(float(w), float(h));
+        return true;
     }
     auto text_of = [&doc](const char* key) -> const char* {
         const rapidjson::Value& v = doc[key];
@@ -110,22 +157,42 @@ bool parseLine(const std::string& text, InputLine& line, std::string& why) {
         const char* name = text_of("key");
         auto code = name ? keyFromName(name) : std::nullopt;
         if (!code) {
-            why = "\"key\" must be one of " + allKeyNames();
+            why = "\"key\" must be one of " + allNames(kKeys);
             return false;
         }
         line.kind = InputLine::Kind::Key;
         line.key = *code;
-        if (auto state = doc.FindMember("state"); state != doc.MemberEnd()) {
-            const char* s = state->value.IsString() ? state->value.GetString() : "";
-            if (std::strcmp(s, "pressed") == 0) {
-                line.keyState = InputLine::KeyState::Pressed;
-            } else if (std::strcmp(s, "released") == 0) {
-                line.keyState = InputLine::KeyState::Released;
-            } else {
-                why = "\"state\" must be \"pressed\" or \"released\"";
-                return false;
-            }
+        return readKeyState(doc, line, why);
+    }
+    if (doc.HasMember("pad")) {
+        const char* name = text_of("pad");
+        auto code = name ? padButtonFromName(name) : std::nullopt;
+        if (!code) {
+            why = "\"pad\" must be one of " + allNames(kPadButtons);
+            return false;
         }
+        line.kind = InputLine::Kind::Key;
+        line.key = *code;
+        return readKeyState(doc, line, why);
+    }
+    if (doc.HasMember("axis")) {
+        const char* name = text_of("axis");
+        if (name && std::strcmp(name, "leftx") == 0) {
+            line.axis = EventDispatcher::PadAxis::LEFT_X;
+        } else if (name && std::strcmp(name, "lefty") == 0) {
+            line.axis = EventDispatcher::PadAxis::LEFT_Y;
+        } else {
+            why = "\"axis\" must be \"leftx\" or \"lefty\"";
+            return false;
+        }
+        auto value = doc.FindMember("value");
+        if (value == doc.MemberEnd() || !value->value.IsNumber() ||
+            !std::isfinite(value->value.GetDouble()) || std::fabs(value->value.GetDouble()) > 1) {
+            why = "an axis needs a \"value\" from -1 to 1";
+            return false;
+        }
+        line.kind = InputLine::Kind::Axis;
+        line.value = static_cast<float>(value->value.GetDouble());
         return true;
     }
     if (doc.HasMember("tap")) {
@@ -181,6 +248,18 @@ const char* keyName(EventKeyboard::KeyCode key) {
 
 std::optional<EventKeyboard::KeyCode> keyFromName(const std::string& name) {
     for (const NamedKey& k : kKeys)
+        if (name == k.name) return k.code;
+    return std::nullopt;
+}
+
+const char* padButtonName(EventKeyboard::KeyCode key) {
+    for (const NamedKey& k : kPadButtons)
+        if (k.code == key) return k.name;
+    return "none";
+}
+
+std::optional<EventKeyboard::KeyCode> padButtonFromName(const std::string& name) {
+    for (const NamedKey& k : kPadButtons)
         if (name == k.name) return k.code;
     return std::nullopt;
 }
@@ -244,9 +323,14 @@ bool InputScriptReader::next(InputLine& line) {
                      std::to_string(lastFrame_);
             return false;
         }
+        if (read.kind == InputLine::Kind::GameFrame && (any_ || read.frame != 0)) {
+            error_ = at + "the \"gameFrame\" line can only be the first, at frame 0";
+            return false;
+        }
         lastFrame_ = read.frame;
         read.lineNumber = number_;
         ended_ = read.kind == InputLine::Kind::End;
+        any_ = true;
         line = std::move(read);
         return true;
     }
@@ -272,7 +356,7 @@ InputRecorder::~InputRecorder() {
     }
 }
 
-bool InputRecorder::start(const std::string& path) {
+bool InputRecorder::start(const std::string& path, const Size& gameFrame) {
     failed_ = false;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
@@ -280,6 +364,9 @@ bool InputRecorder::start(const std::string& path) {
         return false;
     }
     path_ = path;
+    // The game lays its screens out for its frame: a replay needs the same one to be the same.
+    write("{\"frame\": 0, \"gameFrame\": \"" + std::to_string(int(std::lround(gameFrame.width))) +
+          "x" + std::to_string(int(std::lround(gameFrame.height))) + "\"}");
     EventDispatcher::InputObserver observer;
     observer.touch = [this](TouchPhase phase, Vec2 p, int id) {
         std::string line = "{\"frame\": " + std::to_string(currentFrame()) + ", \"touch\": \"" +
@@ -289,9 +376,16 @@ bool InputRecorder::start(const std::string& path) {
         write(line + "}");
     };
     observer.key = [this](EventKeyboard::KeyCode key, bool pressed) {
+        const bool pad = EventKeyboard::isPadKey(key);
         write("{\"frame\": " + std::to_string(currentFrame()) +
-              ", \"key\": " + quoted(keyName(key)) + ", \"state\": \"" +
+              (pad ? ", \"pad\": " : ", \"key\": ") +
+              quoted(pad ? padButtonName(key) : keyName(key)) + ", \"state\": \"" +
               (pressed ? "pressed" : "released") + "\"}");
+    };
+    observer.axis = [this](EventDispatcher::PadAxis axis, float value) {
+        write("{\"frame\": " + std::to_string(currentFrame()) + ", \"axis\": \"" +
+              (axis == EventDispatcher::PadAxis::LEFT_X ? "leftx" : "lefty") +
+              "\", \"value\": " + number(value) + "}");
     };
     Director::getInstance()->getEventDispatcher()->setInputObserver(std::move(observer));
     return true;
@@ -326,6 +420,8 @@ bool InputRecorder::finish(unsigned long long framesRun) {
 
 InputReplay::InputReplay(std::vector<InputLine> lines)
     : last_(lines.empty() ? std::nullopt : std::optional<InputLine>(lines.back())) {
+    if (!lines.empty() && lines.front().kind == InputLine::Kind::GameFrame)
+        gameFrame_ = lines.front().gameFrame;
     auto held = std::make_shared<std::vector<InputLine>>(std::move(lines));
     source_ = [held, next = std::size_t(0)](InputLine& line) mutable {
         if (next >= held->size()) return false;
@@ -348,12 +444,14 @@ std::unique_ptr<InputReplay> InputReplay::open(const std::string& path, std::str
     // pipe (--replay <(...)), which cannot be read twice: its lines are kept as they come.
     const bool seekable = file->tellg() != std::streampos(-1);
     std::optional<InputLine> last;
+    std::optional<Size> gameFrame;
     std::vector<InputLine> kept;
     {
         InputScriptReader check(*file);
         InputLine line;
         while (check.next(line)) {
             if (!seekable) kept.push_back(line);
+            if (!last && line.kind == InputLine::Kind::GameFrame) gameFrame = line.gameFrame;
             last = std::move(line);
         }
         if (!check.error().empty()) {
@@ -372,6 +470,7 @@ std::unique_ptr<InputReplay> InputReplay::open(const std::string& path, std::str
     InputScriptReader* from = reader.get();
     std::unique_ptr<InputReplay> replay(
         new InputReplay([from](InputLine& line) { return from->next(line); }, std::move(last)));
+    replay->gameFrame_ = gameFrame;
     replay->file_ = std::move(file);
     replay->reader_ = std::move(reader);
     replay->pull();
@@ -407,6 +506,10 @@ unsigned long long InputReplay::framesToRun(unsigned long long margin) const {
     const InputLine& last = *last_;
     if (last.kind == InputLine::Kind::End) return std::max<unsigned long long>(last.frame, 1);
     return last.frame + 1 + margin;
+}
+
+std::optional<Size> InputReplay::gameFrame() const {
+    return gameFrame_;
 }
 
 void InputReplay::install() {
@@ -448,7 +551,11 @@ bool InputReplay::feed(unsigned long long frame) {
                 events->dispatchTouch(TouchPhase::Ended, centre, 0);
                 break;
             }
+            case InputLine::Kind::Axis:
+                events->dispatchPadAxis(line.axis, line.value);
+                break;
             case InputLine::Kind::End:
+            case InputLine::Kind::GameFrame:
                 break;
         }
     }
