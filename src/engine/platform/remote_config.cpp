@@ -15,7 +15,7 @@
 #include "engine/base/app_identity.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
-#include "engine/platform/exclusive_file.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/regular_file.h"
 #include "engine/platform/remote_settings_document.h"
 #include "engine/scene/director.h"
@@ -102,8 +102,8 @@ bool readCache(const Request& request, Values& values) {
 // Keeps a good answer; "" or why it could not.
 std::string writeCache(const Request& request, const remote_document::Answer& answer) {
     std::string error;
-    if (!replaceFileExclusively(
-            request.cachePath, remote_document::cacheText(request.url, request.now, answer), error))
+    if (!writeFileAtomically(request.cachePath,
+                             remote_document::cacheText(request.url, request.now, answer), error))
         return error;
     return std::string();
 }
