@@ -385,9 +385,17 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(impl.sdlRenderer, &info);
-    log::info("window: " + std::to_string(winW) + "x" + std::to_string(winH) + " showing a " +
-              std::to_string(frameW) + "x" + std::to_string(frameH) + " frame, renderer '" +
-              (info.name ? info.name : "?") + "'" +
+    // The size the window really got (a page's canvas has the size the page gives it), and its
+    // pixels where a high-density screen has more of them.
+    SDL_GetWindowSize(impl.window, &winW, &winH);
+    int pixelsW = 0, pixelsH = 0;
+    SDL_GetRendererOutputSize(impl.sdlRenderer, &pixelsW, &pixelsH);
+    std::string pixels;
+    if (pixelsW > 0 && (pixelsW != winW || pixelsH != winH))
+        pixels = " (" + std::to_string(pixelsW) + "x" + std::to_string(pixelsH) + " pixels)";
+    log::info("window: " + std::to_string(winW) + "x" + std::to_string(winH) + pixels +
+              " showing a " + std::to_string(frameW) + "x" + std::to_string(frameH) +
+              " frame, renderer '" + (info.name ? info.name : "?") + "'" +
               (impl.onSurface ? " on the window's surface, redrawing what changes" : "") + " (" +
               why + ")");
 
@@ -418,6 +426,10 @@ int SdlView::run() {
                 log::info("window: the game has ended");
                 UserDefault::flushInstance();
                 emscripten_cancel_main_loop();
+                // A page is not quit: it stops the sound and shows its closing screen.
+                EM_ASM({
+                    if (Module.mqGameEnded) Module.mqGameEnded();
+                });
                 return;
             }
             const double t = emscripten_get_now() / 1000;
