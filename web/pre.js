@@ -110,15 +110,11 @@ function mqWaitForOtherTabs(start) {
   ask();
 }
 
-Module['preRun'].push(function () {
-  addRunDependency('mq-tab');
-  mqWaitForOtherTabs(function () { removeRunDependency('mq-tab'); });
-});
-
 // ------------------------------------------------------------------------------ saved progress
 
 // The store's folder (the desktop's $XDG_DATA_HOME/marrowquintel) lives on IndexedDB; it is read
-// into memory before the game's first read. Where IndexedDB is missing, refused or never
+// into memory before the game's first read, once no other tab has the game open (what that tab
+// saved is then there to read). Where IndexedDB is missing, refused or never
 // answers, the game keeps its progress in memory for the session and the page says so once.
 var mqStoreDir = '/data/marrowquintel';
 var mqStoreKept = false;  // true once IndexedDB holds the folder
@@ -163,9 +159,11 @@ function mqOpenStore(done) {
     return;
   }
   try {
-    IDBFS.getDB(mqStoreDir, function (e) {
-      if (e) {
-        finish('IndexedDB refused: ' + (e.message || e.name || e));
+    // A refused open reaches this without an error at all (IDBFS loses it): no database is
+    // a refusal too.
+    IDBFS.getDB(mqStoreDir, function (e, db) {
+      if (e || !db) {
+        finish('IndexedDB refused' + (e ? ': ' + (e.message || e.name || e) : ''));
         return;
       }
       FS.syncfs(true, function (e2) {
@@ -182,13 +180,15 @@ Module['preRun'].push(function () {
   FS.mkdir('/data');
   FS.mkdir(mqStoreDir);
   addRunDependency('mq-store');
-  mqOpenStore(function (why) {
-    if (why) {
-      mqStoreLost(why);
-    } else {
-      mqStoreKept = true;
-    }
-    removeRunDependency('mq-store');
+  mqWaitForOtherTabs(function () {
+    mqOpenStore(function (why) {
+      if (why) {
+        mqStoreLost(why);
+      } else {
+        mqStoreKept = true;
+      }
+      removeRunDependency('mq-store');
+    });
   });
 });
 
