@@ -20,9 +20,9 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/mixer/mixer_audio_backend.h"
 #include "engine/base/log.h"
+#include "engine/base/quit_signals.h"
 #include "engine/devtools/input_recording.h"
 #include "engine/devtools/scene_dump.h"
-#include "engine/platform/quit_signals.h"
 #include "engine/platform/url_opener.h"
 #include "engine/platform/user_default.h"
 #include "engine/scene/director.h"
@@ -30,6 +30,7 @@
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/window/gl_view.h"
 #include "screens/game_screens_install.h"
+#include "screens/level_page.h"
 #include "screens/level_start.h"
 #include "screens/loading.h"
 
@@ -106,6 +107,9 @@ eng::Scene* startLevelScene(int levelNumber) {
         return nullptr;
     }
     DesktopHost::install();
+    // The level's result saves the whole progress: it starts from the saved tables, as it does
+    // when the level is reached through level selection.
+    LevelPage::loadProgress();
     loadGameArt();
     std::string error;
     eng::Scene* scene = createLevelScene(levelNumber, levelFileName(levelNumber), &error);
@@ -225,7 +229,8 @@ int runGame(const CommandLine& cl) {
     if (cl.record && !recorder.start(*cl.record)) return 1;
     if (replay) replay->install();
 
-    // Every way out ends the loop: the window closed, Ctrl+Q, the exit popup, SIGINT or SIGTERM.
+    // Every way out ends the loop: the window closed, Ctrl+Q, the exit popup, SIGINT, SIGTERM,
+    // SIGHUP or SIGPIPE.
     eng::quit_signals::install();
 #ifdef __EMSCRIPTEN__
     // The page's loop never comes back here: the run's state stays for as long as the page.

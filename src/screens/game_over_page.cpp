@@ -54,12 +54,7 @@ const char* GameOverPage::goalText(int levelType) {
 GameOverPage* GameOverPage::createLayer(int level, int) {
     levelNumber = level;
     auto* page = new GameOverPage();
-    if (!page->initWithColor(eng::Color4B(0, 0, 0, 200)) || !page->build()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return eng::keepIf(page, page->initWithColor(eng::Color4B(0, 0, 0, 200)) && page->build());
 }
 
 bool GameOverPage::build() {
@@ -144,7 +139,7 @@ void GameOverPage::addIllustration(eng::Sprite* panel, const eng::Vec2& iconAt) 
                 atom->runAction(eng::RepeatForever::create(eng::Animate::create(a)));
         }
     } else if (!levelRead_) {
-        // no illustration for a level that cannot start
+        // A goal that cannot be read has nothing to picture: the panel stays bare.
     } else if (auto* panda = eng::SkeletonAnimation::createWithJsonFile(
                    "Small-panda/small-panda.json", "Small-panda/small-panda.atlas", 1.0f)) {
         panda->setName("targeticon");

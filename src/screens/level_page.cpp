@@ -342,7 +342,8 @@ void LevelPage::addRatePrompt() {
     eng::Sprite* prompt = spriteOrEmpty("Panel/rateBg.png");
     prompt->setName("rateBg");
     prompt->setPosition(frame.topCenter.x, frame.topCenter.y + 200);
-    // Above the backdrop, in a fitted root of its own.
+    // The prompt slides in over the pages, so it needs a root above them (z 3), fitted to the
+    // frame as the popups are.
     eng::Node* promptRoot = addFittedRoot(this, 3);
     promptRoot->addChild(prompt);
     prompt->runAction(eng::Sequence::create(

@@ -73,7 +73,9 @@ void LevelPage::stringtoarrayforscores(std::string text) {
 }
 
 void LevelPage::loadProgress() {
-    const eng::UserDefault* store = eng::UserDefault::getInstance();
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    // Another copy of the game may have saved a win since this one last read the store.
+    store->refresh();
     const int stored = store->getIntegerForKey("unlockedLevels", 1);
     unlockedLevelNo = stored;
     // A stored value outside the levels (an edited store) would leave nothing playable or point
@@ -126,6 +128,12 @@ void WinLoose::writeProgress() {
 }
 
 void WinLoose::saveWin() {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    eng::UserDefault::Batch together(store);
+    // The win goes over the progress as it is saved now, not over the tables this run last read:
+    // a level started without level selection never read them, and another copy of the game may
+    // have saved a win since.
+    LevelPage::loadProgress();
     recordWin(levelNumber, currentScore, currentlevelStar);
     writeProgress();
 }

@@ -63,12 +63,7 @@ WinLoose* WinLoose::createLayer(int level, int score, int state, int stars) {
     gameState = state;
     currentlevelStar = stars;
     auto* popup = new WinLoose();
-    if (!popup->initWithColor(eng::Color4B(0, 0, 0, 150)) || !popup->build()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return eng::keepIf(popup, popup->initWithColor(eng::Color4B(0, 0, 0, 150)) && popup->build());
 }
 
 bool WinLoose::build() {
@@ -123,7 +118,8 @@ void WinLoose::addWinButtons(eng::Sprite* panel, const AppVisibleGameFrame& fram
     MainPage::soundManager.playSound(Sound::LevelCleared);
 
     if (!next) return;
-    // The maker's games the player does not have, on either side of the next button.
+    // A game the player has already is no news: only the others are offered, beside the button
+    // the player is about to press.
     const float step = next->getBoundingBox().size.width;
     for (int i = 0; i < 2; ++i) {
         const PromotedGame& game = promotedGame(i);

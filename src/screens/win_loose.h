@@ -51,7 +51,8 @@ class WinLoose : public CustomLayerColor {
   private:
     bool build();
     // A win of the level shown, recorded in the tables and written to the store (the first step
-    // of a win's build).
+    // of a win's build): the progress read again from the store, the win recorded in it and the
+    // whole progress written back, in one batch.
     void saveWin();
     // The steps of build, each adding its part to the panel in drawing order.
     void addWinButtons(eng::Sprite* panel, const AppVisibleGameFrame& frame);

@@ -26,7 +26,6 @@ class FileUtils {
 
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);
-    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
     // The full path of an existing regular file of that name, or "" when there is none.
     std::string fullPathForFilename(const std::string& filename) const;

@@ -454,7 +454,6 @@ int SdlView::run() {
     double last = start, next = start;
     unsigned long long frames = 0, slowFrames = 0, presented = 0;
     const unsigned long long callsBefore = impl.drawCalls(), pixelsBefore = impl.pixelsShown();
-    double playSeconds = 0;
     while (!director->isEnded()) {
         SDL_Event e;
         bool resync = false;
@@ -482,7 +481,6 @@ int SdlView::run() {
         if (impl.renderer->present()) ++presented;
         ++frames;
         if (impl.endAfter && director->getTotalFrames() >= impl.endAfter) director->end();
-        playSeconds += dt;
 
         // Pacing: sleep to the next frame's deadline; when far behind, start afresh.
         next += interval;
@@ -513,7 +511,6 @@ int SdlView::run() {
                         1) +
                   "% of the frame's pixels redrawn per frame");
     }
-    (void)playSeconds;
     if (impl.rememberPlacement) impl.savePlacement();
     return 0;
 }
