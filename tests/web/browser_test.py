@@ -721,6 +721,28 @@ def main():
             browser.send("Page.removeScriptToEvaluateOnNewDocument",
                          {"identifier": added["identifier"]})
 
+        # -- Without the tab lock (a page served over plain http from another machine has
+        #    none): the tabs ask each other over a message channel instead.
+        no_locks = "Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined});"
+        game_tab = browser.attach(second_tab)
+        browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": no_locks})
+        browser.send("Page.navigate", {"url": base + "index.html"})
+        game.wait(is_title, "the title without tab locks")
+        other_tab = browser.new_tab()
+        browser.attach(other_tab)
+        added = browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": no_locks})
+        browser.send("Page.navigate", {"url": base + "index.html"})
+        wait_until(lambda: page_shows("busy"), "the second tab's message without tab locks")
+        check("without tab locks a second tab still waits",
+              page_shows("busy") and not browser.evaluate("!!Module.calledRun"))
+        browser.close_tab(game_tab)
+        game.wait(is_title, "the waiting tab's title without tab locks")
+        check("without tab locks the waiting tab starts once the first is closed", True)
+        browser.send("Page.removeScriptToEvaluateOnNewDocument",
+                     {"identifier": added["identifier"]})
+        browser.send("Page.reload", {})
+        game.wait(is_title, "the title with tab locks again")
+
         # -- A phone: 390x844 at 3x, touch only. The frame fills the screen, the sound starts
         #    from touches alone and stops while the page is hidden.
         browser.phone()
