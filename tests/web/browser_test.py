@@ -601,6 +601,15 @@ def main():
               game.shown("rateBtn") is None and game.shown("moreGamesBtn") is None and
               game.shown("privacyBtn") is not None)
 
+        browser.evaluate("window.open = function (url) { window.mqOpened = url; return null; }")
+        time.sleep(1.0)
+        game.tap_once("privacyBtn")
+        wait_until(lambda: browser.evaluate("window.mqOpened || ''"), "the privacy page opened")
+        opened = browser.evaluate("window.mqOpened")
+        check("the privacy button opens the page's own privacy.html",
+              opened == "privacy.html" and
+              browser.evaluate("fetch('privacy.html').then(r => r.status)") == 200, str(opened))
+
         # -- Level selection, then level 1.
         scene = game.tap("playBtn", is_map, "level selection")
         check("a click on play reaches level selection", True)
