@@ -240,10 +240,16 @@ var mqEnded = false;
 function mqAudioContext() {
   return Module['SDL2'] && Module['SDL2'].audioContext;
 }
-function mqResumeAudio() {
+// `gesture`: called for an input event (else the page is seen again, and a page the player has
+// answered once may sound again).
+function mqResumeAudio(gesture) {
   var ctx = mqAudioContext();
   if (!ctx || mqEnded || document.hidden || ctx.state === 'running' || ctx.state === 'closed')
     return;
+  // An event the browser does not count as the player's answer (Escape, a touch's start) would
+  // only be refused, with a warning in the console.
+  var ua = navigator.userActivation;
+  if (ua && !(gesture ? ua.isActive : ua.hasBeenActive)) return;
   var p = ctx.resume();
   if (p && p.catch) p.catch(function () {});
 }
@@ -256,7 +262,7 @@ document.addEventListener('visibilitychange', function () {
   if (document.hidden) {
     if (ctx.state === 'running') ctx.suspend();
   } else {
-    mqResumeAudio();
+    mqResumeAudio(false);
   }
 });
 

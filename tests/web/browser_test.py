@@ -194,7 +194,7 @@ class Browser:
         self.session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True},
                                  session=False)["sessionId"]
         self.sessions[target] = self.session
-        for domain in ("Page", "Runtime", "Network"):
+        for domain in ("Page", "Runtime", "Network", "Log"):
             self.send(domain + ".enable")
         self.send("Emulation.setDeviceMetricsOverride",
                   {"width": 720, "height": 960, "deviceScaleFactor": 1, "mobile": False})
@@ -785,6 +785,11 @@ def main():
         wait_until(lambda: audio_state() == "running", "the sound back")
         check("the sound comes back when the page is seen again", audio_state() == "running",
               str(audio_state()))
+
+        refused = [e for e in browser.events if e.get("method") == "Log.entryAdded" and
+                   "not allowed to start" in e["params"]["entry"]["text"]]
+        check("the sound is never started where the browser would refuse it (console)",
+              not refused, "%d times" % len(refused))
 
         urls = browser.requested_urls()
         foreign = [u for u in urls if not u.startswith(base)]
