@@ -11,14 +11,15 @@ endif()
 file(RENAME ${WORK}/staged ${WORK}/moved)
 set(P ${WORK}/moved)
 
-foreach(f bin/marrowquintel
+foreach(f games/marrowquintel
+          share/doc/marrowquintel/privacy.html
+          share/doc/marrowquintel/changelog.Debian.gz
           share/marrowquintel/assets/levelData/levelData1.json
           share/marrowquintel/assets/bg.jpg
           share/applications/${APP_ID}.desktop
           share/metainfo/${APP_ID}.metainfo.xml
           share/man/man6/marrowquintel.6.gz
           share/doc/marrowquintel/copyright
-          share/doc/marrowquintel/LICENSE
           share/doc/marrowquintel/README.md)
   if(NOT EXISTS ${P}/${f})
     message(FATAL_ERROR "the install lacks ${f}")
@@ -31,7 +32,7 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 
 function(run_installed expect_status)
-  execute_process(COMMAND ${P}/bin/marrowquintel ${ARGN} WORKING_DIRECTORY ${WORK}/elsewhere
+  execute_process(COMMAND ${P}/games/marrowquintel ${ARGN} WORKING_DIRECTORY ${WORK}/elsewhere
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL expect_status)
     message(FATAL_ERROR "marrowquintel ${ARGN}: status ${status}\nstdout:\n${out}\nstderr:\n${err}")

@@ -1,12 +1,14 @@
-# mq_cli_test(NAME name [ARGS arg...] [STATUS n] [STDOUT regex] [STDERR regex] [FILE path]
+# mq_cli_test(NAME name [ARGS arg...] [STATUS n] [STDOUT regex] [STDERR regex]
+#             [NOT_STDERR regex] [FILE path]
 #             [ENV VAR=value...] [REPLAY [LINES n]])
 #
 # One test of the command line: runs marrowquintel with ARGS and checks its exit status, that
-# stdout and stderr match the regular expressions and that FILE was written (cli/expect.cmake).
+# stdout and stderr match the regular expressions (stderr does not match NOT_STDERR) and that
+# FILE was written (cli/expect.cmake).
 # REPLAY instead runs it twice and checks the two runs print the same bytes, end with an outcome
 # line and print LINES lines (cli/replay.cmake). ENV sets variables for the run.
 function(mq_cli_test)
-  cmake_parse_arguments(PARSE_ARGV 0 T "REPLAY" "NAME;STATUS;STDOUT;STDERR;FILE;LINES"
+  cmake_parse_arguments(PARSE_ARGV 0 T "REPLAY" "NAME;STATUS;STDOUT;STDERR;NOT_STDERR;FILE;LINES"
                         "ARGS;ENV")
   if(T_UNPARSED_ARGUMENTS OR NOT T_NAME)
     message(FATAL_ERROR "mq_cli_test(${T_NAME}): unknown arguments ${T_UNPARSED_ARGUMENTS}")
@@ -33,5 +35,6 @@ function(mq_cli_test)
   # The two regular expressions are passed as arguments of their own, never through a list: a
   # bracket in one would keep CMake from splitting the list after it. Empty means no check.
   add_test(NAME ${T_NAME} COMMAND ${cmd} "-DEXPECT_STDOUT=${T_STDOUT}"
-                                  "-DEXPECT_STDERR=${T_STDERR}" -P ${script})
+                                  "-DEXPECT_STDERR=${T_STDERR}"
+                                  "-DEXPECT_NOT_STDERR=${T_NOT_STDERR}" -P ${script})
 endfunction()

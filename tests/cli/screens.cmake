@@ -98,13 +98,17 @@ if(NOT shown STREQUAL "unlocked.png;star3.png;unlocked.png;unlocked.png;unlocked
   message(FATAL_ERROR "${CASE}: level buttons and stars ${shown}")
 endif()
 
-# -- Cross-promotion: a tile for each promoted game not installed; none, no panel.
+# -- Cross-promotion: a tile for each promoted game not installed (when the build has the games'
+# store pages); none, no panel.
 set(first com.kestrawyn.glimmerwick)
 set(second com.kestrawyn.pellucidor.tandrel.free)
 foreach(entry "|${first},${second}" "${first}|${second}" "${second}|${first}"
               "${first},${second}|")
   string(REGEX REPLACE "\\|.*" "" installed "${entry}")
   string(REGEX REPLACE ".*\\|" "" tiles "${entry}")
+  if(NOT PROMOTED_PAGES)  # a build without their store pages promotes no game
+    set(tiles "")
+  endif()
   set(CASE "installed ${installed}")
   string(MAKE_C_IDENTIFIER "promo${installed}" data)
   if(installed)  # none: the host's default, no list at all
@@ -207,7 +211,11 @@ store(progress set rateUs 4)
 play(progress ${FIXTURES}/replays/title_to_result.jsonl)
 store(progress get rateUs)
 expect(value "^5$")
-expect(dump "\"name\": \"rateBg\"")
+if(STORE_PAGE)
+  expect(dump "\"name\": \"rateBg\"")
+else()  # nowhere to rate the game: no prompt
+  expect_not(dump "\"name\": \"rateBg\"")
+endif()
 
 # -- A loss saves nothing; its reload button, pressed twice, leads to level selection.
 set(CASE "loss")

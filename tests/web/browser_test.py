@@ -51,14 +51,18 @@ def run(cmd, cwd, env=None):
 
 
 def build_web(source):
-    deps = subprocess.run([os.path.join(source, "scripts", "web-deps.sh")], cwd=source,
+    # A test installs nothing: scripts/install-deps.sh --tests (the test command runs it) sets up
+    # Emscripten, Chromium and the web libraries; here they are only looked for.
+    deps = subprocess.run([os.path.join(source, "scripts", "web-deps.sh"), "--check"], cwd=source,
                           stdout=subprocess.PIPE, text=True)
-    if deps.returncode == 3:
-        print("SKIP: the web build's tools cannot be installed here (scripts/web-deps.sh: "
-              "Emscripten, Chromium or the source packages need root or sudo and the package "
-              "archive)", flush=True)
-        sys.exit(SKIP)
-    if deps.returncode != 0:
+    if deps.returncode != 0 or not shutil.which("chromium") or not shutil.which("emcc"):
+        can_install = os.geteuid() == 0 or shutil.which("sudo")
+        print(("FAIL" if can_install else "SKIP") + ": Emscripten, Chromium or the web libraries "
+              "are missing; scripts/install-deps.sh --tests installs them"
+              + ("" if can_install else " (it needs root or sudo, which this machine lacks)"),
+              flush=True)
+        if not can_install:
+            sys.exit(SKIP)
         return False
     if run(["cmake", "--preset", "web"], source) != 0:
         return False

@@ -27,20 +27,49 @@ struct NamedKey {
 };
 // The first name of a code is the one written; "backspace" reads as the back key it is.
 const NamedKey kKeys[] = {
-    {"back", K::KEY_BACK},       {"escape", K::KEY_ESCAPE},     {"enter", K::KEY_ENTER},
-    {"space", K::KEY_SPACE},     {"backspace", K::KEY_BACK},    {"tab", K::KEY_TAB},
-    {"left", K::KEY_LEFT_ARROW}, {"right", K::KEY_RIGHT_ARROW}, {"up", K::KEY_UP_ARROW},
-    {"down", K::KEY_DOWN_ARROW}, {"menu", K::KEY_MENU},         {"p", K::KEY_P},
+    {"back", K::KEY_BACK},       {"escape", K::KEY_ESCAPE},      {"enter", K::KEY_ENTER},
+    {"space", K::KEY_SPACE},     {"backspace", K::KEY_BACK},     {"tab", K::KEY_TAB},
+    {"left", K::KEY_LEFT_ARROW}, {"right", K::KEY_RIGHT_ARROW},  {"up", K::KEY_UP_ARROW},
+    {"down", K::KEY_DOWN_ARROW}, {"menu", K::KEY_MENU},          {"p", K::KEY_P},
+    {"pageup", K::KEY_PAGE_UP},  {"pagedown", K::KEY_PAGE_DOWN}, {"shifttab", K::KEY_BACKTAB},
+};
+
+// SDL's names of a game controller's buttons.
+const NamedKey kPadButtons[] = {
+    {"a", K::KEY_PAD_A},           {"b", K::KEY_PAD_B},         {"x", K::KEY_PAD_X},
+    {"y", K::KEY_PAD_Y},           {"start", K::KEY_PAD_START}, {"back", K::KEY_PAD_BACK},
+    {"dpup", K::KEY_PAD_UP},       {"dpdown", K::KEY_PAD_DOWN}, {"dpleft", K::KEY_PAD_LEFT},
+    {"dpright", K::KEY_PAD_RIGHT},
 };
 
 const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
 const TouchPhase kPhaseCodes[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended,
                                   TouchPhase::Cancelled};
 
-std::string allKeyNames() {
+template <std::size_t N>
+std::string allNames(const NamedKey (&table)[N]) {
     std::string names;
-    for (const NamedKey& k : kKeys) names += std::string(names.empty() ? "" : ", ") + k.name;
+    for (const NamedKey& k : table) names += std::string(names.empty() ? "" : ", ") + k.name;
     return names;
+}
+
+// No game frame is larger (the command line's limit for a window).
+constexpr int kMostFrameSide = 8192;
+
+// "state": "pressed" or "released", when the line has one.
+bool readKeyState(const rapidjson::Document& doc, InputLine& line, std::string& why) {
+    auto state = doc.FindMember("state");
+    if (state == doc.MemberEnd()) return true;
+    const char* s = state->value.IsString() ? state->value.GetString() : "";
+    if (std::strcmp(s, "pressed") == 0) {
+        line.keyState = InputLine::KeyState::Pressed;
+    } else if (std::strcmp(s, "released") == 0) {
+        line.keyState = InputLine::KeyState::Released;
+    } else {
+        why = "\"state\" must be \"pressed\" or \"released\"";
+        return false;
+    }
+    return true;
 }
 
 // One line of a script, or the reason it is not one.
@@ -62,10 +91,27 @@ bool parseLine(const std::string& text, InputLine& line, std::string& why) {
     }
     line.frame = frame->value.GetUint64();
     int kinds = 0;
-    for (const char* k : {"touch", "key", "tap", "end"}) kinds += doc.HasMember(k) ? 1 : 0;
+    for (const char* k : {"touch", "key", "tap", "pad", "axis", "end", "gameFrame"})
+        kinds += doc.HasMember(k) ? 1 : 0;
     if (kinds != 1) {
-        why = "a line needs exactly one of \"touch\", \"key\", \"tap\" or \"end\"";
+        why =
+            "a line needs exactly one of \"touch\", \"key\", \"tap\", \"pad\", \"axis\", "
+            "\"end\" or \"gameFrame\"";
         return false;
+    }
+    if (doc.HasMember("gameFrame")) {
+        const rapidjson::Value& v = doc["gameFrame"];
+        int w = 0, h = 0;
+        char tail = 0;
+        if (!v.IsString() || std::sscanf(v.GetString(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 ||
+            h < 1 || w > kMostFrameSide || h > kMostFrameSide) {
+            why = "\"gameFrame\" must be \"WxH\", two whole numbers from 1 to " +
+                  std::to_string(kMostFrameSide);
+            return false;
+        }
+        line.kind = InputLine::Kind::GameFrame;
+        line.gameFrame = Size(float(w), float(h));
+        return true;
     }
     auto text_of = [&doc](const char* key) -> const char* {
         const rapidjson::Value& v = doc[key];
@@ -107,22 +153,42 @@ bool parseLine(const std::string& text, InputLine& line, std::string& why) {
         const char* name = text_of("key");
         auto code = name ? keyFromName(name) : std::nullopt;
         if (!code) {
-            why = "\"key\" must be one of " + allKeyNames();
+            why = "\"key\" must be one of " + allNames(kKeys);
             return false;
         }
         line.kind = InputLine::Kind::Key;
         line.key = *code;
-        if (auto state = doc.FindMember("state"); state != doc.MemberEnd()) {
-            const char* s = state->value.IsString() ? state->value.GetString() : "";
-            if (std::strcmp(s, "pressed") == 0) {
-                line.keyState = InputLine::KeyState::Pressed;
-            } else if (std::strcmp(s, "released") == 0) {
-                line.keyState = InputLine::KeyState::Released;
-            } else {
-                why = "\"state\" must be \"pressed\" or \"released\"";
-                return false;
-            }
+        return readKeyState(doc, line, why);
+    }
+    if (doc.HasMember("pad")) {
+        const char* name = text_of("pad");
+        auto code = name ? padButtonFromName(name) : std::nullopt;
+        if (!code) {
+            why = "\"pad\" must be one of " + allNames(kPadButtons);
+            return false;
         }
+        line.kind = InputLine::Kind::Key;
+        line.key = *code;
+        return readKeyState(doc, line, why);
+    }
+    if (doc.HasMember("axis")) {
+        const char* name = text_of("axis");
+        if (name && std::strcmp(name, "leftx") == 0) {
+            line.axis = EventDispatcher::PadAxis::LEFT_X;
+        } else if (name && std::strcmp(name, "lefty") == 0) {
+            line.axis = EventDispatcher::PadAxis::LEFT_Y;
+        } else {
+            why = "\"axis\" must be \"leftx\" or \"lefty\"";
+            return false;
+        }
+        auto value = doc.FindMember("value");
+        if (value == doc.MemberEnd() || !value->value.IsNumber() ||
+            !std::isfinite(value->value.GetDouble()) || std::fabs(value->value.GetDouble()) > 1) {
+            why = "an axis needs a \"value\" from -1 to 1";
+            return false;
+        }
+        line.kind = InputLine::Kind::Axis;
+        line.value = static_cast<float>(value->value.GetDouble());
         return true;
     }
     if (doc.HasMember("tap")) {
@@ -182,6 +248,18 @@ std::optional<EventKeyboard::KeyCode> keyFromName(const std::string& name) {
     return std::nullopt;
 }
 
+const char* padButtonName(EventKeyboard::KeyCode key) {
+    for (const NamedKey& k : kPadButtons)
+        if (k.code == key) return k.name;
+    return "none";
+}
+
+std::optional<EventKeyboard::KeyCode> padButtonFromName(const std::string& name) {
+    for (const NamedKey& k : kPadButtons)
+        if (name == k.name) return k.code;
+    return std::nullopt;
+}
+
 const char* touchPhaseName(TouchPhase phase) {
     for (int i = 0; i < 4; ++i)
         if (kPhaseCodes[i] == phase) return kPhases[i];
@@ -214,6 +292,11 @@ bool parseInputScript(std::istream& in, std::vector<InputLine>& lines, std::stri
                     " comes after frame " + std::to_string(lastFrame);
             return false;
         }
+        if (line.kind == InputLine::Kind::GameFrame && (!lines.empty() || line.frame != 0)) {
+            error = "line " + std::to_string(number) +
+                    ": the \"gameFrame\" line can only be the first, at frame 0";
+            return false;
+        }
         lastFrame = line.frame;
         line.lineNumber = number;
         ended = line.kind == InputLine::Kind::End;
@@ -235,13 +318,16 @@ InputRecorder::~InputRecorder() {
     }
 }
 
-bool InputRecorder::start(const std::string& path) {
+bool InputRecorder::start(const std::string& path, const Size& gameFrame) {
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         log::error("record: cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
     path_ = path;
+    // The game lays its screens out for its frame: a replay needs the same one to be the same.
+    write("{\"frame\": 0, \"gameFrame\": \"" + std::to_string(int(std::lround(gameFrame.width))) +
+          "x" + std::to_string(int(std::lround(gameFrame.height))) + "\"}");
     EventDispatcher::InputObserver observer;
     observer.touch = [this](TouchPhase phase, Vec2 p, int id) {
         std::string line = "{\"frame\": " + std::to_string(currentFrame()) + ", \"touch\": \"" +
@@ -251,9 +337,16 @@ bool InputRecorder::start(const std::string& path) {
         write(line + "}");
     };
     observer.key = [this](EventKeyboard::KeyCode key, bool pressed) {
+        const bool pad = EventKeyboard::isPadKey(key);
         write("{\"frame\": " + std::to_string(currentFrame()) +
-              ", \"key\": " + quoted(keyName(key)) + ", \"state\": \"" +
+              (pad ? ", \"pad\": " : ", \"key\": ") +
+              quoted(pad ? padButtonName(key) : keyName(key)) + ", \"state\": \"" +
               (pressed ? "pressed" : "released") + "\"}");
+    };
+    observer.axis = [this](EventDispatcher::PadAxis axis, float value) {
+        write("{\"frame\": " + std::to_string(currentFrame()) + ", \"axis\": \"" +
+              (axis == EventDispatcher::PadAxis::LEFT_X ? "leftx" : "lefty") +
+              "\", \"value\": " + number(value) + "}");
     };
     Director::getInstance()->getEventDispatcher()->setInputObserver(std::move(observer));
     return true;
@@ -285,6 +378,12 @@ unsigned long long InputReplay::framesToRun(unsigned long long margin) const {
     const InputLine& last = lines_.back();
     if (last.kind == InputLine::Kind::End) return std::max<unsigned long long>(last.frame, 1);
     return last.frame + 1 + margin;
+}
+
+std::optional<Size> InputReplay::gameFrame() const {
+    if (!lines_.empty() && lines_.front().kind == InputLine::Kind::GameFrame)
+        return lines_.front().gameFrame;
+    return std::nullopt;
 }
 
 void InputReplay::install() {
@@ -329,7 +428,11 @@ bool InputReplay::feed(unsigned long long frame) {
                 events->dispatchTouch(TouchPhase::Ended, centre, 0);
                 break;
             }
+            case InputLine::Kind::Axis:
+                events->dispatchPadAxis(line.axis, line.value);
+                break;
             case InputLine::Kind::End:
+            case InputLine::Kind::GameFrame:
                 break;
         }
     }
