@@ -17,10 +17,6 @@ list(APPEND CMAKE_PREFIX_PATH ${MQ_WEB_PREFIX})
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The page's links: the privacy page ships beside the page itself; the store and developer pages
-# have no address until there is one to give (their buttons are then not shown).
+# The page's privacy policy ships beside it (web/privacy.html); the store and developer pages
+# have no address until the homepage or theirs is set (their buttons are then not shown).
 set(MQ_PRIVACY_PAGE "privacy.html" CACHE STRING "The privacy policy page (beside index.html)")
-set(MQ_STORE_PAGE_APP "" CACHE STRING "This game's store page")
-set(MQ_STORE_PAGE_GLIMMERWICK "" CACHE STRING "The first promoted game's store page")
-set(MQ_STORE_PAGE_TANDREL "" CACHE STRING "The second promoted game's store page")
-set(MQ_DEVELOPER_PAGE "" CACHE STRING "The developer's page (more games)")

@@ -82,10 +82,6 @@ std::string address(Page page) {
     return "";
 }
 
-bool hasAddress(Page page) {
-    return eng::UrlOpener::isAcceptable(address(page));
-}
-
 bool open(Page page) {
     const std::string url = address(page);
     if (url.empty()) {

@@ -135,7 +135,6 @@ void MainPage::addTitleAndPlay(eng::Node* root, const AppVisibleGameFrame& frame
         privacy->setName("privacyBtn");
         privacy->setPosition(centre.x, centre.y - 0.9f * playHeight);
         privacy->addClickEventListener([](eng::Ref*) { webpages::open(webpages::Page::Privacy); });
-        privacy->setVisible(webpages::hasAddress(webpages::Page::Privacy));
         root->addChild(privacy);
     }
 }
@@ -167,7 +166,6 @@ void MainPage::addButtonRow(eng::Node* root, const eng::Vec2& centre) {
         more->setScale(0.7f);
         more->setPosition(centre.x - 1.8f * more->getBoundingBox().size.width, rowY);
         more->addClickEventListener([](eng::Ref*) { webpages::open(webpages::Page::Developer); });
-        more->setVisible(webpages::hasAddress(webpages::Page::Developer));
         root->addChild(more, 11);
     }
     if (eng::Button* rate = hasStorePage ? pictureButton("pause/rate.png") : nullptr) {
@@ -175,7 +173,6 @@ void MainPage::addButtonRow(eng::Node* root, const eng::Vec2& centre) {
         rate->setScale(0.7f);
         rate->setPosition(centre.x + 1.8f * rate->getBoundingBox().size.width, rowY);
         rate->addClickEventListener([](eng::Ref*) { webpages::open(webpages::Page::AppStore); });
-        rate->setVisible(webpages::hasAddress(webpages::Page::AppStore));
         root->addChild(rate, 11);
     }
 }
