@@ -424,8 +424,9 @@ class Game:
 
     def to_page(self, scene, x, y):
         """Design units (origin bottom-left) to the page's pixels: the design fills the game's
-        frame (the window's shape when the page started, in device pixels) without borders, the
-        frame is fitted into the canvas, which fills the window."""
+        frame (the window's shape when the page started, in device pixels; a window no wider
+        than the board can use) without borders, the frame is fitted into the canvas, which
+        fills the window."""
         fw, fh, cw, ch = self.b.evaluate("[Module.mqFrame[0], Module.mqFrame[1], "
                                          "innerWidth, innerHeight]")
         dw, dh = scene["width"], scene["height"]
