@@ -45,6 +45,15 @@ std::string printable(const std::string& url) {
     return out;
 }
 
+#ifdef __EMSCRIPTEN__
+bool isPageFile(const std::string& url) {
+    if (url.empty() || url.front() == '/' || url.find("..") != std::string::npos) return false;
+    for (unsigned char c : url)
+        if (!std::isalnum(c) && c != '.' && c != '_' && c != '-' && c != '/') return false;
+    return true;
+}
+#endif
+
 #ifndef __EMSCRIPTEN__
 std::vector<pid_t> children;
 
@@ -86,6 +95,11 @@ bool spawnXdgOpen(const std::vector<std::string>& argv) {
 
 bool UrlOpener::isAcceptable(const std::string& url) {
     if (url.size() > 2048) return false;
+#ifdef __EMSCRIPTEN__
+    // In a page, a file beside the page (such as its privacy page) is opened from the page's
+    // own site: letters, digits and . _ - / only, never a scheme, a host or a parent folder.
+    if (isPageFile(url)) return true;
+#endif
     std::size_t hostStart;
     if (startsWithNoCase(url, "file:///")) {
         // Only a page (the game's own documents), never another local file.

@@ -464,11 +464,19 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(impl.sdlRenderer, &info);
-    int shownW = winW, shownH = winH;  // after a window manager's decoration was allowed for
+    // The size the window really got (after a window manager's decoration was allowed for; a
+    // page's canvas has the size the page gives it), and its pixels where a high-density screen
+    // has more of them.
+    int shownW = winW, shownH = winH;
     SDL_GetWindowSize(impl.window, &shownW, &shownH);
-    log::info("window: " + std::to_string(shownW) + "x" + std::to_string(shownH) + " showing a " +
-              std::to_string(frameW) + "x" + std::to_string(frameH) + " frame, renderer '" +
-              (info.name ? info.name : "?") + "'" +
+    int pixelsW = 0, pixelsH = 0;
+    SDL_GetRendererOutputSize(impl.sdlRenderer, &pixelsW, &pixelsH);
+    std::string pixels;
+    if (pixelsW > 0 && (pixelsW != shownW || pixelsH != shownH))
+        pixels = " (" + std::to_string(pixelsW) + "x" + std::to_string(pixelsH) + " pixels)";
+    log::info("window: " + std::to_string(shownW) + "x" + std::to_string(shownH) + pixels +
+              " showing a " + std::to_string(frameW) + "x" + std::to_string(frameH) +
+              " frame, renderer '" + (info.name ? info.name : "?") + "'" +
               (impl.onSurface ? " on the window's surface, redrawing what changes" : "") + " (" +
               why + ")");
 
@@ -499,6 +507,10 @@ int SdlView::run() {
                 log::info("window: the game has ended");
                 UserDefault::flushInstance();
                 emscripten_cancel_main_loop();
+                // A page is not quit: it stops the sound and shows its closing screen.
+                EM_ASM({
+                    if (Module.mqGameEnded) Module.mqGameEnded();
+                });
                 return;
             }
             const double t = emscripten_get_now() / 1000;
