@@ -31,6 +31,7 @@ class ShotPlanner {
         double value = 0;
         int group = 0;    // bubbles that burst
         int dropped = 0;  // bubbles that fall or float away
+        int taken = 0;    // bubbles the reactions beside a shot take (a blast, a sweep, wood)
         int targets = 0;  // targets gained (less those lost)
         bool wins = false;
     };

@@ -13,6 +13,7 @@
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
+#include "effects/bomb_exlode_effect.h"
 #include "engine/assets/file_utils.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/user_default.h"
@@ -131,6 +132,53 @@ TEST(ShotPlanner, PrefersTheShotThatDropsTheMostAndFindsTheCage) {
         EXPECT_TRUE(choice.outlook.wins);
     }
     EXPECT_GT(choice.outlook.value, 0);
+}
+
+// The forecast reads the kinds' table the effects read: a bomb beside the shot sets off the bomb
+// beside it, and what a blast leaves (a question bubble, whole wood, gears) stays, so the
+// forecast takes exactly the bubbles the game's blast takes.
+TEST(ShotPlanner, ForecastsABlastChainAsTheGamePlaysIt) {
+    Rows rows(6, std::vector<int>(11, 0));
+    rows[0] = std::vector<int>(11, 15);  // gears hold everything up and stand any blast
+    rows[1] = std::vector<int>(11, 15);
+    rows[2][3] = 17;
+    rows[2][4] = 13;
+    rows[2][5] = 13;
+    rows[2][6] = 23;
+    rows[3][4] = 1;
+    rows[3][5] = 1;
+    rows[3][6] = 2;
+    const eng::Vec2 shotCell(3, 3);  // beside the first bomb; colour 3 makes no group
+    auto count = [](const Level* level) {
+        int n = 0;
+        for (const auto& line : level->bubbleMatrix)
+            for (const Bubble* b : line) n += b ? 1 : 0;
+        return n;
+    };
+    int taken = 0;
+    {
+        Rows landed = rows;
+        landed[3][3] = 3;
+        mqtest::PlayTest play(2, landed);
+        ASSERT_NE(play.layer(), nullptr);
+        const int before = count(play.level());
+        BombExlodeEffect().createExplosion(play.at(4, 2));
+        play.harness().stepSeconds(4);
+        taken = before - count(play.level());
+        EXPECT_NE(play.at(3, 2), nullptr);  // the wood
+        EXPECT_NE(play.at(6, 2), nullptr);  // the question bubble
+    }
+    EXPECT_EQ(taken, 5);
+    mqtest::PlayTest play(2, rows);
+    ASSERT_NE(play.layer(), nullptr);
+    play.harness().stepSeconds(0.5);
+    ShotPlanner::Flight flight;
+    flight.lands = true;
+    flight.cell = shotCell;
+    const ShotPlanner::Outlook outlook = ShotPlanner(play.layer()).evaluate(flight, 3);
+    EXPECT_EQ(outlook.group, 0);
+    EXPECT_EQ(outlook.dropped, 0);
+    EXPECT_EQ(outlook.taken, taken);
 }
 
 TEST(Autoplay, FiveTriesOfALevelAreFiveDifferentGames) {
