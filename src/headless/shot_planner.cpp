@@ -673,7 +673,26 @@ ShotPlanner::Outlook ShotPlanner::evaluate(const Flight& flight, int code) const
     return Forecast(*this, *level, flight, code).run();
 }
 
+std::vector<ShotPlanner::Aim> ShotPlanner::sweep(double stepDegrees) const {
+    std::vector<Aim> aims;
+    if (stepDegrees <= 0) stepDegrees = 0.25;
+    for (double angle = 1; angle < 179.0001; angle += stepDegrees) {
+        eng::Vec2 touch;
+        if (!touchPointFor(angle, &touch)) continue;
+        aims.push_back({angle, touch, predict(touch)});
+    }
+    return aims;
+}
+
 ShotPlanner::Choice ShotPlanner::plan(double stepDegrees) const {
+    if (stepDegrees <= 0) stepDegrees = 0.25;
+    const Level* level = levelOf(scene_);
+    if (!level || !scene_->cannon || scene_->cannon->magazine.empty()) return Choice{};
+    return bestOf(sweep(stepDegrees), true, true, stepDegrees);
+}
+
+ShotPlanner::Choice ShotPlanner::bestOf(const std::vector<Aim>& aims, bool loaded, bool holder,
+                                        double stepDegrees) const {
     Choice best;
     const Level* level = levelOf(scene_);
     if (!level || !scene_->cannon || scene_->cannon->magazine.empty()) return best;
@@ -682,19 +701,8 @@ ShotPlanner::Choice ShotPlanner::plan(double stepDegrees) const {
     best.outlook.value = -std::numeric_limits<double>::infinity();
     if (stepDegrees <= 0) stepDegrees = 0.25;
 
-    // Flights do not depend on the bubble's colour: predict once per angle.
-    struct Aim {
-        double angle;
-        eng::Vec2 touch;
-        Flight flight;
-    };
-    std::vector<Aim> aims;
-    for (double angle = 1; angle < 179.0001; angle += stepDegrees) {
-        eng::Vec2 touch;
-        if (!touchPointFor(angle, &touch)) continue;
-        aims.push_back({angle, touch, predict(touch)});
-    }
     for (int option = 0; option < options; ++option) {
+        if ((option == 0 && !loaded) || (option == 1 && !holder)) continue;
         const int code = (option == 0 ? magazine.front() : magazine.back())->image_id;
         std::map<std::tuple<bool, float, float, std::size_t>, Outlook> memo;
         std::vector<const Outlook*> outlooks;

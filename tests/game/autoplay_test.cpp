@@ -21,6 +21,7 @@
 #include "engine/scene/layer.h"
 #include "game/play_fixture.h"
 #include "headless/autoplay.h"
+#include "headless/player_model.h"
 #include "headless/shot_planner.h"
 #include "play/bubble_cannon.h"
 
@@ -203,6 +204,54 @@ TEST(Autoplay, FiveTriesOfALevelAreFiveDifferentGames) {
         EXPECT_EQ(again.score, first.score);
     }
     EXPECT_EQ(games.size(), 5u);
+    std::filesystem::remove_all(dataDir);
+}
+
+// The human model's own numbers: the same stream for the same seed, a standard normal aim error.
+TEST(PlayerModel, HumanDrawsAreSeededAndGaussian) {
+    PlayerRandom a(7), b(7), c(8);
+    EXPECT_EQ(a.next(), b.next());
+    EXPECT_NE(a.next(), c.next());
+    PlayerRandom r(1000000);
+    double sum = 0, squares = 0;
+    int within = 0;
+    constexpr int kDraws = 20000;
+    for (int i = 0; i < kDraws; ++i) {
+        const double g = r.gaussian();
+        sum += g;
+        squares += g * g;
+        if (std::abs(g) <= 1.96) ++within;
+    }
+    EXPECT_NEAR(sum / kDraws, 0, 0.03);
+    EXPECT_NEAR(std::sqrt(squares / kDraws), 1, 0.03);
+    EXPECT_NEAR(static_cast<double>(within) / kDraws, 0.95, 0.01);
+    EXPECT_EQ(PlayerModel::named("human")->aimSigmaDegrees, 1.0);
+    EXPECT_FALSE(PlayerModel::named("robot"));
+}
+
+// A human try replays exactly from its seed, in the same process after other tries, and plays
+// other games than the perfect player's.
+TEST(Autoplay, AHumanTryReplaysFromItsSeed) {
+    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() /
+                                          ("mq_autoplay_human_test_" + std::to_string(::getpid()));
+    eng::UserDefault::setDataDirectory(dataDir.string());
+    eng::FileUtils::getInstance()->setAssetRoot(MQ_TEST_ASSETS);
+    const std::string file = std::string(MQ_TEST_FIXTURES) + "/levels/four_colours.json";
+    int differ = 0;
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const AutoplayResult human =
+            playLevelAutomatically(file, seed, std::nullopt, PlayerModel::human());
+        ASSERT_TRUE(human.error.empty()) << human.error;
+        EXPECT_EQ(human.player, "human");
+        const AutoplayResult perfect = playLevelAutomatically(file, seed, std::nullopt);
+        const AutoplayResult again =
+            playLevelAutomatically(file, seed, std::nullopt, PlayerModel::human());
+        EXPECT_EQ(again.colours, human.colours);
+        EXPECT_EQ(again.frames, human.frames);
+        EXPECT_EQ(again.score, human.score);
+        if (perfect.frames != human.frames || perfect.score != human.score) ++differ;
+    }
+    EXPECT_GT(differ, 0);
     std::filesystem::remove_all(dataDir);
 }
 

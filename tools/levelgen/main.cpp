@@ -8,6 +8,7 @@
 //   mq_levelgen tune                 fit each level's moves into its band with the autoplayer
 //                                    (15 tries a candidate, the proof's 5 among them)
 //   mq_levelgen quick-proof --page P play each level of page P once, with a seed that wins it
+//   mq_levelgen win-seeds            find each level a seed the perfect player wins it with
 //   mq_levelgen bands                print the bands of the curve
 // options: --description F  --out DIR  --levels A-B[,C...]  --jobs J  --tries K  --proof-tries P
 #include <sys/stat.h>
@@ -31,6 +32,7 @@
 #include "headless/level_curve.h"
 #include "level_entry.h"
 #include "tuner.h"
+#include "win_seeds.h"
 
 namespace {
 
@@ -66,7 +68,8 @@ bool parseLevels(const std::string& text, std::set<int>* out) {
 int usage(const char* why) {
     if (why) std::fprintf(stderr, "mq_levelgen: %s\n", why);
     std::fputs(
-        "usage: mq_levelgen plan|generate|check|tune|quick-proof|bands [--description F]\n"
+        "usage: mq_levelgen plan|generate|check|tune|quick-proof|win-seeds|bands [--description "
+        "F]\n"
         "       [--out DIR] [--levels A-B,C] [--page P] [--jobs J] [--tries K] [--proof-tries P]\n",
         stderr);
     return 2;
@@ -228,6 +231,22 @@ int main(int argc, char** argv) {
         return ok && differ == 0 ? 0 : 1;
     }
     if (o.command == "quick-proof") return quickProof(o, levels);
+    if (o.command == "win-seeds") {
+        setUpPlayer();
+        std::vector<int> which;
+        for (const LevelEntry& s : levels)
+            if (wanted(o, s.level)) which.push_back(s.level);
+        const std::vector<int> unwon = findWinSeeds(levels, which, o.out, o.jobs);
+        if (!writeDescription(o.description, levels, &error)) {
+            std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%zu levels given a winning seed, %zu won by none:",
+                    which.size() - unwon.size(), unwon.size());
+        for (int n : unwon) std::printf(" %d", n);
+        std::printf("\n");
+        return unwon.empty() ? 0 : 1;
+    }
     if (o.command == "tune") {
         setUpPlayer();
         TuneOptions t;
