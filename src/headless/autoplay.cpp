@@ -315,7 +315,8 @@ int runAutoplay(const AutoplayOptions& options) {
     for (const std::string& file : options.files)
         for (const PlayerModel& player : players)
             for (int t = 0; t < tries; ++t)
-                tasks.push_back({file, options.seed + static_cast<unsigned>(t), player});
+                tasks.push_back(
+                    {file, options.seed + static_cast<unsigned>(t), player, std::nullopt});
 
     // A counter on the terminal for long runs; nothing when stderr is a file or a pipe.
     ProgressCounter counter("autoplay", tasks.size(), "tries");
