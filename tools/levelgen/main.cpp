@@ -369,12 +369,23 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
             return 1;
         }
-        TuningRecord record{
-            t.player.name(), t.player.aimSigmaDegrees, t.player.carelessShare, t.frames, t.tries,
-            t.seedBase};
-        if (!writeFileChecked(o.tuning, tuningRecordText(record), &error)) {
-            std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
-            ok = false;
+        // The record speaks for every level: written only when all of them were tuned and fit.
+        if (o.levels.empty() && unfit.empty()) {
+            TuningRecord record{t.player.name(),
+                                t.player.aimSigmaDegrees,
+                                t.player.carelessShare,
+                                t.frames,
+                                t.tries,
+                                t.seedBase};
+            if (!writeFileChecked(o.tuning, tuningRecordText(record), &error)) {
+                std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
+                ok = false;
+            }
+        } else {
+            std::fprintf(stderr,
+                         "mq_levelgen: %s is left as it was (not every level was tuned "
+                         "and fits)\n",
+                         o.tuning.c_str());
         }
         std::printf("%zu levels tuned, %zu fit no moves:", which.size(), unfit.size());
         for (int n : unfit) std::printf(" %d", n);

@@ -70,6 +70,12 @@ int proveLevels(const std::vector<int>& which, const std::string& dir, const Pro
         if (f == 0 && o.chart && !drawCurveChart(tallies, *o.chart)) status = 1;
     }
 
+    if (o.bandsOnly) {
+        // Few tries a frame: each level's tries of all frames together make its tally.
+        std::vector<CurveGoal> goals = curveGoals(curveFigures(tallyLevels(allHuman)));
+        goals.resize(1);
+        table.emplace_back("all frames together", goals);
+    }
     std::printf(
         "# the human model (aim error %.1f degrees, %.0f %% careless) on seeds %u to %u, "
         "%d tries a level and frame\n",
