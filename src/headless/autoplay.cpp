@@ -234,9 +234,20 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
 
 namespace {
 
+std::vector<AutoplayResult> playedBy(const std::vector<AutoplayResult>& results,
+                                     const PlayerModel& player) {
+    std::vector<AutoplayResult> mine;
+    for (const AutoplayResult& r : results)
+        if (r.player == player.name()) mine.push_back(r);
+    return mine;
+}
+
+}  // namespace
+
 // The player's tries of a run: the whole, the win rate and the frames simulated per second of
 // the players' CPU, with the player model and its parameters.
-std::string summaryLine(const std::vector<AutoplayResult>& results, const PlayerModel& player) {
+std::string autoplaySummaryLine(const std::vector<AutoplayResult>& results,
+                                const PlayerModel& player) {
     int won = 0;
     long long stars = 0;
     unsigned long long frames = 0;
@@ -292,16 +303,6 @@ std::string summaryLine(const std::vector<AutoplayResult>& results, const Player
     return out.GetString();
 }
 
-std::vector<AutoplayResult> playedBy(const std::vector<AutoplayResult>& results,
-                                     const PlayerModel& player) {
-    std::vector<AutoplayResult> mine;
-    for (const AutoplayResult& r : results)
-        if (r.player == player.name()) mine.push_back(r);
-    return mine;
-}
-
-}  // namespace
-
 int runAutoplay(const AutoplayOptions& options) {
     if (options.files.empty()) {
         std::fputs("marrowquintel: autoplay needs at least one level file\n", stderr);
@@ -344,7 +345,7 @@ int runAutoplay(const AutoplayOptions& options) {
             options.frame.value_or(std::pair<int, int>{kDefaultWindowWidth, kDefaultWindowHeight});
         printLine(curveSummaryLine(tallies, players.front().name(), frame));
     }
-    for (const PlayerModel& player : players) printLine(summaryLine(results, player));
+    for (const PlayerModel& player : players) printLine(autoplaySummaryLine(results, player));
     for (const AutoplayResult& r : results) {
         if (r.outcome == "untrusted") {
             std::fprintf(stderr, "%s\n", untrustedMessage("autoplay", r.error).c_str());

@@ -70,6 +70,8 @@ int proveLevels(const std::vector<int>& which, const std::string& dir, const Pro
         if (f == 0 && o.chart && !drawCurveChart(tallies, *o.chart)) status = 1;
     }
 
+    printLine(autoplaySummaryLine(results, human));
+    if (o.perfectTries > 0) printLine(autoplaySummaryLine(results, perfect));
     if (o.bandsOnly) {
         // Few tries a frame: each level's tries of all frames together make its tally.
         std::vector<CurveGoal> goals = curveGoals(curveFigures(tallyLevels(allHuman)));
