@@ -24,6 +24,7 @@
 #include "screens/main_page.h"
 #include "screens/promotion_tile.h"
 #include "screens/screen_fit.h"
+#include "screens/sprite_or_empty.h"
 
 namespace {
 
@@ -220,6 +221,8 @@ void LevelPage::addLevelButton(eng::Node* page, int p, int r, int c) {
         }
     }
     button->addClickEventListener([this, levelNumber](eng::Ref*) { openLevel(levelNumber); });
+    // The keyboard's focus starts on the level the player is up to.
+    if (levelNumber == std::min(unlockedLevelNo, total_levels)) button->setFocusFirst(true);
     page->addChild(button);
 }
 
@@ -303,8 +306,7 @@ void LevelPage::addWayBack() {
         }
         return;
     }
-    eng::Sprite* panel = eng::Sprite::create("GamePromo/adPanel.png");
-    if (!panel) panel = eng::Sprite::create();
+    eng::Sprite* panel = spriteOrEmpty("GamePromo/adPanel.png");
     panel->setName("adPanel");
     panel->setAnchorPoint(eng::Vec2(0.1f, 0.5f));
     panel->setPosition(at);
@@ -339,12 +341,14 @@ void LevelPage::addRatePrompt() {
     shade->setName("rateShade");
     addChild(shade, 3);
 
-    eng::Sprite* prompt = eng::Sprite::create("Panel/rateBg.png");
-    if (!prompt) prompt = eng::Sprite::create();
+    eng::Sprite* prompt = spriteOrEmpty("Panel/rateBg.png");
     prompt->setName("rateBg");
     prompt->setPosition(frame.topCenter.x, frame.topCenter.y + 200);
-    // Above the backdrop, in a fitted root of its own.
+    // The prompt slides in over the pages, so it needs a root above them (z 3), fitted to the
+    // frame as the popups are.
     eng::Node* promptRoot = addFittedRoot(this, 3);
+    // The prompt's two buttons have the keyboard's focus while it is up.
+    promptRoot->setFocusScope(true);
     promptRoot->addChild(prompt);
     prompt->runAction(eng::Sequence::create(
         eng::DelayTime::create(1.0f), eng::EaseBackOut::create(eng::MoveBy::create(
@@ -370,6 +374,7 @@ void LevelPage::addRatePrompt() {
     if (eng::Button* later =
             eng::Button::create("Panel/laterBtn.png", "Panel/laterBtn.png", "Panel/laterBtn.png")) {
         later->setName("laterBtn");
+        later->setFocusFirst(true);
         later->setPressedActionEnabled(true);
         later->setPosition(120, -50);
         later->addClickEventListener([close](eng::Ref*) {

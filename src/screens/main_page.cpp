@@ -80,6 +80,8 @@ CustomButton* switchButton(const char* picture, const char* off, const char* ico
 
 bool MainPage::init() {
     if (!eng::Layer::init()) return false;
+    // The title's buttons have the keyboard's focus, which starts on play.
+    setFocusScope(true);
     // 1. The switches as the player left them.
     const eng::UserDefault* store = eng::UserDefault::getInstance();
     soundManager.loadSwitches(store->getBoolForKey("Sounds", true),
@@ -114,6 +116,7 @@ void MainPage::addTitleAndPlay(eng::Node* root, const AppVisibleGameFrame& frame
     float playHeight = 0;
     if (eng::Button* play = pictureButton("Panel/play.png")) {
         play->setName(kPlayName);
+        play->setFocusFirst(true);
         play->setScale(0.8f);
         play->setPosition(centre);
         play->runAction(eng::RepeatForever::create(eng::Sequence::create(

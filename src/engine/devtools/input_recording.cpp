@@ -27,20 +27,46 @@ struct NamedKey {
 };
 // The first name of a code is the one written; "backspace" reads as the back key it is.
 const NamedKey kKeys[] = {
-    {"back", K::KEY_BACK},       {"escape", K::KEY_ESCAPE},     {"enter", K::KEY_ENTER},
-    {"space", K::KEY_SPACE},     {"backspace", K::KEY_BACK},    {"tab", K::KEY_TAB},
-    {"left", K::KEY_LEFT_ARROW}, {"right", K::KEY_RIGHT_ARROW}, {"up", K::KEY_UP_ARROW},
-    {"down", K::KEY_DOWN_ARROW}, {"menu", K::KEY_MENU},         {"p", K::KEY_P},
+    {"back", K::KEY_BACK},       {"escape", K::KEY_ESCAPE},      {"enter", K::KEY_ENTER},
+    {"space", K::KEY_SPACE},     {"backspace", K::KEY_BACK},     {"tab", K::KEY_TAB},
+    {"left", K::KEY_LEFT_ARROW}, {"right", K::KEY_RIGHT_ARROW},  {"up", K::KEY_UP_ARROW},
+    {"down", K::KEY_DOWN_ARROW}, {"menu", K::KEY_MENU},          {"p", K::KEY_P},
+    {"pageup", K::KEY_PAGE_UP},  {"pagedown", K::KEY_PAGE_DOWN}, {"shifttab", K::KEY_BACKTAB},
+};
+
+// SDL's names of a game controller's buttons.
+const NamedKey kPadButtons[] = {
+    {"a", K::KEY_PAD_A},           {"b", K::KEY_PAD_B},         {"x", K::KEY_PAD_X},
+    {"y", K::KEY_PAD_Y},           {"start", K::KEY_PAD_START}, {"back", K::KEY_PAD_BACK},
+    {"dpup", K::KEY_PAD_UP},       {"dpdown", K::KEY_PAD_DOWN}, {"dpleft", K::KEY_PAD_LEFT},
+    {"dpright", K::KEY_PAD_RIGHT},
 };
 
 const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
 const TouchPhase kPhaseCodes[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended,
                                   TouchPhase::Cancelled};
 
-std::string allKeyNames() {
+template <std::size_t N>
+std::string allNames(const NamedKey (&table)[N]) {
     std::string names;
-    for (const NamedKey& k : kKeys) names += std::string(names.empty() ? "" : ", ") + k.name;
+    for (const NamedKey& k : table) names += std::string(names.empty() ? "" : ", ") + k.name;
     return names;
+}
+
+// "state": "pressed" or "released", when the line has one.
+bool readKeyState(const rapidjson::Document& doc, InputLine& line, std::string& why) {
+    auto state = doc.FindMember("state");
+    if (state == doc.MemberEnd()) return true;
+    const char* s = state->value.IsString() ? state->value.GetString() : "";
+    if (std::strcmp(s, "pressed") == 0) {
+        line.keyState = InputLine::KeyState::Pressed;
+    } else if (std::strcmp(s, "released") == 0) {
+        line.keyState = InputLine::KeyState::Released;
+    } else {
+        why = "\"state\" must be \"pressed\" or \"released\"";
+        return false;
+    }
+    return true;
 }
 
 // One line of a script, or the reason it is not one.
@@ -62,9 +88,12 @@ bool parseLine(const std::string& text, InputLine& line, std::string& why) {
     }
     line.frame = frame->value.GetUint64();
     int kinds = 0;
-    for (const char* k : {"touch", "key", "tap", "end"}) kinds += doc.HasMember(k) ? 1 : 0;
+    for (const char* k : {"touch", "key", "tap", "pad", "axis", "end"})
+        kinds += doc.HasMember(k) ? 1 : 0;
     if (kinds != 1) {
-        why = "a line needs exactly one of \"touch\", \"key\", \"tap\" or \"end\"";
+        why =
+            "a line needs exactly one of \"touch\", \"key\", \"tap\", \"pad\", \"axis\" or "
+            "\"end\"";
         return false;
     }
     auto text_of = [&doc](const char* key) -> const char* {
@@ -107,22 +136,42 @@ bool parseLine(const std::string& text, InputLine& line, std::string& why) {
         const char* name = text_of("key");
         auto code = name ? keyFromName(name) : std::nullopt;
         if (!code) {
-            why = "\"key\" must be one of " + allKeyNames();
+            why = "\"key\" must be one of " + allNames(kKeys);
             return false;
         }
         line.kind = InputLine::Kind::Key;
         line.key = *code;
-        if (auto state = doc.FindMember("state"); state != doc.MemberEnd()) {
-            const char* s = state->value.IsString() ? state->value.GetString() : "";
-            if (std::strcmp(s, "pressed") == 0) {
-                line.keyState = InputLine::KeyState::Pressed;
-            } else if (std::strcmp(s, "released") == 0) {
-                line.keyState = InputLine::KeyState::Released;
-            } else {
-                why = "\"state\" must be \"pressed\" or \"released\"";
-                return false;
-            }
+        return readKeyState(doc, line, why);
+    }
+    if (doc.HasMember("pad")) {
+        const char* name = text_of("pad");
+        auto code = name ? padButtonFromName(name) : std::nullopt;
+        if (!code) {
+            why = "\"pad\" must be one of " + allNames(kPadButtons);
+            return false;
         }
+        line.kind = InputLine::Kind::Key;
+        line.key = *code;
+        return readKeyState(doc, line, why);
+    }
+    if (doc.HasMember("axis")) {
+        const char* name = text_of("axis");
+        if (name && std::strcmp(name, "leftx") == 0) {
+            line.axis = EventDispatcher::PadAxis::LEFT_X;
+        } else if (name && std::strcmp(name, "lefty") == 0) {
+            line.axis = EventDispatcher::PadAxis::LEFT_Y;
+        } else {
+            why = "\"axis\" must be \"leftx\" or \"lefty\"";
+            return false;
+        }
+        auto value = doc.FindMember("value");
+        if (value == doc.MemberEnd() || !value->value.IsNumber() ||
+            !std::isfinite(value->value.GetDouble()) || std::fabs(value->value.GetDouble()) > 1) {
+            why = "an axis needs a \"value\" from -1 to 1";
+            return false;
+        }
+        line.kind = InputLine::Kind::Axis;
+        line.value = static_cast<float>(value->value.GetDouble());
         return true;
     }
     if (doc.HasMember("tap")) {
@@ -178,6 +227,18 @@ const char* keyName(EventKeyboard::KeyCode key) {
 
 std::optional<EventKeyboard::KeyCode> keyFromName(const std::string& name) {
     for (const NamedKey& k : kKeys)
+        if (name == k.name) return k.code;
+    return std::nullopt;
+}
+
+const char* padButtonName(EventKeyboard::KeyCode key) {
+    for (const NamedKey& k : kPadButtons)
+        if (k.code == key) return k.name;
+    return "none";
+}
+
+std::optional<EventKeyboard::KeyCode> padButtonFromName(const std::string& name) {
+    for (const NamedKey& k : kPadButtons)
         if (name == k.name) return k.code;
     return std::nullopt;
 }
@@ -251,9 +312,16 @@ bool InputRecorder::start(const std::string& path) {
         write(line + "}");
     };
     observer.key = [this](EventKeyboard::KeyCode key, bool pressed) {
+        const bool pad = EventKeyboard::isPadKey(key);
         write("{\"frame\": " + std::to_string(currentFrame()) +
-              ", \"key\": " + quoted(keyName(key)) + ", \"state\": \"" +
+              (pad ? ", \"pad\": " : ", \"key\": ") +
+              quoted(pad ? padButtonName(key) : keyName(key)) + ", \"state\": \"" +
               (pressed ? "pressed" : "released") + "\"}");
+    };
+    observer.axis = [this](EventDispatcher::PadAxis axis, float value) {
+        write("{\"frame\": " + std::to_string(currentFrame()) + ", \"axis\": \"" +
+              (axis == EventDispatcher::PadAxis::LEFT_X ? "leftx" : "lefty") +
+              "\", \"value\": " + number(value) + "}");
     };
     Director::getInstance()->getEventDispatcher()->setInputObserver(std::move(observer));
     return true;
@@ -329,6 +397,9 @@ bool InputReplay::feed(unsigned long long frame) {
                 events->dispatchTouch(TouchPhase::Ended, centre, 0);
                 break;
             }
+            case InputLine::Kind::Axis:
+                events->dispatchPadAxis(line.axis, line.value);
+                break;
             case InputLine::Kind::End:
                 break;
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "engine/input/event_dispatcher.h"
 #include "engine/input/event_keyboard.h"
 #include "engine/input/touch.h"
 
@@ -19,10 +20,14 @@ namespace eng {
 //   {"frame": 30, "key": "left", "state": "pressed"}  or "released": one half of a press
 //   {"frame": 40, "tap": "playBtn"}   down and up at the centre of the first visible node of
 //                                     that name in drawing order
+//   {"frame": 50, "pad": "a"}         a gamepad's button, named as SDL's game controllers name
+//                                     them; "state" as for a key
+//   {"frame": 51, "axis": "leftx", "value": -0.8}   a gamepad's left stick, from -1 to 1
+//                                     ("lefty": y down)
 //   {"frame": 900, "end": true}       the run's length: a replay runs this many frames
 // Blank lines and lines starting with '#' are skipped.
 struct InputLine {
-    enum class Kind { Touch, Key, Tap, End };
+    enum class Kind { Touch, Key, Tap, Axis, End };
     enum class KeyState { PressedAndReleased, Pressed, Released };
     Kind kind = Kind::Touch;
     unsigned long long frame = 0;
@@ -32,13 +37,18 @@ struct InputLine {
     KeyState keyState = KeyState::PressedAndReleased;
     int touchId = 0;   // Touch: "id", for a second finger
     std::string node;  // Tap
+    EventDispatcher::PadAxis axis = EventDispatcher::PadAxis::LEFT_X;  // Axis
+    float value = 0;                                                   // Axis
     int lineNumber = 0;
 };
 
-// The key names of the lines: back (also "escape"), enter, space, backspace, tab, left, right,
-// up, down, menu, p.
+// The key names of the lines: back (also "backspace"), escape, enter, space, tab, shifttab,
+// left, right, up, down, pageup, pagedown, menu, p.
 const char* keyName(EventKeyboard::KeyCode key);
 std::optional<EventKeyboard::KeyCode> keyFromName(const std::string& name);
+// The gamepad's buttons: a, b, x, y, start, back, dpup, dpdown, dpleft, dpright.
+const char* padButtonName(EventKeyboard::KeyCode key);
+std::optional<EventKeyboard::KeyCode> padButtonFromName(const std::string& name);
 const char* touchPhaseName(TouchPhase phase);
 
 // Reads a whole script. On a bad line returns false with `error` naming its line number and the

@@ -14,14 +14,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/audio/audio_engine.h"
-#include "engine/audio/mixer/mixer_audio_backend.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/user_default.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/scene/director.h"
+#include "engine/window/sdl/sdl_gamepads.h"
 #include "engine/window/window_placement.h"
 
 namespace eng {
@@ -113,6 +112,8 @@ struct SdlView::Impl {
     unsigned long long endAfter = 0;
     bool rememberPlacement = false;
     double lastFrame = 0;  // the page's loop: when the last frame ran, in seconds
+    SdlGamepads pads;
+    bool backTab = false;  // the Tab held went down with Shift
 
     // Keeps where the window is now in the store, for the next run.
     void savePlacement() const {
@@ -128,8 +129,7 @@ struct SdlView::Impl {
     }
 
     ~Impl() {
-        // Audio goes first (it belongs to SDL too), then the uploads, then the window.
-        AudioEngine::getInstance().setBackend(nullptr);
+        // The uploads go first, then the window.
         renderer.reset();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
         if (window) SDL_DestroyWindow(window);
@@ -179,6 +179,8 @@ struct SdlView::Impl {
     bool handle(const SDL_Event& e) {
         Director* director = Director::getInstance();
         EventDispatcher* events = director->getEventDispatcher();
+        // A replay's input stands in for the pads' too.
+        if (pads.handle(e, *events, director->hasFrameInputFeed())) return true;
         switch (e.type) {
             case SDL_QUIT:
                 director->end();
@@ -215,7 +217,16 @@ struct SdlView::Impl {
                         code = K::KEY_SPACE;
                         break;
                     case SDLK_TAB:
-                        code = K::KEY_TAB;
+                        // Shift+Tab is a key of its own; its release is too, whenever Shift
+                        // was let go.
+                        if (down) backTab = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                        code = backTab ? K::KEY_BACKTAB : K::KEY_TAB;
+                        break;
+                    case SDLK_PAGEUP:
+                        code = K::KEY_PAGE_UP;
+                        break;
+                    case SDLK_PAGEDOWN:
+                        code = K::KEY_PAGE_DOWN;
                         break;
                     case SDLK_LEFT:
                         code = K::KEY_LEFT_ARROW;
@@ -300,6 +311,8 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
         log::error(std::string("window: cannot start the video system: ") + SDL_GetError());
         return nullptr;
     }
+    // Pads found now are announced as plugged in with the first events.
+    SdlGamepads::start();
     // The drawing context the game asked for, where the renderer uses one.
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
@@ -396,7 +409,6 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
 
     // A fixed step runs the game on the simulated clock, one frame's time per frame.
     setClockMode(options.fixedStep ? ClockMode::Simulated : ClockMode::Real);
-    AudioEngine::getInstance().setBackend(MixerAudioBackend::open());
     view->autorelease();
     return view;
 }
@@ -446,7 +458,6 @@ int SdlView::run() {
     double last = start, next = start;
     unsigned long long frames = 0, slowFrames = 0, presented = 0;
     const unsigned long long callsBefore = impl.drawCalls(), pixelsBefore = impl.pixelsShown();
-    double playSeconds = 0;
     while (!director->isEnded()) {
         SDL_Event e;
         bool resync = false;
@@ -474,7 +485,6 @@ int SdlView::run() {
         if (impl.renderer->present()) ++presented;
         ++frames;
         if (impl.endAfter && director->getTotalFrames() >= impl.endAfter) director->end();
-        playSeconds += dt;
 
         // Pacing: sleep to the next frame's deadline; when far behind, start afresh.
         next += interval;
@@ -505,7 +515,6 @@ int SdlView::run() {
                         1) +
                   "% of the frame's pixels redrawn per frame");
     }
-    (void)playSeconds;
     if (impl.rememberPlacement) impl.savePlacement();
     return 0;
 }
