@@ -1,6 +1,7 @@
 #include "app/launch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,11 @@ std::unique_ptr<eng::InputReplay> loadReplay(const std::string& path) {
         return nullptr;
     }
     return std::make_unique<eng::InputReplay>(std::move(lines));
+}
+
+std::string sizeText(const eng::Size& size) {
+    return std::to_string(int(std::lround(size.width))) + "x" +
+           std::to_string(int(std::lround(size.height)));
 }
 
 // What a run keeps until its loop ends. In the browser the loop outlives runGame's frame (the page
@@ -168,6 +174,22 @@ int runGame(const CommandLine& cl) {
                            " frame with black borders at the sides");
         }
     }
+    // A recording replays in the game frame it was recorded in, whatever the window: the game
+    // lays its screens out for its frame, and another would see other touches land elsewhere.
+    // The window keeps the size asked for and shows that frame in it.
+    if (replay && replay->gameFrame()) {
+        const eng::Size recorded = *replay->gameFrame();
+        if (recorded != options.frame) {
+            const eng::Size asked = options.frame;
+            if (cl.window)
+                options.window = eng::Size(float(cl.window->first), float(cl.window->second));
+            options.frame = recorded;
+            eng::log::info("launch: the replay was recorded in a " + sizeText(recorded) +
+                           " game frame; it plays in that frame" +
+                           (cl.window ? " (the " + sizeText(asked) + " frame asked for is not used)"
+                                      : std::string()));
+        }
+    }
     options.fullscreen = cl.fullscreen;
     if (cl.screenshot || cl.headless) {
         options.headless = true;
@@ -226,7 +248,8 @@ int runGame(const CommandLine& cl) {
     director->runWithScene(first);
 
     eng::InputRecorder& recorder = state->recorder;
-    if (cl.record && !recorder.start(*cl.record)) return 1;
+    if (cl.record && !recorder.start(*cl.record, director->getOpenGLView()->getFrameSize()))
+        return 1;
     if (replay) replay->install();
 
     // Every way out ends the loop: the window closed, Ctrl+Q, the exit popup, SIGINT, SIGTERM,

@@ -300,9 +300,16 @@ LevelReport checkLevel(const std::string& file, const std::string& screenshot, i
     };
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(file, ec);
-    if (ec || !std::filesystem::is_regular_file(path, ec)) return refused("no such file");
+    if (ec || !std::filesystem::exists(path, ec)) return refused("no such file");
+    if (std::filesystem::is_directory(path, ec)) return refused("is a directory, not a level file");
+    if (!std::filesystem::is_regular_file(path, ec)) return refused("not a regular file");
 
     Bubble::resetStaticElements();
+    // The report names what is wrong; the game's "keeping the previous level" means nothing here.
+    struct Quiet {
+        Quiet() { LevelReadFromJson::logsFailures = false; }
+        ~Quiet() { LevelReadFromJson::logsFailures = true; }
+    } quiet;
     if (!LevelReadFromJson::read_Json(path.string()))
         return refused(LevelReadFromJson::lastProblem);
     if (!LevelReadFromJson::lastProblem.empty()) return refused(LevelReadFromJson::lastProblem);

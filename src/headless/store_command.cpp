@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr int kCommandLockPatienceMs = 60000;
+
 // The store keeps text only; a value's type is what the text reads as: an integer, a boolean
 // ("true"/"false", as the store writes them), else a string.
 std::string typeOf(const std::string& text) {
@@ -129,6 +131,9 @@ int runStoreCommand(const std::vector<std::string>& args, const std::string& typ
                      (want == 2 ? "" : "s"));
     if (!typeFlag.empty() && verb != "set") return usage("--" + typeFlag + " goes with set only");
 
+    // A command run by hand or by a script waits out a copy of the game that is saving, however
+    // slow the disk, rather than fail where the game would retry later.
+    eng::UserDefault::setLockPatience(kCommandLockPatienceMs);
     eng::UserDefault* store = eng::UserDefault::getInstance();
     if (verb == "list") return listStore(store);
     const std::string& key = args[1];

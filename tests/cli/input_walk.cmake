@@ -84,14 +84,17 @@ ring(lost 900 ${WORK}/lost_assets ${TITLE} ${MAP} ${INTRO} ${FIRE})
 set(RING_OPTIONS --video)
 ring(offer 720 ${WORK}/lost_assets ${TITLE} ${MAP} ${INTRO} ${FIRE})
 set(RING_OPTIONS "")
-# The rate prompt over level selection, due after five level starts.
-set(KEEP ON)
-file(REMOVE_RECURSE ${WORK}/rate)
-execute_process(COMMAND ${EXE} store set rateUs 5 --int --data-dir ${WORK}/rate)
-ring(rate 340 ${WORK}/assets ${TITLE})
-set(CASE "rate prompt")
-expect_scene(has name=rateBg)
-set(KEEP OFF)
+# The rate prompt over level selection, due after five level starts (in a build that has a store
+# page to rate the game on).
+if(STORE_PAGE)
+  set(KEEP ON)
+  file(REMOVE_RECURSE ${WORK}/rate)
+  execute_process(COMMAND ${EXE} store set rateUs 5 --int --data-dir ${WORK}/rate)
+  ring(rate 340 ${WORK}/assets ${TITLE})
+  set(CASE "rate prompt")
+  expect_scene(has name=rateBg)
+  set(KEEP OFF)
+endif()
 # The update prompt on the loading screen: a first launch fetches a newer "app_version", the next
 # one offers the update.
 set(CASE "ring on update")

@@ -153,6 +153,11 @@ TEST(InputScript, NamesTheBadLine) {
         {"{\"frame\": 3, \"key\": \"back\", \"state\": \"held\"}", "line 2: \"state\" must be"},
         {"{\"frame\": 3, \"tap\": \"\"}", "line 2: \"tap\" must name a node"},
         {"{\"frame\": 3, \"end\": false}", "line 2: \"end\" must be true"},
+        {"{\"frame\": 3, \"gameFrame\": \"540x960\"}", "line 2: the \"gameFrame\" line can only"},
+        {"{\"frame\": 3, \"gameFrame\": \"540 by 960\"}", "line 2: \"gameFrame\" must be"},
+        {"{\"frame\": 3, \"gameFrame\": \"0x960\"}", "line 2: \"gameFrame\" must be"},
+        {"{\"frame\": 3, \"gameFrame\": \"540x9600\"}", "line 2: \"gameFrame\" must be"},
+        {"{\"frame\": 3, \"gameFrame\": \"540x960x\"}", "line 2: \"gameFrame\" must be"},
         {"{\"frame\": 3, \"pad\": \"left\"}", "line 2: \"pad\" must be one of a, b, x,"},
         {"{\"frame\": 3, \"pad\": \"a\", \"state\": \"down\"}", "line 2: \"state\" must be"},
         {"{\"frame\": 3, \"axis\": \"rightx\", \"value\": 0}", "line 2: \"axis\" must be"},
@@ -180,7 +185,7 @@ TEST(InputRecording, ReplaysWhatWasRecordedFrameForFrame) {
         listen(scene, heard);
         h.run(scene);
         eng::InputRecorder recorder;
-        ASSERT_TRUE(recorder.start(path));
+        ASSERT_TRUE(recorder.start(path, eng::Size(600, 800)));
         h.step(2);
         h.touchBegan(Vec2(100.25f, 200));
         h.step();
@@ -206,7 +211,12 @@ TEST(InputRecording, ReplaysWhatWasRecordedFrameForFrame) {
     std::vector<InputLine> lines;
     ASSERT_TRUE(eng::parseInputScript(in, lines, error)) << error;
     std::remove(path.c_str());
-    ASSERT_EQ(lines.size(), 12u);
+    ASSERT_EQ(lines.size(), 13u);
+    // The frame the run was played in comes first; a replay plays in it.
+    EXPECT_EQ(lines.front().kind, InputLine::Kind::GameFrame);
+    EXPECT_EQ(eng::InputReplay(lines).gameFrame(), eng::Size(600, 800));
+    EXPECT_EQ(eng::InputReplay(parse("{\"frame\": 7, \"key\": \"back\"}")).gameFrame(),
+              std::nullopt);
     EXPECT_EQ(lines.back().kind, InputLine::Kind::End);
     EXPECT_EQ(lines.back().frame, 8u);
     {

@@ -53,6 +53,9 @@ std::string allNames(const NamedKey (&table)[N]) {
     return names;
 }
 
+// No game frame is larger (the command line's limit for a window).
+constexpr int kMostFrameSide = 8192;
+
 // "state": "pressed" or "released", when the line has one.
 bool readKeyState(const rapidjson::Document& doc, InputLine& line, std::string& why) {
     auto state = doc.FindMember("state");
@@ -88,13 +91,27 @@ bool parseLine(const std::string& text, InputLine& line, std::string& why) {
     }
     line.frame = frame->value.GetUint64();
     int kinds = 0;
-    for (const char* k : {"touch", "key", "tap", "pad", "axis", "end"})
+    for (const char* k : {"touch", "key", "tap", "pad", "axis", "end", "gameFrame"})
         kinds += doc.HasMember(k) ? 1 : 0;
     if (kinds != 1) {
         why =
-            "a line needs exactly one of \"touch\", \"key\", \"tap\", \"pad\", \"axis\" or "
-            "\"end\"";
+            "a line needs exactly one of \"touch\", \"key\", \"tap\", \"pad\", \"axis\", "
+            "\"end\" or \"gameFrame\"";
         return false;
+    }
+    if (doc.HasMember("gameFrame")) {
+        const rapidjson::Value& v = doc["gameFrame"];
+        int w = 0, h = 0;
+        char tail = 0;
+        if (!v.IsString() || std::sscanf(v.GetString(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 ||
+            h < 1 || w > kMostFrameSide || h > kMostFrameSide) {
+            why = "\"gameFrame\" must be \"WxH\", two whole numbers from 1 to " +
+                  std::to_string(kMostFrameSide);
+            return false;
+        }
+        line.kind = InputLine::Kind::GameFrame;
+        line.gameFrame = Size(float(w), float(h));
+        return true;
     }
     auto text_of = [&doc](const char* key) -> const char* {
         const rapidjson::Value& v = doc[key];
@@ -275,6 +292,11 @@ bool parseInputScript(std::istream& in, std::vector<InputLine>& lines, std::stri
                     " comes after frame " + std::to_string(lastFrame);
             return false;
         }
+        if (line.kind == InputLine::Kind::GameFrame && (!lines.empty() || line.frame != 0)) {
+            error = "line " + std::to_string(number) +
+                    ": the \"gameFrame\" line can only be the first, at frame 0";
+            return false;
+        }
         lastFrame = line.frame;
         line.lineNumber = number;
         ended = line.kind == InputLine::Kind::End;
@@ -296,13 +318,16 @@ InputRecorder::~InputRecorder() {
     }
 }
 
-bool InputRecorder::start(const std::string& path) {
+bool InputRecorder::start(const std::string& path, const Size& gameFrame) {
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         log::error("record: cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
     path_ = path;
+    // The game lays its screens out for its frame: a replay needs the same one to be the same.
+    write("{\"frame\": 0, \"gameFrame\": \"" + std::to_string(int(std::lround(gameFrame.width))) +
+          "x" + std::to_string(int(std::lround(gameFrame.height))) + "\"}");
     EventDispatcher::InputObserver observer;
     observer.touch = [this](TouchPhase phase, Vec2 p, int id) {
         std::string line = "{\"frame\": " + std::to_string(currentFrame()) + ", \"touch\": \"" +
@@ -355,6 +380,12 @@ unsigned long long InputReplay::framesToRun(unsigned long long margin) const {
     return last.frame + 1 + margin;
 }
 
+std::optional<Size> InputReplay::gameFrame() const {
+    if (!lines_.empty() && lines_.front().kind == InputLine::Kind::GameFrame)
+        return lines_.front().gameFrame;
+    return std::nullopt;
+}
+
 void InputReplay::install() {
     Director::getInstance()->setFrameInputFeed(
         [this](unsigned long long frame) { return feed(frame); });
@@ -401,6 +432,7 @@ bool InputReplay::feed(unsigned long long frame) {
                 events->dispatchPadAxis(line.axis, line.value);
                 break;
             case InputLine::Kind::End:
+            case InputLine::Kind::GameFrame:
                 break;
         }
     }

@@ -25,9 +25,11 @@ namespace eng {
 //   {"frame": 51, "axis": "leftx", "value": -0.8}   a gamepad's left stick, from -1 to 1
 //                                     ("lefty": y down)
 //   {"frame": 900, "end": true}       the run's length: a replay runs this many frames
+//   {"frame": 0, "gameFrame": "540x960"}   the game frame the run was recorded in (pixels,
+//                                     as --window sets it); only as the first line
 // Blank lines and lines starting with '#' are skipped.
 struct InputLine {
-    enum class Kind { Touch, Key, Tap, Axis, End };
+    enum class Kind { Touch, Key, Tap, Axis, End, GameFrame };
     enum class KeyState { PressedAndReleased, Pressed, Released };
     Kind kind = Kind::Touch;
     unsigned long long frame = 0;
@@ -39,6 +41,7 @@ struct InputLine {
     std::string node;  // Tap
     EventDispatcher::PadAxis axis = EventDispatcher::PadAxis::LEFT_X;  // Axis
     float value = 0;                                                   // Axis
+    Size gameFrame;                                                    // GameFrame
     int lineNumber = 0;
 };
 
@@ -64,9 +67,10 @@ class InputRecorder {
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
 
-    // Opens (truncates) `path` and starts hearing the director's event dispatcher; false
-    // (logged) when the file cannot be written.
-    bool start(const std::string& path);
+    // Opens (truncates) `path`, writes the game frame the run is played in as its first line
+    // and starts hearing the director's event dispatcher; false (logged) when the file cannot
+    // be written.
+    bool start(const std::string& path, const Size& gameFrame);
     // Writes the end line with the frames run and closes the file; stops hearing.
     void finish(unsigned long long framesRun);
 
@@ -91,6 +95,8 @@ class InputReplay {
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
     bool finished() const { return next_ >= lines_.size(); }
+    // The game frame the script was recorded in, when it says.
+    std::optional<Size> gameFrame() const;
 
     // Dispatches the lines of `frame`; false when no lines are left.
     bool feed(unsigned long long frame);
