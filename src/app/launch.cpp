@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,20 +40,14 @@ namespace {
 // recording's end line gives its own length instead).
 constexpr unsigned long long kReplayMargin = 120;
 
-// Reads a replay script; null (with the reason and line on stderr) when it cannot be used.
+// Opens a replay script (checked whole, then read as the run goes); null (with the reason and
+// line on stderr) when it cannot be used.
 std::unique_ptr<eng::InputReplay> loadReplay(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "marrowquintel: replay %s cannot be opened\n", path.c_str());
-        return nullptr;
-    }
-    std::vector<eng::InputLine> lines;
     std::string error;
-    if (!eng::parseInputScript(in, lines, error)) {
+    std::unique_ptr<eng::InputReplay> replay = eng::InputReplay::open(path, error);
+    if (!replay)
         std::fprintf(stderr, "marrowquintel: replay %s: %s\n", path.c_str(), error.c_str());
-        return nullptr;
-    }
-    return std::make_unique<eng::InputReplay>(std::move(lines));
+    return replay;
 }
 
 std::string sizeText(const eng::Size& size) {
@@ -264,7 +257,7 @@ int runGame(const CommandLine& cl) {
     eng::quit_signals::uninstall();
     remote.finish(options.headless);
     eng::UserDefault::flushInstance();
-    recorder.finish(director->getTotalFrames());
+    if (!recorder.finish(director->getTotalFrames())) status = 1;
     if (cl.dumpScene && !eng::writeSceneDump(*cl.dumpScene)) status = 1;
     if (replay && replay->failed()) status = 1;
     return status;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "engine/base/utf8.h"
 #include "engine/platform/user_default.h"
 
 namespace {
@@ -20,9 +21,11 @@ std::string typeOf(const std::string& text) {
     return "string";
 }
 
+// A key or a value as a JSON string: anything that is not UTF-8 (the store keeps whatever bytes
+// it was given) is written as U+FFFD, so that the listing is always valid JSON.
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (unsigned char c : eng::validUtf8(text)) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);

@@ -95,17 +95,18 @@ if(STORE_PAGE)
   expect_scene(has name=rateBg)
   set(KEEP OFF)
 endif()
-# The update prompt on the loading screen: a first launch fetches a newer "app_version", the next
-# one offers the update.
+# The update prompt on the loading screen: a first launch fetches a newer "app_version" (served
+# over HTTP by serve_http.py), the next one offers the update.
 set(CASE "ring on update")
 file(REMOVE_RECURSE ${WORK}/update)
 file(WRITE ${WORK}/update/settings.json "{\"app_version\": 4294967310}")
 file(WRITE ${WORK}/update.jsonl "{\"frame\": 150, \"key\": \"down\"}\n{\"frame\": 160, \"end\": true}\n")
 foreach(launch first next)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CACHE_HOME=${WORK}/update/cache
+  execute_process(COMMAND ${PYTHON} ${SERVE} ${WORK}/update
+                          ${CMAKE_COMMAND} -E env XDG_CACHE_HOME=${WORK}/update/cache
                           --unset=MARROWQUINTEL_REMOTE_SETTINGS
                           ${EXE} --headless --seed 1 --data-dir ${WORK}/update/data
-                          --remote-settings file://${WORK}/update/settings.json
+                          --remote-settings @URL@/settings.json
                           --replay ${WORK}/update.jsonl --screenshot ${WORK}/rings/update.png
                           --dump-scene ${WORK}/dump.json
                   RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)

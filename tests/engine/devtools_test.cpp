@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,6 +154,9 @@ TEST(InputScript, NamesTheBadLine) {
         {"{\"frame\": 3, \"key\": \"back\", \"state\": \"held\"}", "line 2: \"state\" must be"},
         {"{\"frame\": 3, \"tap\": \"\"}", "line 2: \"tap\" must name a node"},
         {"{\"frame\": 3, \"end\": false}", "line 2: \"end\" must be true"},
+        {std::string("{\"frame\": 3, \"key\": \"back\"}\0garbage", 34), "line 2: not JSON"},
+        {"{\"frame\": 3, \"tap\": \"" + std::string(5000, 'x') + "\"}",
+         "line 2: longer than 4096 bytes"},
         {"{\"frame\": 3, \"gameFrame\": \"540x960\"}", "line 2: the \"gameFrame\" line can only"},
         {"{\"frame\": 3, \"gameFrame\": \"540 by 960\"}", "line 2: \"gameFrame\" must be"},
         {"{\"frame\": 3, \"gameFrame\": \"0x960\"}", "line 2: \"gameFrame\" must be"},
@@ -173,6 +177,26 @@ TEST(InputScript, NamesTheBadLine) {
     std::string error;
     parse("{\"frame\": 3, \"end\": true}\n{\"frame\": 4, \"key\": \"back\"}\n", &error);
     EXPECT_EQ(error, "line 2: nothing may follow the \"end\" line");
+}
+
+// A replay of a file is checked whole before the run (a bad last line fails at once, with its
+// number) and then read as the frames come; its length is its last line's.
+TEST(InputReplayFile, IsCheckedWholeThenStreamed) {
+    const std::string path = tempPath("mq-replay-file");
+    std::string lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += "{\"frame\": " + std::to_string(i) + ", \"key\": \"p\"}\n";
+    std::ofstream(path) << lines << "{\"frame\": 5, \"key\": \"p\"}\n";
+    std::string error;
+    EXPECT_EQ(eng::InputReplay::open(path, error), nullptr);
+    EXPECT_EQ(error, "line 1001: frame 5 comes after frame 999");
+    std::ofstream(path) << lines << "{\"frame\": 1200, \"end\": true}\n";
+    std::unique_ptr<eng::InputReplay> replay = eng::InputReplay::open(path, error);
+    ASSERT_NE(replay, nullptr) << error;
+    EXPECT_EQ(replay->framesToRun(120), 1200u);
+    EXPECT_EQ(eng::InputReplay::open(path + ".missing", error), nullptr);
+    EXPECT_EQ(error, "cannot be opened");
+    std::remove(path.c_str());
 }
 
 // What the game heard while recording, it hears again from the file, in the same frames.
@@ -210,7 +234,6 @@ TEST(InputRecording, ReplaysWhatWasRecordedFrameForFrame) {
     std::string error;
     std::vector<InputLine> lines;
     ASSERT_TRUE(eng::parseInputScript(in, lines, error)) << error;
-    std::remove(path.c_str());
     ASSERT_EQ(lines.size(), 13u);
     // The frame the run was played in comes first; a replay plays in it.
     EXPECT_EQ(lines.front().kind, InputLine::Kind::GameFrame);
@@ -223,12 +246,14 @@ TEST(InputRecording, ReplaysWhatWasRecordedFrameForFrame) {
         mqtest::Harness h;
         eng::Scene* scene = eng::Scene::create();
         listen(scene, replayed);
-        eng::InputReplay replay(lines);
-        replay.install();
+        std::unique_ptr<eng::InputReplay> replay = eng::InputReplay::open(path, error);
+        ASSERT_NE(replay, nullptr) << error;
+        replay->install();
         h.run(scene);
-        h.step(int(replay.framesToRun(0)) - 1);
-        EXPECT_FALSE(replay.failed());
+        h.step(int(replay->framesToRun(0)) - 1);
+        EXPECT_FALSE(replay->failed());
     }
+    std::remove(path.c_str());
     Log expected = {"3 began 100.25,200.00", "4 moved 120.00,210.50", "4 ended 130.00,220.00",
                     "5 began 5.00,6.00",     "5 cancelled",           "5 pressed back",
                     "5 released back",       "6 pressed pad a",       "6 released pad a",

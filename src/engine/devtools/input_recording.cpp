@@ -5,8 +5,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <utility>
 
 #include "engine/assets/json_parse.h"
@@ -266,47 +270,81 @@ const char* touchPhaseName(TouchPhase phase) {
     return "?";
 }
 
-bool parseInputScript(std::istream& in, std::vector<InputLine>& lines, std::string& error) {
-    lines.clear();
+namespace {
+
+// One line of `in` without its '\n', at most `cap` bytes of it kept; false at the end of the
+// stream. `tooLong` tells a line that had more.
+bool readLine(std::istream& in, std::string& text, std::size_t cap, bool& tooLong) {
+    text.clear();
+    tooLong = false;
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) return false;
+    bool any = false;
+    for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+        any = true;
+        if (c == '\n') return true;
+        if (text.size() < cap)
+            text.push_back(char(c));
+        else
+            tooLong = true;
+    }
+    in.setstate(std::ios::eofbit);
+    return any;
+}
+
+}  // namespace
+
+bool InputScriptReader::next(InputLine& line) {
+    if (!error_.empty()) return false;
     std::string text;
-    int number = 0;
-    unsigned long long lastFrame = 0;
-    bool ended = false;
-    while (std::getline(in, text)) {
-        ++number;
+    bool tooLong = false;
+    while (readLine(in_, text, kMostLineBytes, tooLong)) {
+        ++number_;
+        const std::string at = "line " + std::to_string(number_) + ": ";
+        if (tooLong) {
+            error_ = at + "longer than " + std::to_string(kMostLineBytes) + " bytes";
+            return false;
+        }
         if (!text.empty() && text.back() == '\r') text.pop_back();
         std::size_t first = text.find_first_not_of(" \t");
         if (first == std::string::npos || text[first] == '#') continue;
-        InputLine line;
+        InputLine read;
         std::string why;
-        if (!parseLine(text, line, why)) {
-            error = "line " + std::to_string(number) + ": " + why;
+        if (!parseLine(text, read, why)) {
+            error_ = at + why;
             return false;
         }
-        if (ended) {
-            error = "line " + std::to_string(number) + ": nothing may follow the \"end\" line";
+        if (ended_) {
+            error_ = at + "nothing may follow the \"end\" line";
             return false;
         }
-        if (line.frame < lastFrame) {
-            error = "line " + std::to_string(number) + ": frame " + std::to_string(line.frame) +
-                    " comes after frame " + std::to_string(lastFrame);
+        if (read.frame < lastFrame_) {
+            error_ = at + "frame " + std::to_string(read.frame) + " comes after frame " +
+                     std::to_string(lastFrame_);
             return false;
         }
-        if (line.kind == InputLine::Kind::GameFrame && (!lines.empty() || line.frame != 0)) {
-            error = "line " + std::to_string(number) +
-                    ": the \"gameFrame\" line can only be the first, at frame 0";
+        if (read.kind == InputLine::Kind::GameFrame && (any_ || read.frame != 0)) {
+            error_ = at + "the \"gameFrame\" line can only be the first, at frame 0";
             return false;
         }
-        lastFrame = line.frame;
-        line.lineNumber = number;
-        ended = line.kind == InputLine::Kind::End;
-        lines.push_back(std::move(line));
+        lastFrame_ = read.frame;
+        read.lineNumber = number_;
+        ended_ = read.kind == InputLine::Kind::End;
+        any_ = true;
+        line = std::move(read);
+        return true;
     }
-    if (in.bad()) {
-        error = "cannot be read";
-        return false;
-    }
-    return true;
+    if (in_.bad()) error_ = "cannot be read";
+    return false;
+}
+
+bool parseInputScript(std::istream& in, std::vector<InputLine>& lines, std::string& error) {
+    lines.clear();
+    InputScriptReader reader(in);
+    InputLine line;
+    while (reader.next(line)) lines.push_back(std::move(line));
+    error = reader.error();
+    return error.empty();
 }
 
 // ---------------------------------------------------------------- recording
@@ -319,6 +357,7 @@ InputRecorder::~InputRecorder() {
 }
 
 bool InputRecorder::start(const std::string& path, const Size& gameFrame) {
+    failed_ = false;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         log::error("record: cannot write " + path + ": " + std::strerror(errno));
@@ -353,37 +392,124 @@ bool InputRecorder::start(const std::string& path, const Size& gameFrame) {
 }
 
 void InputRecorder::write(const std::string& line) {
-    if (!file_) return;
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    if (!file_ || failed_) return;
+    if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF ||
+        std::fflush(file_) != 0) {
+        // Said once; the run goes on, and its end reports the recording as not written.
+        failed_ = true;
+        log::error("record: cannot write " + path_ + ": " + std::strerror(errno));
+    }
 }
 
-void InputRecorder::finish(unsigned long long framesRun) {
-    if (!file_) return;
+bool InputRecorder::finish(unsigned long long framesRun) {
+    if (!file_) return !failed_;
     if (Director* director = Director::getInstanceIfExists())
         director->getEventDispatcher()->setInputObserver({});
     write("{\"frame\": " + std::to_string(framesRun) + ", \"end\": true}");
-    if (std::fclose(file_) != 0) log::error("record: cannot finish " + path_);
+    if (std::fclose(file_) != 0 && !failed_) {
+        failed_ = true;
+        log::error("record: cannot write " + path_ + ": " + std::strerror(errno));
+    }
     file_ = nullptr;
+    if (failed_) return false;
     log::info("record: wrote " + path_ + " (" + std::to_string(framesRun) + " frames)");
+    return true;
 }
 
 // ---------------------------------------------------------------- replaying
 
-InputReplay::InputReplay(std::vector<InputLine> lines) : lines_(std::move(lines)) {}
+InputReplay::InputReplay(std::vector<InputLine> lines)
+    : last_(lines.empty() ? std::nullopt : std::optional<InputLine>(lines.back())) {
+    if (!lines.empty() && lines.front().kind == InputLine::Kind::GameFrame)
+        gameFrame_ = lines.front().gameFrame;
+    auto held = std::make_shared<std::vector<InputLine>>(std::move(lines));
+    source_ = [held, next = std::size_t(0)](InputLine& line) mutable {
+        if (next >= held->size()) return false;
+        line = (*held)[next++];
+        return true;
+    };
+    pull();
+}
+
+InputReplay::InputReplay(Source source, std::optional<InputLine> last)
+    : source_(std::move(source)), last_(std::move(last)) {}
+
+std::unique_ptr<InputReplay> InputReplay::open(const std::string& path, std::string& error) {
+    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!*file) {
+        error = "cannot be opened";
+        return nullptr;
+    }
+    // The whole file is checked before the game starts; only its last line is kept, but for a
+    // pipe (--replay <(...)), which cannot be read twice: its lines are kept as they come.
+    const bool seekable = file->tellg() != std::streampos(-1);
+    std::optional<InputLine> last;
+    std::optional<Size> gameFrame;
+    std::vector<InputLine> kept;
+    {
+        InputScriptReader check(*file);
+        InputLine line;
+        while (check.next(line)) {
+            if (!seekable) kept.push_back(line);
+            if (!last && line.kind == InputLine::Kind::GameFrame) gameFrame = line.gameFrame;
+            last = std::move(line);
+        }
+        if (!check.error().empty()) {
+            error = check.error();
+            return nullptr;
+        }
+    }
+    if (!seekable) return std::make_unique<InputReplay>(std::move(kept));
+    file->clear();
+    file->seekg(0);
+    if (!*file) {
+        error = "cannot be read again";
+        return nullptr;
+    }
+    auto reader = std::make_unique<InputScriptReader>(*file);
+    InputScriptReader* from = reader.get();
+    std::unique_ptr<InputReplay> replay(
+        new InputReplay([from](InputLine& line) { return from->next(line); }, std::move(last)));
+    replay->gameFrame_ = gameFrame;
+    replay->file_ = std::move(file);
+    replay->reader_ = std::move(reader);
+    replay->pull();
+    if (replay->failed()) {
+        error = replay->error();
+        return nullptr;
+    }
+    return replay;
+}
+
+void InputReplay::pull() {
+    if (pending_ || exhausted_) return;
+    InputLine line;
+    if (source_ && source_(line)) {
+        pending_ = std::move(line);
+        return;
+    }
+    exhausted_ = true;
+    // The file changed since it was checked: the replay stops at the bad line.
+    if (reader_ && !reader_->error().empty()) fail(reader_->error());
+}
+
+void InputReplay::fail(const std::string& why) {
+    error_ = why;
+    log::error("replay: " + error_);
+    pending_.reset();
+    exhausted_ = true;
+    if (Director* director = Director::getInstanceIfExists()) director->end();
+}
 
 unsigned long long InputReplay::framesToRun(unsigned long long margin) const {
-    if (lines_.empty()) return margin;
-    const InputLine& last = lines_.back();
+    if (!last_) return margin;
+    const InputLine& last = *last_;
     if (last.kind == InputLine::Kind::End) return std::max<unsigned long long>(last.frame, 1);
     return last.frame + 1 + margin;
 }
 
 std::optional<Size> InputReplay::gameFrame() const {
-    if (!lines_.empty() && lines_.front().kind == InputLine::Kind::GameFrame)
-        return lines_.front().gameFrame;
-    return std::nullopt;
+    return gameFrame_;
 }
 
 void InputReplay::install() {
@@ -394,8 +520,9 @@ void InputReplay::install() {
 bool InputReplay::feed(unsigned long long frame) {
     Director* director = Director::getInstance();
     EventDispatcher* events = director->getEventDispatcher();
-    while (next_ < lines_.size() && lines_[next_].frame <= frame) {
-        const InputLine& line = lines_[next_++];
+    for (pull(); pending_ && pending_->frame <= frame; pull()) {
+        const InputLine line = std::move(*pending_);
+        pending_.reset();
         switch (line.kind) {
             case InputLine::Kind::Touch:
                 events->dispatchTouch(line.phase, line.point, line.touchId);
@@ -409,12 +536,8 @@ bool InputReplay::feed(unsigned long long frame) {
             case InputLine::Kind::Tap: {
                 Node* node = findShownNodeByName(director->getRunningScene(), line.node);
                 if (!node) {
-                    error_ = "line " + std::to_string(line.lineNumber) + ": at frame " +
-                             std::to_string(frame) + " no visible node is named \"" + line.node +
-                             "\"";
-                    log::error("replay: " + error_);
-                    next_ = lines_.size();
-                    director->end();
+                    fail("line " + std::to_string(line.lineNumber) + ": at frame " +
+                         std::to_string(frame) + " no visible node is named \"" + line.node + "\"");
                     return false;
                 }
                 if (!events->isEnabled())
@@ -436,7 +559,7 @@ bool InputReplay::feed(unsigned long long frame) {
                 break;
         }
     }
-    return next_ < lines_.size();
+    return pending_.has_value();
 }
 
 }  // namespace eng
