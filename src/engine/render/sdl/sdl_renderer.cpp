@@ -556,7 +556,20 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
         int xs = x0, xe = x1 - 1;
         keepInside(u0, uA, uMax - 1, xs, xe);
         keepInside(v0, vB, vMax - 1, xs, xe);
+        // Where no tap needs clamping, a run drawn by the mixer's fast way; the edges by hand.
+        int is = xs, ie = xe;
+        keepInside(s0, sA, std::int64_t(lastX) * 65536 - 1, is, ie);
+        keepInside(t0, tB, std::int64_t(lastY) * 65536 - 1, is, ie);
+        if (is <= ie) {
+            mix.span(pre.data(), stride, s0 + sA * is, t0 + tB * is, sA, tB,
+                     reinterpret_cast<std::uint32_t*>(row) + is, ie - is + 1);
+        } else {
+            is = xe + 1;
+            ie = xe;
+        }
         for (int x = xs; x <= xe; ++x) {
+            if (x == is) x = ie + 1;
+            if (x > xe) break;
             const std::int64_t fs = s0 + sA * x, ft = t0 + tB * x;
             const int ix = int(fs >> 16), iy = int(ft >> 16);
             const unsigned wx = unsigned((fs >> 8) & 255), wy = unsigned((ft >> 8) & 255);
