@@ -105,7 +105,8 @@ struct TurnedTexel {
     void spanPortable(const std::uint8_t* pre, std::size_t stride, std::int64_t s, std::int64_t t,
                       std::int64_t ds, std::int64_t dt, std::uint32_t* row, int n) const {
         for (int k = 0; k < n; ++k, s += ds, t += dt) {
-            const std::uint8_t* top = pre + std::size_t(t >> 16) * stride + std::size_t(s >> 16) * 4;
+            const std::uint8_t* top =
+                pre + std::size_t(t >> 16) * stride + std::size_t(s >> 16) * 4;
             const std::uint32_t q00 = word(top), q01 = word(top + 4), q10 = word(top + stride),
                                 q11 = word(top + stride + 4);
             if (((q00 | q01 | q10 | q11) >> 24) == 0) continue;
@@ -121,7 +122,8 @@ struct TurnedTexel {
                   std::int64_t ds, std::int64_t dt, std::uint32_t* row, int n) const {
         const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi32(1 << 14);
         const __m128i alphas = _mm_set1_epi32(int(0xff000000u));
-        const __m128i keep = _mm_set1_epi32(0x00ffffff), mask = _mm_set1_epi32(int(blend.alphaMask));
+        const __m128i keep = _mm_set1_epi32(0x00ffffff),
+                      mask = _mm_set1_epi32(int(blend.alphaMask));
         // One pixel's mix as four 32-bit channels, from its upper and lower pair of taps.
         auto mixed = [&](__m128i top, __m128i bottom, unsigned wx, unsigned wy) {
             top = _mm_unpacklo_epi8(top, zero);
@@ -140,7 +142,8 @@ struct TurnedTexel {
         for (; k + 2 <= n; k += 2) {
             const std::int64_t s1 = s + ds, t1 = t + dt;
             const std::uint8_t* a = pre + std::size_t(t >> 16) * stride + std::size_t(s >> 16) * 4;
-            const std::uint8_t* b = pre + std::size_t(t1 >> 16) * stride + std::size_t(s1 >> 16) * 4;
+            const std::uint8_t* b =
+                pre + std::size_t(t1 >> 16) * stride + std::size_t(s1 >> 16) * 4;
             const __m128i topA = load(a), bottomA = load(a + stride);
             const __m128i topB = load(b), bottomB = load(b + stride);
             const unsigned wxA = unsigned((s >> 8) & 255), wyA = unsigned((t >> 8) & 255);
@@ -148,15 +151,18 @@ struct TurnedTexel {
             s = s1 + ds;
             t = t1 + dt;
             // All eight taps clear: both pixels stay as they are.
-            const __m128i any = _mm_or_si128(_mm_or_si128(topA, bottomA), _mm_or_si128(topB, bottomB));
-            if ((_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, alphas), zero)) & 0xff) == 0xff)
+            const __m128i any =
+                _mm_or_si128(_mm_or_si128(topA, bottomA), _mm_or_si128(topB, bottomB));
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, alphas), zero)) & 0xff) ==
+                0xff)
                 continue;
-            const __m128i mix2 = _mm_packs_epi32(mixed(topA, bottomA, wxA, wyA),
-                                                 mixed(topB, bottomB, wxB, wyB));
+            const __m128i mix2 =
+                _mm_packs_epi32(mixed(topA, bottomA, wxA, wyA), mixed(topB, bottomB, wxB, wyB));
             const bool drawA = ((unsigned(_mm_extract_epi16(mix2, 3)) * blend.tintA) >> 8) != 0;
             const bool drawB = ((unsigned(_mm_extract_epi16(mix2, 7)) * blend.tintA) >> 8) != 0;
             if (!drawA && !drawB) continue;
-            const __m128i under = _mm_unpacklo_epi8(load(reinterpret_cast<const std::uint8_t*>(row + k)), zero);
+            const __m128i under =
+                _mm_unpacklo_epi8(load(reinterpret_cast<const std::uint8_t*>(row + k)), zero);
             const __m128i out = _mm_or_si128(
                 _mm_and_si128(_mm_packus_epi16(blend.over(mix2, under, tint), zero), keep), mask);
             const std::uint32_t lo = std::uint32_t(_mm_cvtsi128_si32(out));
