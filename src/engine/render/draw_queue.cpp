@@ -39,10 +39,7 @@ bool DrawQueue::coveredByOpaque(const std::vector<std::size_t>& order, const Pix
                                 int width, int height) const {
     for (std::size_t i : order) {
         const Call& c = calls_[i];
-        const PixelRect& b = c.box;
-        if (b.x >= rect.x + rect.w || rect.x >= b.x + b.w || b.y >= rect.y + rect.h ||
-            rect.y >= b.y + b.h)
-            continue;
+        if (!c.box.intersects(rect)) continue;
         AffineTransform t = designToFrame_.concat(c.transform);
         if (!c.texture || c.color.a != 255 || c.blend != BlendMode::Alpha || t.b != 0 || t.c != 0 ||
             !c.texture->isOpaque())
@@ -122,12 +119,8 @@ void DrawQueue::endFrame() {
         target_->setDamage(damage);
         for (const PixelRect& rect : damage) {
             inside_.clear();
-            for (std::size_t i = 0; i < calls_.size(); ++i) {
-                const PixelRect& b = calls_[i].box;
-                if (b.x < rect.x + rect.w && rect.x < b.x + b.w && b.y < rect.y + rect.h &&
-                    rect.y < b.y + b.h)
-                    inside_.push_back(i);
-            }
+            for (std::size_t i = 0; i < calls_.size(); ++i)
+                if (calls_[i].box.intersects(rect)) inside_.push_back(i);
             target_->setClip(&rect);
             if (!coveredByOpaque(inside_, rect, width, height)) target_->fill(rect, clear_);
             for (std::size_t i : inside_) submit(calls_[i]);

@@ -20,15 +20,45 @@ std::uint64_t bitsOf(float f) {
     return u;
 }
 
-bool overlapsWithin(const PixelRect& a, const PixelRect& b, int gap) {
-    return a.x <= b.x + b.w + gap && b.x <= a.x + a.w + gap && a.y <= b.y + b.h + gap &&
-           b.y <= a.y + a.h + gap;
-}
-
 PixelRect unite(const PixelRect& a, const PixelRect& b) {
     int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// `b` less the pixels it shares with `a`: up to four rectangles (the bands above and below `a`,
+// the parts left and right of it between them).
+int subtract(const PixelRect& b, const PixelRect& a, PixelRect out[4]) {
+    if (!a.intersects(b)) {
+        out[0] = b;
+        return 1;
+    }
+    int n = 0;
+    const int bottomA = a.y + a.h, bottomB = b.y + b.h, rightA = a.x + a.w, rightB = b.x + b.w;
+    if (b.y < a.y) out[n++] = {b.x, b.y, b.w, a.y - b.y};
+    if (bottomB > bottomA) out[n++] = {b.x, bottomA, b.w, bottomB - bottomA};
+    const int y0 = std::max(a.y, b.y), y1 = std::min(bottomA, bottomB);
+    if (b.x < a.x) out[n++] = {b.x, y0, a.x - b.x, y1 - y0};
+    if (rightB > rightA) out[n++] = {rightA, y0, rightB - rightA, y1 - y0};
+    return n;
+}
+
+// Near rectangles as their union, whatever it costs: for a great many, before weighing each.
+void uniteNear(std::vector<PixelRect>& rects, int gap) {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                if (rects[i].grown(gap + 1).intersects(rects[j])) {
+                    rects[i] = unite(rects[i], rects[j]);
+                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -59,20 +89,40 @@ std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, int gap) {
     rects.erase(
         std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }),
         rects.end());
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+    if (rects.size() > 96) uniteNear(rects, gap);
+    // Two near rectangles become their union only when it costs fewer pixels than drawing them
+    // apart (the second less what it shares with the first, in up to four pieces, each with its
+    // cost of a rectangle); rectangles that overlap and are not worth uniting are cut apart.
+    // Every step lowers that cost or an overlap, and the steps are bounded besides.
+    bool changed = true;
+    for (std::size_t steps = 0; changed && steps < 64 * rects.size() + 64; ++steps) {
+        changed = false;
+        for (std::size_t i = 0; i < rects.size() && !changed; ++i) {
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                if (overlapsWithin(rects[i], rects[j], gap)) {
-                    rects[i] = unite(rects[i], rects[j]);
+                const PixelRect a = rects[i], b = rects[j];
+                if (!a.grown(gap + 1).intersects(b)) continue;
+                PixelRect rest[4];
+                const int pieces = subtract(b, a, rest);
+                long long apart = a.area() + kRectCost * (1 + pieces);
+                for (int k = 0; k < pieces; ++k) apart += rest[k].area();
+                const PixelRect u = unite(a, b);
+                if (u.area() + kRectCost <= apart) {
+                    rects[i] = u;
                     rects.erase(rects.begin() + std::ptrdiff_t(j));
-                    merged = true;
+                    changed = true;
+                    break;
+                }
+                if (a.intersects(b)) {
+                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    rects.insert(rects.end(), rest, rest + pieces);
+                    changed = true;
                     break;
                 }
             }
         }
     }
+    // Past the bound (never seen): whatever still overlaps becomes one.
+    if (changed) uniteNear(rects, -1);
     return rects;
 }
 

@@ -16,6 +16,13 @@ class FrameMemory;
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
     bool empty() const { return w <= 0 || h <= 0; }
+    // Whether the two share a pixel.
+    bool intersects(const PixelRect& o) const {
+        return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
+    // The rectangle `by` pixels larger on every side.
+    PixelRect grown(int by) const { return {x - by, y - by, w + 2 * by, h + 2 * by}; }
+    long long area() const { return empty() ? 0 : (long long)w * h; }
     bool operator==(const PixelRect&) const = default;
 };
 
