@@ -141,7 +141,7 @@ TEST(DamageRedraw, TheWindowSurfaceDrawnInPartsEqualsItDrawnWhole) {
             if (!due || !renderer.settled()) continue;
             due = false;
             const std::vector<std::uint32_t> inParts = pixels();
-            renderer.frameMemory()->invalidate();
+            renderer.frameMemory().invalidate();
             director->drawScene(renderer);
             renderer.present();
             const std::vector<std::uint32_t> whole = pixels();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets/texture2d.h"
+#include "engine/render/kept_picture.h"
 
 namespace eng {
 
@@ -60,7 +61,7 @@ void DrawQueue::endFrame() {
                      [](const Call& a, const Call& b) { return a.z < b.z; });
     const Size frame = target_->framePixels();
     const int width = int(frame.width), height = int(frame.height);
-    FrameMemory* memory = width > 0 && height > 0 ? target_->frameMemory() : nullptr;
+    KeptPicture* kept = width > 0 && height > 0 ? target_->keptPicture() : nullptr;
     if (width <= 0 || height <= 0) {
         target_->beginFrame(designToFrame_, clear_);
         for (const Call& c : calls_) submit(c);
@@ -89,14 +90,14 @@ void DrawQueue::endFrame() {
 
     bool whole = true;
     std::vector<PixelRect> damage;
-    if (memory) {
+    if (kept) {
         drawn_.clear();
         for (const Call& c : calls_) {
             drawn_.push_back({c.texture ? c.texture->getSerial() : 0, c.sourceRect, c.rotated,
                               c.size, c.transform, c.color, c.blend, c.flipX, c.box});
         }
-        damage = memory->updateInPlace(drawn_, designToFrame_, width, height, whole);
-        std::vector<PixelRect> unsettled = target_->takeUnsettled();
+        damage = kept->frameMemory().updateInPlace(drawn_, designToFrame_, width, height, whole);
+        std::vector<PixelRect> unsettled = kept->takeUnsettled();
         if (!whole && !unsettled.empty()) {
             damage.insert(damage.end(), unsettled.begin(), unsettled.end());
             damage = mergeRects(std::move(damage), 8);
@@ -107,25 +108,26 @@ void DrawQueue::endFrame() {
     if (whole) {
         inside_.resize(calls_.size());
         for (std::size_t i = 0; i < inside_.size(); ++i) inside_[i] = i;
-        if (coveredByOpaque(inside_, everything, width, height)) {
-            target_->beginFrameOver(designToFrame_);
+        // A picture kept under an opaque cover needs no clearing first.
+        if (kept && coveredByOpaque(inside_, everything, width, height)) {
+            kept->beginFrameOver(designToFrame_);
         } else {
             target_->beginFrame(designToFrame_, clear_);
         }
-        if (memory) target_->setDamage({everything});
+        if (kept) kept->setDamage({everything});
         for (const Call& c : calls_) submit(c);
     } else {
-        target_->beginFrameOver(designToFrame_);
-        target_->setDamage(damage);
+        kept->beginFrameOver(designToFrame_);
+        kept->setDamage(damage);
         for (const PixelRect& rect : damage) {
             inside_.clear();
             for (std::size_t i = 0; i < calls_.size(); ++i)
                 if (calls_[i].box.intersects(rect)) inside_.push_back(i);
-            target_->setClip(&rect);
-            if (!coveredByOpaque(inside_, rect, width, height)) target_->fill(rect, clear_);
+            kept->setClip(&rect);
+            if (!coveredByOpaque(inside_, rect, width, height)) kept->fill(rect, clear_);
             for (std::size_t i : inside_) submit(calls_[i]);
         }
-        target_->setClip(nullptr);
+        kept->setClip(nullptr);
     }
     calls_.clear();
     target_->endFrame();

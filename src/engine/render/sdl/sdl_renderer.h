@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/frame_memory.h"
+#include "engine/render/kept_picture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sdl/surface_painter.h"
 
@@ -26,7 +27,7 @@ namespace eng {
 // black borders), keeps its picture from frame to frame so that only what changed is drawn, and
 // present() hands the window just the changed pixels. Otherwise `renderer` has the frame as its
 // logical size and every frame is drawn whole and presented.
-class SdlRenderer : public Renderer {
+class SdlRenderer : public Renderer, public KeptPicture {
   public:
     SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight,
                 SDL_Window* surfaceWindow = nullptr);
@@ -42,7 +43,9 @@ class SdlRenderer : public Renderer {
                      BlendMode blend, bool flipX) override;
     void drawRect(const Size& size, const AffineTransform& transform, Color4B color) override;
     void endFrame() override;
-    FrameMemory* frameMemory() override { return surfaceWindow_ ? &memory_ : nullptr; }
+    // Only on a window surface is the picture kept.
+    KeptPicture* keptPicture() override { return surfaceWindow_ ? this : nullptr; }
+    FrameMemory& frameMemory() override { return memory_; }
     Size framePixels() const override { return Size(float(frameWidth_), float(frameHeight_)); }
     void setClip(const PixelRect* rect) override;
     void fill(const PixelRect& rect, Color4B color) override;
