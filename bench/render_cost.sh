@@ -172,7 +172,8 @@ web_case() {
   sleep 1
   local profile="$work/chromium-profile"
   rm -rf "$profile"
-  taskset -c "$cores" chromium --headless=new --no-sandbox --user-data-dir="$profile" \
+  taskset -c "$cores" chromium --headless=new --no-sandbox --use-angle=swiftshader \
+    --enable-unsafe-swiftshader --user-data-dir="$profile" --disable-background-networking \
     --window-size=540,960 --no-first-run --mute-audio --autoplay-policy=no-user-gesture-required \
     "http://127.0.0.1:$port/index.html" >"$work/chromium.log" 2>&1 &
   local browser=$!

@@ -285,6 +285,23 @@ TEST(TurnedTexel, MixesFourTexelsOverThePixelTheSameEitherWay) {
         mix.spanSse2(bytes, 32 * 4, s, t, ds, dt, sse2.data(), n);
         ASSERT_EQ(sse2, expected) << i;
 #endif
+        // Written as they are, for a pre-turned copy: the bare mixes (clear ones left alone).
+        std::vector<std::uint32_t> bare(std::size_t(n), 0), bareExpected(std::size_t(n), 0);
+        for (int k = 0; k < n; ++k) {
+            const std::int64_t fs = s + ds * k, ft = t + dt * k;
+            const std::uint32_t* at = &picture[std::size_t(ft >> 16) * 32 + std::size_t(fs >> 16)];
+            if (((at[0] | at[1] | at[32] | at[33]) >> 24) != 0)
+                bareExpected[std::size_t(k)] =
+                    eng::TurnedTexel::mix(at[0], at[1], at[32], at[33], unsigned((fs >> 8) & 255),
+                                          unsigned((ft >> 8) & 255));
+        }
+        mix.spanPortable<true>(bytes, 32 * 4, s, t, ds, dt, bare.data(), n);
+        ASSERT_EQ(bare, bareExpected) << i;
+#if defined(__SSE2__)
+        std::fill(bare.begin(), bare.end(), 0u);
+        mix.spanSse2<true>(bytes, 32 * 4, s, t, ds, dt, bare.data(), n);
+        ASSERT_EQ(bare, bareExpected) << i;
+#endif
     }
 }
 

@@ -250,10 +250,25 @@ void SdlRenderer::beginFrame(const AffineTransform& designToFrame, Color4B clear
     bordersPending_ = false;
 }
 
+KeptPicture* SdlRenderer::keptPicture() {
+    if (surfaceWindow_) return this;
+    if (!keepsOutput_) return nullptr;
+    // A resized output holds nothing of the last picture.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w != outputW_ || h != outputH_) {
+        outputW_ = w;
+        outputH_ = h;
+        memory_.invalidate();
+        bordersPending_ = true;
+    }
+    return this;
+}
+
 void SdlRenderer::beginFrameOver(const AffineTransform& designToFrame) {
     startFrame(designToFrame);
     // A new surface holds nothing yet, not even the black around the frame.
-    if (bordersPending_ || !surfaceWindow_) {
+    if (bordersPending_ || (!surfaceWindow_ && !keepsOutput_)) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         bordersPending_ = false;
@@ -543,8 +558,15 @@ void SdlRenderer::endFrame() {
 
 bool SdlRenderer::present() {
     if (!surfaceWindow_) {
+        if (keepsOutput_) {
+            // Nothing drawn: the output shows the last picture as it is.
+            if (damage_.empty()) return false;
+            for (const PixelRect& r : damage_) pixelsShown_ += (unsigned long long)r.w * r.h;
+            damage_.clear();
+        } else {
+            pixelsShown_ += (unsigned long long)frameWidth_ * (unsigned long long)frameHeight_;
+        }
         SDL_RenderPresent(renderer_);
-        pixelsShown_ += (unsigned long long)frameWidth_ * (unsigned long long)frameHeight_;
         return true;
     }
     if (damage_.empty()) return false;

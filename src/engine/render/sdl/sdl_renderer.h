@@ -26,7 +26,9 @@ namespace eng {
 // that window's surface: the renderer fits the frame into the surface itself (scaled, centred,
 // black borders), keeps its picture from frame to frame so that only what changed is drawn, and
 // present() hands the window just the changed pixels. Otherwise `renderer` has the frame as its
-// logical size and every frame is drawn whole and presented.
+// logical size and every frame is drawn whole and presented, unless its output keeps its pixels
+// (keepPictureOnOutput): then only what changed is drawn, through a scissor, and a frame where
+// nothing changed is not presented.
 class SdlRenderer : public Renderer, public KeptPicture {
   public:
     SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight,
@@ -43,8 +45,12 @@ class SdlRenderer : public Renderer, public KeptPicture {
                      BlendMode blend, bool flipX) override;
     void drawRect(const Size& size, const AffineTransform& transform, Color4B color) override;
     void endFrame() override;
-    // Only on a window surface is the picture kept.
-    KeptPicture* keptPicture() override { return surfaceWindow_ ? this : nullptr; }
+    // The picture is kept on a window surface, and on an output said to keep its pixels.
+    KeptPicture* keptPicture() override;
+    // Says that the renderer's own output keeps its pixels from one present to the next (a
+    // page's canvas whose drawing buffer is preserved), so that frames are drawn there in
+    // part too, and a frame where nothing changed is not presented at all.
+    void keepPictureOnOutput(bool keep) { keepsOutput_ = keep; }
     FrameMemory& frameMemory() override { return memory_; }
     Size framePixels() const override { return Size(float(frameWidth_), float(frameHeight_)); }
     void setClip(const PixelRect* rect) override;
@@ -95,6 +101,8 @@ class SdlRenderer : public Renderer, public KeptPicture {
     std::vector<PixelRect> unsettled_;
     void markUnsettled(const AffineTransform& t, const Size& size);
     bool bordersPending_ = true;
+    bool keepsOutput_ = false;
+    int outputW_ = 0, outputH_ = 0;  // the output's size when its picture was last kept
     // The surface's layout, read once (a new surface comes with a new renderer): whether it is
     // one our own drawing writes (8-bit red, green and blue in the low three bytes of 32-bit
     // words) and where each channel is.

@@ -280,18 +280,19 @@ void SurfacePainter::sample(const Sampling& sampling, int x0, int y0, int x1, in
         keepInside(u0, sampling.uA, sampling.uMax - 1, xs, xe);
         keepInside(v0, sampling.vB, sampling.vMax - 1, xs, xe);
         // Where no tap needs clamping, a run drawn by the mixer's fast way; the edges by hand.
-        int is = xe + 1, ie = xe;
-        if (mixer) {
-            is = xs;
-            keepInside(s0, sA, std::int64_t(lastX) * 65536 - 1, is, ie);
-            keepInside(t0, tB, std::int64_t(lastY) * 65536 - 1, is, ie);
-            if (is <= ie) {
-                mixer->span(pre.data(), stride, s0 + sA * is, t0 + tB * is, sA, tB, row + is,
-                            ie - is + 1);
+        int is = xs, ie = xe;
+        keepInside(s0, sA, std::int64_t(lastX) * 65536 - 1, is, ie);
+        keepInside(t0, tB, std::int64_t(lastY) * 65536 - 1, is, ie);
+        if (is <= ie) {
+            const std::int64_t s = s0 + sA * is, t = t0 + tB * is;
+            if (mixer) {
+                mixer->span(pre.data(), stride, s, t, sA, tB, row + is, ie - is + 1);
             } else {
-                is = xe + 1;
-                ie = xe;
+                TurnedTexel().span<true>(pre.data(), stride, s, t, sA, tB, row + is, ie - is + 1);
             }
+        } else {
+            is = xe + 1;
+            ie = xe;
         }
         for (int x = xs; x <= xe; ++x) {
             if (x == is) x = ie + 1;

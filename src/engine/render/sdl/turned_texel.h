@@ -102,6 +102,9 @@ struct TurnedTexel {
     // A run of `n` pixels of a row whose four taps all lie inside the picture, so that none is
     // clamped: the taps' origin (s, t) in 16.16 texels of `pre` (rows `stride` bytes apart),
     // stepped by (ds, dt) a pixel. Each pixel comes out as `draw` gives it.
+    // `raw`: the mixes are written as they are (premultiplied words, alpha on top, untinted)
+    // instead of laid over the row, for a copy of the sprite turned.
+    template <bool raw = false>
     void spanPortable(const std::uint8_t* pre, std::size_t stride, std::int64_t s, std::int64_t t,
                       std::int64_t ds, std::int64_t dt, std::uint32_t* row, int n) const {
         for (int k = 0; k < n; ++k, s += ds, t += dt) {
@@ -110,6 +113,11 @@ struct TurnedTexel {
             const std::uint32_t q00 = word(top), q01 = word(top + 4), q10 = word(top + stride),
                                 q11 = word(top + stride + 4);
             if (((q00 | q01 | q10 | q11) >> 24) == 0) continue;
+            if constexpr (raw) {
+                row[k] =
+                    mix(q00, q01, q10, q11, unsigned((s >> 8) & 255), unsigned((t >> 8) & 255));
+                continue;
+            }
             drawPortable(q00, q01, q10, q11, unsigned((s >> 8) & 255), unsigned((t >> 8) & 255),
                          row[k]);
         }
@@ -118,6 +126,7 @@ struct TurnedTexel {
 #if defined(__SSE2__)
     // The same run two pixels at a time: each pixel's two pairs of neighbouring taps loaded as
     // one 64-bit word each, the two mixes packed side by side and laid over in one step.
+    template <bool raw = false>
     void spanSse2(const std::uint8_t* pre, std::size_t stride, std::int64_t s, std::int64_t t,
                   std::int64_t ds, std::int64_t dt, std::uint32_t* row, int n) const {
         const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi32(1 << 14);
@@ -158,6 +167,10 @@ struct TurnedTexel {
                 continue;
             const __m128i mix2 =
                 _mm_packs_epi32(mixed(topA, bottomA, wxA, wyA), mixed(topB, bottomB, wxB, wyB));
+            if constexpr (raw) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + k), _mm_packus_epi16(mix2, zero));
+                continue;
+            }
             const bool drawA = ((unsigned(_mm_extract_epi16(mix2, 3)) * blend.tintA) >> 8) != 0;
             const bool drawB = ((unsigned(_mm_extract_epi16(mix2, 7)) * blend.tintA) >> 8) != 0;
             if (!drawA && !drawB) continue;
@@ -170,16 +183,17 @@ struct TurnedTexel {
             if (drawA) row[k] = lo;
             if (drawB) row[k + 1] = hi;
         }
-        spanPortable(pre, stride, s, t, ds, dt, row + k, n - k);
+        spanPortable<raw>(pre, stride, s, t, ds, dt, row + k, n - k);
     }
 #endif
 
+    template <bool raw = false>
     void span(const std::uint8_t* pre, std::size_t stride, std::int64_t s, std::int64_t t,
               std::int64_t ds, std::int64_t dt, std::uint32_t* row, int n) const {
 #if defined(__SSE2__)
-        spanSse2(pre, stride, s, t, ds, dt, row, n);
+        spanSse2<raw>(pre, stride, s, t, ds, dt, row, n);
 #else
-        spanPortable(pre, stride, s, t, ds, dt, row, n);
+        spanPortable<raw>(pre, stride, s, t, ds, dt, row, n);
 #endif
     }
 
