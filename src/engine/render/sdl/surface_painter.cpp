@@ -366,6 +366,14 @@ const SurfacePainter::Turned* SurfacePainter::preTurned(const Texture2D& texture
     made.words.assign(std::size_t(w) * std::size_t(h), 0);
     made.lastUsed = frame_;
     sample(sampling, 0, 0, w, h, nullptr, made.words.data(), nullptr);
+    made.rows.resize(std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = &made.words[std::size_t(y) * std::size_t(w)];
+        int from = 0, to = w;
+        while (from < to && row[from] >> 24 == 0) ++from;
+        while (to > from && row[to - 1] >> 24 == 0) --to;
+        made.rows[std::size_t(y)] = {from, to};
+    }
     turnedPixels_ += (long long)w * h;
     return &(turned_[key] = std::move(made));
 }
@@ -415,9 +423,17 @@ bool SurfacePainter::drawTurned(const SurfacePixels& surface, const Texture2D& t
                 const PixelRect dst{int(std::lround(centre.x - float(copy->w / 2))),
                                     int(std::lround(centre.y - float(copy->h / 2))), copy->w,
                                     copy->h};
-                // Never past the quad's own box (the pixels it is known to change).
-                blitWords(surface, copy->words.data(), copy->w, copy->h,
-                          PixelRect{0, 0, copy->w, copy->h}, dst, blend, x0, y0, x1, y1);
+                // Never past the quad's own box (the pixels it is known to change), and in each
+                // row only where the copy is not clear.
+                const int top = std::max(y0, dst.y), bottom = std::min(y1, dst.y + dst.h);
+                for (int y = top; y < bottom; ++y) {
+                    const auto [from, to] = copy->rows[std::size_t(y - dst.y)];
+                    const int left = std::max(x0, dst.x + from), right = std::min(x1, dst.x + to);
+                    if (left >= right) continue;
+                    blend.row(&copy->words[std::size_t(y - dst.y) * std::size_t(copy->w) +
+                                           std::size_t(left - dst.x)],
+                              surface.row(y) + left, std::size_t(right - left));
+                }
                 return true;
             }
         }

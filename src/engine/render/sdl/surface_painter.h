@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/base/affine_transform.h"
@@ -124,6 +125,8 @@ class SurfacePainter {
     struct Turned {
         int w = 0, h = 0;
         std::vector<std::uint32_t> words;
+        // Each row's pixels that are not clear, [from, to): all a blit needs to look at.
+        std::vector<std::pair<int, int>> rows;
         unsigned long long lastUsed = 0;
     };
     // The copy for `key`, made now if need be; nullptr when it cannot be made.
