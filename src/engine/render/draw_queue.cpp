@@ -81,10 +81,17 @@ void DrawQueue::endFrame() {
             c.box = {0, 0, width, height};
             continue;
         }
-        float x0 = std::clamp(std::floor(p.getMinX()) - 1, 0.0f, float(width));
-        float y0 = std::clamp(std::floor(p.getMinY()) - 1, 0.0f, float(height));
-        float x1 = std::clamp(std::ceil(p.getMaxX()) + 1, 0.0f, float(width));
-        float y1 = std::clamp(std::ceil(p.getMaxY()) + 1, 0.0f, float(height));
+        // A pixel of margin for filtering; for a turned quad, room for a renderer that lays it
+        // turned to the nearest degree at the nearest pixel (half a pixel, and half a degree
+        // at its corners).
+        const AffineTransform t = designToFrame_.concat(c.transform);
+        float margin = 1;
+        if (t.b != 0 || t.c != 0)
+            margin = 2 + std::ceil(0.0088f * 0.5f * std::hypot(p.size.width, p.size.height));
+        float x0 = std::clamp(std::floor(p.getMinX()) - margin, 0.0f, float(width));
+        float y0 = std::clamp(std::floor(p.getMinY()) - margin, 0.0f, float(height));
+        float x1 = std::clamp(std::ceil(p.getMaxX()) + margin, 0.0f, float(width));
+        float y1 = std::clamp(std::ceil(p.getMaxY()) + margin, 0.0f, float(height));
         c.box = {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
     }
 
@@ -95,6 +102,7 @@ void DrawQueue::endFrame() {
         for (const Call& c : calls_) {
             drawn_.push_back({c.texture ? c.texture->getSerial() : 0, c.sourceRect, c.rotated,
                               c.size, c.transform, c.color, c.blend, c.flipX, c.box});
+            if (c.texture) kept->snapCall(*c.texture, designToFrame_, drawn_.back());
         }
         damage = kept->frameMemory().updateInPlace(drawn_, designToFrame_, width, height, whole);
         std::vector<PixelRect> unsettled = kept->takeUnsettled();

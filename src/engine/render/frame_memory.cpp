@@ -70,7 +70,8 @@ bool DrawnCall::drawsSameAs(const DrawnCall& o) const {
            sourceRect.size.height == o.sourceRect.size.height && rotated == o.rotated &&
            size.width == o.size.width && size.height == o.size.height &&
            sameTransform(transform, o.transform) && color.r == o.color.r && color.g == o.color.g &&
-           color.b == o.color.b && color.a == o.color.a && blend == o.blend && flipX == o.flipX;
+           color.b == o.color.b && color.a == o.color.a && blend == o.blend && flipX == o.flipX &&
+           snapped == o.snapped;
 }
 
 std::size_t DrawnCall::hash() const {
@@ -79,10 +80,11 @@ std::size_t DrawnCall::hash() const {
                     sourceRect.size.height, size.width, size.height, transform.a, transform.b,
                     transform.c, transform.d, transform.tx, transform.ty})
         h = mix(h, bitsOf(f));
-    return mix(h, (std::uint64_t(color.r) << 24 | std::uint64_t(color.g) << 16 |
-                   std::uint64_t(color.b) << 8 | color.a) ^
-                      (std::uint64_t(rotated) << 32 | std::uint64_t(flipX) << 33 |
-                       std::uint64_t(blend == BlendMode::Additive) << 34));
+    return mix(
+        h, (std::uint64_t(color.r) << 24 | std::uint64_t(color.g) << 16 |
+            std::uint64_t(color.b) << 8 | color.a) ^
+               (std::uint64_t(rotated) << 32 | std::uint64_t(flipX) << 33 |
+                std::uint64_t(blend == BlendMode::Additive) << 34 | std::uint64_t(snapped) << 35));
 }
 
 std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, int gap) {

@@ -21,6 +21,8 @@ struct DrawnCall {
     BlendMode blend = BlendMode::Alpha;
     bool flipX = false;
     PixelRect box;  // the pixels it may change, with a pixel of margin for filtering
+    // `transform` is what the renderer lays instead (see KeptPicture::snapCall), not the node's.
+    bool snapped = false;
 
     bool drawsSameAs(const DrawnCall& other) const;
     std::size_t hash() const;

@@ -30,6 +30,13 @@ class KeptPicture {
     // look at a picture that gets a better copy once it is seen to stay): the next frame redraws
     // them although nothing there changed. Emptied by the call.
     virtual std::vector<PixelRect> takeUnsettled() { return {}; }
+    // Where the renderer lays a call at whole steps (a turned sprite from a copy turned to the
+    // nearest degree, at the nearest pixel), it may replace the call's transform by those
+    // steps and mark it snapped: two calls that lay the same pixels then compare equal, and a
+    // sprite that turned or moved less than a step is not drawn again. The call's box must
+    // still hold every pixel it lays.
+    virtual void snapCall(const Texture2D& texture, const AffineTransform& designToFrame,
+                          DrawnCall& call) {}
 };
 
 }  // namespace eng

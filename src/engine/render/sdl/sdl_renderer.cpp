@@ -227,13 +227,36 @@ SDL_Texture* SdlRenderer::scaledFor(const Texture2D& texture, Upload& upload) {
     return upload.scaled;
 }
 
+AffineTransform SdlRenderer::outputOf(const AffineTransform& designToFrame) const {
+    return AffineTransform{scale_, 0, 0, -scale_, offsetX_, offsetY_ + frameHeight_ * scale_}
+        .concat(designToFrame);
+}
+
+void SdlRenderer::snapCall(const Texture2D& texture, const AffineTransform& designToFrame,
+                           DrawnCall& call) {
+    // Only what drawTexture hands the painter turned: a picture that is not a plain copy, on
+    // a surface the painter writes, truly turned (an upright one takes the 1:1 paths).
+    if (!surfaceWindow_ || !ownDrawing_ || !painter_.preTurnedOn() || call.color.a == 0 ||
+        call.size.width <= 0 || call.size.height <= 0)
+        return;
+    if (call.blend == BlendMode::Alpha && call.color.a == 255 && texture.isOpaque()) return;
+    const AffineTransform t = outputOf(designToFrame).concat(call.transform);
+    if (t.b == 0 && t.c == 0) return;
+    SurfacePainter::TurnKey key;
+    PixelRect dst;
+    if (!painter_.placeCopy(texture, call.sourceRect, call.rotated, call.size, t, call.flipX, key,
+                            dst))
+        return;
+    call.transform = AffineTransform{float(key.la),   float(key.lc), float(key.ld),
+                                     float(key.turn), float(dst.x),  float(dst.y)};
+    call.snapped = true;
+}
+
 void SdlRenderer::startFrame(const AffineTransform& designToFrame) {
     ++frame_;
     if (seen_.size() > 4096) seen_.clear();
     painter_.newFrame();
-    toTarget_ =
-        AffineTransform{scale_, 0, 0, -scale_, offsetX_, offsetY_ + frameHeight_ * scale_}.concat(
-            designToFrame);
+    toTarget_ = outputOf(designToFrame);
     float sx = designToFrame.a * scale_, sy = designToFrame.d * scale_;
     displayScale_ =
         designToFrame.b == 0 && designToFrame.c == 0 && sx > 0 && std::fabs(sx - sy) <= 1e-6f * sx

@@ -57,6 +57,8 @@ class SdlRenderer : public Renderer, public KeptPicture {
     void fill(const PixelRect& rect, Color4B color) override;
     void setDamage(const std::vector<PixelRect>& rects) override { damage_ = rects; }
     std::vector<PixelRect> takeUnsettled() override;
+    void snapCall(const Texture2D& texture, const AffineTransform& designToFrame,
+                  DrawnCall& call) override;
     // Whether the last frame drew everything as the same calls will draw it again.
     bool settled() const { return unsettled_.empty(); }
     // Whether turned sprites may be laid from copies turned to the nearest degree (the default)
@@ -86,6 +88,8 @@ class SdlRenderer : public Renderer, public KeptPicture {
                     bool flipX);
     void flush();
     void startFrame(const AffineTransform& designToFrame);
+    // Design units -> output pixels (y down).
+    AffineTransform outputOf(const AffineTransform& designToFrame) const;
     // A rectangle of frame pixels in the renderer's output pixels, whole pixels outwards.
     void toOutput(const PixelRect& r, int& x, int& y, int& w, int& h) const;
 

@@ -77,8 +77,12 @@ std::uint32_t bitsOf(float f) {
 
 void SurfacePainter::newFrame() {
     ++frame_;
-    // Past the budget, the copies used longest ago go (one made again is the same picture).
-    if (turnedPixels_ > kTurnedBudget) {
+    if (turnedPixels_ > kTurnedBudget) trim();
+}
+
+void SurfacePainter::trim() {
+    // The copies used longest ago go (one made again is the same picture).
+    {
         std::vector<std::pair<unsigned long long, const TurnKey*>> byUse;
         for (const auto& [key, copy] : turned_) byUse.push_back({copy.lastUsed, &key});
         std::sort(byUse.begin(), byUse.end(),
@@ -94,6 +98,68 @@ void SurfacePainter::newFrame() {
         for (const TurnKey& key : gone) turned_.erase(key);
         turnedPixels_ = left;
     }
+}
+
+bool SurfacePainter::placeCopy(const Texture2D& texture, const Rect& sourceRect, bool rotated,
+                               const Size& size, const AffineTransform& t, bool flipX, TurnKey& key,
+                               PixelRect& dst) const {
+    if (!preTurned_ || !(size.width > 0 && size.height > 0) || std::fabs(t.determinant()) < 1e-9f)
+        return false;
+    // The quad's linear part as a turn times what is left, the turn to the nearest step.
+    const double turn = std::atan2(double(t.b), double(t.a));
+    const double cs = std::cos(turn), sn = std::sin(turn);
+    const double la = std::hypot(double(t.a), double(t.b));
+    const double lc = cs * t.c + sn * t.d, ld = -sn * t.c + cs * t.d;
+    const double most = 1 << 20;
+    if (!(la * kScaleSteps < most && std::fabs(lc) * kScaleSteps < most &&
+          std::fabs(ld) * kScaleSteps < most))
+        return false;
+    key = TurnKey{texture.getSerial(),
+                  sourceRect.origin.x,
+                  sourceRect.origin.y,
+                  sourceRect.size.width,
+                  sourceRect.size.height,
+                  size.width,
+                  size.height,
+                  rotated,
+                  flipX,
+                  int(std::lround(la * kScaleSteps)),
+                  int(std::lround(lc * kScaleSteps)),
+                  int(std::lround(ld * kScaleSteps)),
+                  int(std::lround(turn / kTurnStep))};
+    if (key.turn == -180) key.turn = 180;
+    AffineTransform toTurned;
+    int w = 0, h = 0;
+    if (!turnedGrid(key, size, toTurned, w, h)) return false;
+    // Laid with its centre on the quad's, to the nearest whole pixel.
+    const Vec2 centre = t.apply(Vec2(size.width / 2, size.height / 2));
+    if (!(std::fabs(centre.x) < 1e6f && std::fabs(centre.y) < 1e6f)) return false;
+    dst = PixelRect{int(std::lround(centre.x - float(w / 2))),
+                    int(std::lround(centre.y - float(h / 2))), w, h};
+    return true;
+}
+
+bool SurfacePainter::turnedGrid(const TurnKey& key, const Size& size, AffineTransform& toTurned,
+                                int& w, int& h) {
+    // The copy's linear part from the key alone, so that the copy depends on nothing else.
+    const double turn = double(key.turn) * kTurnStep;
+    const double cs = std::cos(turn), sn = std::sin(turn);
+    const double la = key.la / double(kScaleSteps), lc = key.lc / double(kScaleSteps),
+                 ld = key.ld / double(kScaleSteps);
+    const double a = cs * la, b = sn * la, c = cs * lc - sn * ld, d = sn * lc + cs * ld;
+    const double ex = (std::fabs(a) * size.width + std::fabs(c) * size.height) / 2;
+    const double ey = (std::fabs(b) * size.width + std::fabs(d) * size.height) / 2;
+    if (!(ex < 512 && ey < 512)) return false;
+    w = 2 * int(std::ceil(ex)) + 2;
+    h = 2 * int(std::ceil(ey)) + 2;
+    // Quad -> the copy's pixels, the quad's centre at the copy's centre.
+    toTurned = AffineTransform{float(a),
+                               float(b),
+                               float(c),
+                               float(d),
+                               float(w / 2 - (a * size.width + c * size.height) / 2),
+                               float(h / 2 - (b * size.width + d * size.height) / 2)};
+    return std::fabs(toTurned.determinant()) >= 1e-9f;
 }
 
 std::uint32_t SurfacePainter::word(const std::uint8_t* rgba) const {
@@ -335,29 +401,13 @@ const SurfacePainter::Turned* SurfacePainter::preTurned(const Texture2D& texture
         found->second.lastUsed = frame_;
         return &found->second;
     }
-    // The copy's linear part from the key alone, so that the copy depends on nothing else.
-    const double turn = double(key.turn) * kTurnStep;
-    const double cs = std::cos(turn), sn = std::sin(turn);
-    const double la = key.la / double(kScaleSteps), lc = key.lc / double(kScaleSteps),
-                 ld = key.ld / double(kScaleSteps);
-    const double a = cs * la, b = sn * la, c = cs * lc - sn * ld, d = sn * lc + cs * ld;
-    const double ex = (std::fabs(a) * size.width + std::fabs(c) * size.height) / 2;
-    const double ey = (std::fabs(b) * size.width + std::fabs(d) * size.height) / 2;
-    if (!(ex < 512 && ey < 512)) return nullptr;
-    const int w = 2 * int(std::ceil(ex)) + 2, h = 2 * int(std::ceil(ey)) + 2;
-    // Twice the budget within a frame at most: past it, sampled exactly until old copies go
-    // (the copy, made later, gives the very same pixels as this one would).
-    if (turnedPixels_ + (long long)w * h > 2 * kTurnedBudget) return nullptr;
-    // Quad -> the copy's pixels, the quad's centre at the copy's centre.
-    const AffineTransform toTurned{float(a),
-                                   float(b),
-                                   float(c),
-                                   float(d),
-                                   float(w / 2 - (a * size.width + c * size.height) / 2),
-                                   float(h / 2 - (b * size.width + d * size.height) / 2)};
+    AffineTransform toTurned;
+    int w = 0, h = 0;
+    if (!turnedGrid(key, size, toTurned, w, h)) return nullptr;
+    // Twice the budget within a frame at most: past it, the copies used longest ago go now.
+    if (turnedPixels_ + (long long)w * h > 2 * kTurnedBudget) trim();
     Sampling sampling;
-    if (std::fabs(toTurned.determinant()) < 1e-9f ||
-        !prepare(texture, Rect(key.rx, key.ry, key.rw, key.rh), key.rotated, size, toTurned,
+    if (!prepare(texture, Rect(key.rx, key.ry, key.rw, key.rh), key.rotated, size, toTurned,
                  key.flipX, sampling))
         return nullptr;
     Turned made;
@@ -388,56 +438,32 @@ bool SurfacePainter::drawTurned(const SurfacePixels& surface, const Texture2D& t
     if (!(std::fabs(box.getMinX()) < 1e6f && std::fabs(box.getMaxX()) < 1e6f &&
           std::fabs(box.getMinY()) < 1e6f && std::fabs(box.getMaxY()) < 1e6f))
         return true;
+    const SurfaceBlend blend = blendFor(tint, additive);
+    TurnKey key;
+    PixelRect dst;
+    if (placeCopy(texture, sourceRect, rotated, size, t, flipX, key, dst)) {
+        if (const Turned* copy = preTurned(texture, key, size)) {
+            // In each row only where the copy is not clear. Its pixels depend on the key and
+            // the place alone: the draw queue's box of a turned quad holds them all.
+            const int cx0 = std::max(0, clipX0_), cx1 = std::min(surface.w, clipX1_);
+            const int top = std::max({0, clipY0_, dst.y});
+            const int bottom = std::min({surface.h, clipY1_, dst.y + dst.h});
+            for (int y = top; y < bottom; ++y) {
+                const auto [from, to] = copy->rows[std::size_t(y - dst.y)];
+                const int left = std::max(cx0, dst.x + from), right = std::min(cx1, dst.x + to);
+                if (left >= right) continue;
+                blend.row(&copy->words[std::size_t(y - dst.y) * std::size_t(copy->w) +
+                                       std::size_t(left - dst.x)],
+                          surface.row(y) + left, std::size_t(right - left));
+            }
+            return true;
+        }
+    }
     const int x0 = std::max({0, clipX0_, int(std::floor(box.getMinX()))});
     const int y0 = std::max({0, clipY0_, int(std::floor(box.getMinY()))});
     const int x1 = std::min({surface.w, clipX1_, int(std::ceil(box.getMaxX())) + 1});
     const int y1 = std::min({surface.h, clipY1_, int(std::ceil(box.getMaxY())) + 1});
     if (x0 >= x1 || y0 >= y1) return true;
-    const SurfaceBlend blend = blendFor(tint, additive);
-    if (preTurned_) {
-        // The quad's linear part as a turn times what is left, the turn to the nearest step.
-        const double turn = std::atan2(double(t.b), double(t.a));
-        const double cs = std::cos(turn), sn = std::sin(turn);
-        const double la = std::hypot(double(t.a), double(t.b));
-        const double lc = cs * t.c + sn * t.d, ld = -sn * t.c + cs * t.d;
-        const double most = 1 << 20;
-        if (la * kScaleSteps < most && std::fabs(lc) * kScaleSteps < most &&
-            std::fabs(ld) * kScaleSteps < most) {
-            TurnKey key{texture.getSerial(),
-                        sourceRect.origin.x,
-                        sourceRect.origin.y,
-                        sourceRect.size.width,
-                        sourceRect.size.height,
-                        size.width,
-                        size.height,
-                        rotated,
-                        flipX,
-                        int(std::lround(la * kScaleSteps)),
-                        int(std::lround(lc * kScaleSteps)),
-                        int(std::lround(ld * kScaleSteps)),
-                        int(std::lround(turn / kTurnStep))};
-            if (key.turn == -180) key.turn = 180;
-            if (const Turned* copy = preTurned(texture, key, size)) {
-                // Laid with its centre on the quad's, to the nearest whole pixel.
-                const Vec2 centre = t.apply(Vec2(size.width / 2, size.height / 2));
-                const PixelRect dst{int(std::lround(centre.x - float(copy->w / 2))),
-                                    int(std::lround(centre.y - float(copy->h / 2))), copy->w,
-                                    copy->h};
-                // Never past the quad's own box (the pixels it is known to change), and in each
-                // row only where the copy is not clear.
-                const int top = std::max(y0, dst.y), bottom = std::min(y1, dst.y + dst.h);
-                for (int y = top; y < bottom; ++y) {
-                    const auto [from, to] = copy->rows[std::size_t(y - dst.y)];
-                    const int left = std::max(x0, dst.x + from), right = std::min(x1, dst.x + to);
-                    if (left >= right) continue;
-                    blend.row(&copy->words[std::size_t(y - dst.y) * std::size_t(copy->w) +
-                                           std::size_t(left - dst.x)],
-                              surface.row(y) + left, std::size_t(right - left));
-                }
-                return true;
-            }
-        }
-    }
     Sampling sampling;
     if (!prepare(texture, sourceRect, rotated, size, t, flipX, sampling)) return false;
     TurnedTexel mix;

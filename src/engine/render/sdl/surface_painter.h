@@ -81,6 +81,21 @@ class SurfacePainter {
     bool drawTurned(const SurfacePixels& surface, const Texture2D& texture, const Rect& sourceRect,
                     bool rotated, const Size& size, const AffineTransform& t, Color4B tint,
                     bool additive, bool flipX);
+    // A turned picture, by what it draws: the picture, its region and quad, and the quad's
+    // linear part less its turn (in kScaleSteps) and the turn in whole kTurnStep.
+    struct TurnKey {
+        std::uint64_t texture = 0;
+        float rx = 0, ry = 0, rw = 0, rh = 0, w = 0, h = 0;
+        bool rotated = false, flipX = false;
+        int la = 0, lc = 0, ld = 0, turn = 0;
+        bool operator==(const TurnKey&) const = default;
+    };
+    // Where drawTurned lays the quad from a pre-turned copy: the copy's key and the output
+    // pixels of the whole copy (the pixels drawn depend on these alone). False: the quad is
+    // sampled exactly.
+    bool placeCopy(const Texture2D& texture, const Rect& sourceRect, bool rotated, const Size& size,
+                   const AffineTransform& t, bool flipX, TurnKey& key, PixelRect& dst) const;
+    bool preTurnedOn() const { return preTurned_; }
     // Forgets every copy made of a texture's pixels.
     void forgetTexture(std::uint64_t serial);
 
@@ -110,15 +125,6 @@ class SurfacePainter {
     void sample(const Sampling& sampling, int x0, int y0, int x1, int y1,
                 const SurfacePixels* surface, std::uint32_t* into, const struct TurnedTexel* mixer);
 
-    // A turned picture, by what it draws: the picture, its region and quad, and the quad's
-    // linear part less its turn (in kScaleSteps) and the turn in whole kTurnStep.
-    struct TurnKey {
-        std::uint64_t texture = 0;
-        float rx = 0, ry = 0, rw = 0, rh = 0, w = 0, h = 0;
-        bool rotated = false, flipX = false;
-        int la = 0, lc = 0, ld = 0, turn = 0;
-        bool operator==(const TurnKey&) const = default;
-    };
     struct TurnKeyHash {
         std::size_t operator()(const TurnKey& k) const;
     };
@@ -129,6 +135,11 @@ class SurfacePainter {
         std::vector<std::pair<int, int>> rows;
         unsigned long long lastUsed = 0;
     };
+    // The copy's size and the map of the quad onto it, from the key alone; false when too big.
+    static bool turnedGrid(const TurnKey& key, const Size& size, AffineTransform& toTurned, int& w,
+                           int& h);
+    // Drops the copies used longest ago, down to three quarters of the budget.
+    void trim();
     // The copy for `key`, made now if need be; nullptr when it cannot be made.
     const Turned* preTurned(const Texture2D& texture, const TurnKey& key, const Size& size);
 
