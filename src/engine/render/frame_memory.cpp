@@ -91,37 +91,50 @@ std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, int gap) {
     rects.erase(
         std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }),
         rects.end());
-    if (rects.size() > 96) uniteNear(rects, gap);
     // Two near rectangles become their union only when it costs fewer pixels than drawing them
     // apart (the second less what it shares with the first, in up to four pieces, each with its
     // cost of a rectangle); rectangles that overlap and are not worth uniting are cut apart.
-    // Every step lowers that cost or an overlap, and the steps are bounded besides.
+    // In passes over the rectangles in order of their left edge, so that each is weighed only
+    // against those that begin within its reach.
+    std::vector<char> gone;
+    std::vector<PixelRect> pieces;
     bool changed = true;
-    for (std::size_t steps = 0; changed && steps < 64 * rects.size() + 64; ++steps) {
+    for (int pass = 0; changed && pass < 32; ++pass) {
         changed = false;
-        for (std::size_t i = 0; i < rects.size() && !changed; ++i) {
+        std::sort(rects.begin(), rects.end(),
+                  [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+        gone.assign(rects.size(), 0);
+        pieces.clear();
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            if (gone[i]) continue;
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                if (gone[j]) continue;
                 const PixelRect a = rects[i], b = rects[j];
+                if (b.x > a.x + a.w + gap) break;  // and so are all after it
                 if (!a.grown(gap + 1).intersects(b)) continue;
                 PixelRect rest[4];
-                const int pieces = subtract(b, a, rest);
-                long long apart = a.area() + kRectCost * (1 + pieces);
-                for (int k = 0; k < pieces; ++k) apart += rest[k].area();
+                const int n = subtract(b, a, rest);
+                long long apart = a.area() + kRectCost * (1 + n);
+                for (int k = 0; k < n; ++k) apart += rest[k].area();
                 const PixelRect u = unite(a, b);
                 if (u.area() + kRectCost <= apart) {
+                    // Grown: weighed again against all after it.
                     rects[i] = u;
-                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    gone[j] = 1;
                     changed = true;
-                    break;
-                }
-                if (a.intersects(b)) {
-                    rects.erase(rects.begin() + std::ptrdiff_t(j));
-                    rects.insert(rects.end(), rest, rest + pieces);
+                    j = i;
+                } else if (a.intersects(b)) {
+                    gone[j] = 1;
+                    pieces.insert(pieces.end(), rest, rest + n);
                     changed = true;
-                    break;
                 }
             }
         }
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            if (!gone[i]) rects[kept++] = rects[i];
+        rects.resize(kept);
+        rects.insert(rects.end(), pieces.begin(), pieces.end());
     }
     // Past the bound (never seen): whatever still overlaps becomes one.
     if (changed) uniteNear(rects, -1);
