@@ -9,7 +9,7 @@ packages=(
   fonts-dejavu-core libcairo2-dev libjpeg62-turbo-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libcurl4-openssl-dev ca-certificates
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev python3
   libmp3lame-dev libmpg123-dev libvorbis-dev
   dpkg-dev file desktop-file-utils appstream man-db
   # The fuzz preset (CI runs its targets): clang with libFuzzer and the sanitizer runtimes.

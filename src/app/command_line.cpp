@@ -9,22 +9,16 @@
 
 #include "app/launch.h"
 #include "board/app_visible_game_frame.h"
-#include "board/bubble.h"
-#include "bridges/desktop_host.h"
 #include "engine/assets/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
 #include "engine/platform/url_opener.h"
 #include "engine/platform/user_default.h"
-#include "engine/scene/director.h"
-#include "engine/scene/scene.h"
 #include "engine/window/headless/headless_loop.h"
 #include "headless/autoplay.h"
 #include "headless/level_check.h"
 #include "headless/simulate.h"
 #include "headless/store_command.h"
-#include "play/hello_world.h"
-#include "screens/level_start.h"
 
 namespace {
 
@@ -288,58 +282,4 @@ int runCommandLine(const CommandLine& cl) {
         return 2;
     }
     return runGame(cl);
-}
-
-namespace {
-
-// The level numbers of the level files in the asset folder, in order.
-std::vector<int> shippedLevels() {
-    std::vector<int> numbers;
-    std::error_code ec;
-    const std::filesystem::path folder =
-        std::filesystem::path(eng::FileUtils::getInstance()->getAssetRoot()) / "levelData";
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const int n = levelNumberOfFile(entry.path().filename().string());
-        if (n > 0 && levelFileName(n) == "levelData/" + entry.path().filename().string())
-            numbers.push_back(n);
-    }
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
-}
-
-// "levels 1 to 24 are shipped", with every run of numbers named.
-std::string shippedLevelsText(const std::vector<int>& numbers) {
-    if (numbers.empty()) return "no level is shipped";
-    std::string runs;
-    for (std::size_t i = 0; i < numbers.size();) {
-        std::size_t j = i;
-        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-        std::string run = std::to_string(numbers[i]);
-        if (j > i) run += " to " + std::to_string(numbers[j]);
-        runs += (runs.empty() ? "" : ", ") + run;
-        i = j + 1;
-    }
-    const bool one = numbers.size() == 1;
-    return std::string(one ? "level " : "levels ") + runs + (one ? " is" : " are") + " shipped";
-}
-
-}  // namespace
-
-eng::Scene* startLevelScene(int levelNumber) {
-    auto* files = eng::FileUtils::getInstance();
-    const std::string full = files->fullPathForFilename(levelFileName(levelNumber));
-    if (full.empty() || !files->isFileExist(full)) {
-        std::fprintf(stderr, "marrowquintel: there is no level %d: %s\n", levelNumber,
-                     shippedLevelsText(shippedLevels()).c_str());
-        return nullptr;
-    }
-    DesktopHost::install();
-    Bubble::resetStaticElements();
-    loadGameArt();
-    std::string error;
-    eng::Scene* scene = createLevelScene(levelNumber, levelFileName(levelNumber), &error);
-    if (!scene)
-        std::fprintf(stderr, "marrowquintel: level %d cannot be started: %s\n", levelNumber,
-                     error.c_str());
-    return scene;
 }

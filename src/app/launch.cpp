@@ -1,8 +1,12 @@
 #include "app/launch.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/remote_settings.h"
@@ -10,12 +14,15 @@
 #include "bridges/desktop_host.h"
 #include "engine/assets/animation_cache.h"
 #include "engine/assets/bitmap_font.h"
+#include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/assets/texture_cache.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/mixer/mixer_audio_backend.h"
 #include "engine/base/log.h"
+#include "engine/base/quit_signals.h"
 #include "engine/devtools/input_recording.h"
 #include "engine/devtools/scene_dump.h"
-#include "engine/platform/quit_signals.h"
 #include "engine/platform/url_opener.h"
 #include "engine/platform/user_default.h"
 #include "engine/scene/director.h"
@@ -23,6 +30,7 @@
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/window/gl_view.h"
 #include "screens/game_screens_install.h"
+#include "screens/level_page.h"
 #include "screens/level_start.h"
 #include "screens/loading.h"
 
@@ -56,10 +64,67 @@ struct RunState {
     eng::InputRecorder recorder;
 };
 
+// The level numbers of the level files in the asset folder, in order.
+std::vector<int> shippedLevels() {
+    std::vector<int> numbers;
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::path(eng::FileUtils::getInstance()->getAssetRoot()) / "levelData";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const int n = levelNumberOfFile(entry.path().filename().string());
+        if (n > 0 && levelFileName(n) == "levelData/" + entry.path().filename().string())
+            numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// "levels 1 to 24 are shipped", with every run of numbers named.
+std::string shippedLevelsText(const std::vector<int>& numbers) {
+    if (numbers.empty()) return "no level is shipped";
+    std::string runs;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+        std::string run = std::to_string(numbers[i]);
+        if (j > i) run += " to " + std::to_string(numbers[j]);
+        runs += (runs.empty() ? "" : ", ") + run;
+        i = j + 1;
+    }
+    const bool one = numbers.size() == 1;
+    return std::string(one ? "level " : "levels ") + runs + (one ? " is" : " are") + " shipped";
+}
+
+// The game-play scene of level N as `--level N` starts it, after the launch settings (the Java
+// host installed, the art loaded, the level file read); null, with a message on stderr, for a
+// level that cannot be played.
+eng::Scene* startLevelScene(int levelNumber) {
+    auto* files = eng::FileUtils::getInstance();
+    const std::string full = files->fullPathForFilename(levelFileName(levelNumber));
+    if (full.empty() || !files->isFileExist(full)) {
+        std::fprintf(stderr, "marrowquintel: there is no level %d: %s\n", levelNumber,
+                     shippedLevelsText(shippedLevels()).c_str());
+        return nullptr;
+    }
+    DesktopHost::install();
+    // The level's result saves the whole progress: it starts from the saved tables, as it does
+    // when the level is reached through level selection.
+    LevelPage::loadProgress();
+    loadGameArt();
+    std::string error;
+    eng::Scene* scene = createLevelScene(levelNumber, levelFileName(levelNumber), &error);
+    if (!scene)
+        std::fprintf(stderr, "marrowquintel: level %d cannot be started: %s\n", levelNumber,
+                     error.c_str());
+    return scene;
+}
+
 }  // namespace
 
 void releaseEngine() {
-    // Scenes and the view go first (the window drops its uploads), then the caches.
+    // The sound device goes first (it belongs to SDL, as the window does), then the scenes and
+    // the view (the window drops its uploads), then the caches.
+    eng::AudioEngine::getInstance().setBackend(nullptr);
     eng::Director::reset();
     eng::AutoreleasePool::getInstance().clear();
     eng::SkeletonAnimation::purgeCache();
@@ -130,6 +195,9 @@ int runGame(const CommandLine& cl) {
             return 1;
         }
         director->setOpenGLView(view);
+        // A window plays sound through the mixer; a run without one stays silent.
+        if (!options.headless)
+            eng::AudioEngine::getInstance().setBackend(eng::MixerAudioBackend::open());
     }
     // Search paths, design resolution, the visible frame and scale factor, 60 frames per second.
     applyLaunchSettings();
@@ -161,7 +229,8 @@ int runGame(const CommandLine& cl) {
     if (cl.record && !recorder.start(*cl.record)) return 1;
     if (replay) replay->install();
 
-    // Every way out ends the loop: the window closed, Ctrl+Q, the exit popup, SIGINT or SIGTERM.
+    // Every way out ends the loop: the window closed, Ctrl+Q, the exit popup, SIGINT, SIGTERM,
+    // SIGHUP or SIGPIPE.
     eng::quit_signals::install();
 #ifdef __EMSCRIPTEN__
     // The page's loop never comes back here: the run's state stays for as long as the page.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/identity.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -23,6 +24,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mq_scene_json() {
 #endif
 
 int main(int argc, char** argv) {
+    declareGameIdentity();
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = parseCommandLine(args);
     if (!parsed.commandLine) {

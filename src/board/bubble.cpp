@@ -16,7 +16,7 @@ float Bubble::BubbleGrid_OriginX = 0;
 std::vector<int> Bubble::simpleBubbleIMageIds;
 
 Bubble* Bubble::create() {
-    return eng::makeAutoreleased<Bubble>();
+    return eng::make<Bubble>();
 }
 
 Bubble::~Bubble() = default;

@@ -25,12 +25,7 @@ FallingEffect* FallingEffect::createWithFrameCache(const std::string& frameName)
         return nullptr;
     }
     auto* piece = new FallingEffect();
-    if (!piece->initWithSpriteFrame(frame)) {
-        delete piece;
-        return nullptr;
-    }
-    piece->autorelease();
-    return piece;
+    return eng::keepIf(piece, piece->initWithSpriteFrame(frame));
 }
 
 void FallingEffect::initialize() {

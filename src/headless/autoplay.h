@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "headless/autoplay_result.h"
+
 // The automatic player: plays each level headless as a player would, through the touch
 // handlers (aim, swap, fire) and looking only at what a player sees, and reports one JSON line
 // per level and try, then a summary (win rate, mean stars, frames simulated per CPU second).
@@ -21,24 +23,6 @@ struct AutoplayOptions {
     bool curve = false;
     // Draws the win rate and mean stars of each level, with the bands behind them, into this PNG.
     std::optional<std::string> chart;
-};
-
-// What one try came to.
-struct AutoplayResult {
-    std::string file;
-    unsigned seed = 0;
-    // "won", "lost", "offer", "playing", "error" (the level cannot be played) or "untrusted" (an
-    // asset the game depends on is missing or broken; `error` names it)
-    std::string outcome;
-    int shots = 0;
-    int score = 0;
-    int stars = 0;
-    unsigned long long frames = 0;
-    double seconds = 0;  // process CPU
-    std::string error;
-    // The colour of each bubble fired, in order (in the process that played the try only): two
-    // tries are the same game when they fire the same colours at the same board.
-    std::vector<int> colours;
 };
 
 // Plays one try in this process (the engine is set up and torn down here).

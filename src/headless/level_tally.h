@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/autoplay.h"
+#include "headless/autoplay_result.h"
 #include "headless/level_curve.h"
 
 // The automatic player's tries of one level, counted against the level's place on the

@@ -102,14 +102,15 @@ int setKey(eng::UserDefault* store, const std::string& key, const std::string& v
         if (value.empty() || result.ec != std::errc() || result.ptr != end)
             return usage("\"" + key + "\" holds an integer; \"" + value +
                          "\" is not one (from -2147483648 to 2147483647)");
-        store->setIntegerForKey(key, n);
+        if (!store->setIntegerForKey(key, n)) return 1;
     } else if (type == "bool") {
         if (value != "true" && value != "false")
             return usage("\"" + key + "\" holds a boolean: true or false, not \"" + value + "\"");
-        store->setBoolForKey(key, value == "true");
-    } else {
-        store->setStringForKey(key, value);
+        if (!store->setBoolForKey(key, value == "true")) return 1;
+    } else if (!store->setStringForKey(key, value)) {
+        return 1;  // refused as too large; the store said why
     }
+    // A write that failed was said once by the store; the change is not on disk.
     return store->flush() ? 0 : 1;
 }
 

@@ -37,12 +37,7 @@ eng::Scene* RotateLevel::createScene(Level::GAMETYPE type, int levelNumber) {
 
 RotateLevel* RotateLevel::create(int levelNumber, Level::GAMETYPE type) {
     auto* layer = new RotateLevel(levelNumber, type);
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return eng::keepIf(layer, layer->init());
 }
 
 RotateLevel::RotateLevel(int levelNumber, Level::GAMETYPE type) : HelloWorld(levelNumber) {

@@ -42,12 +42,7 @@ eng::Scene* ScrollLevel::createScene(Level::GAMETYPE type, int levelNumber) {
 
 ScrollLevel* ScrollLevel::create(int levelNumber, Level::GAMETYPE type) {
     auto* layer = new ScrollLevel(levelNumber, type);
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return eng::keepIf(layer, layer->init());
 }
 
 ScrollLevel::ScrollLevel(int levelNumber, Level::GAMETYPE type) : HelloWorld(levelNumber) {

@@ -10,6 +10,7 @@
 #include "screens/custom_button.h"
 #include "screens/popup_music.h"
 #include "screens/screen_fit.h"
+#include "screens/sprite_or_empty.h"
 
 BonusScreen* BonusScreen::createLayer() {
     auto* layer = new BonusScreen();
@@ -27,12 +28,7 @@ bool BonusScreen::build() {
     const AppVisibleGameFrame& frame = fittedFrame();
     eng::Node* root = addFittedRoot(this);
 
-    eng::Sprite* panel = eng::Sprite::create("BonusScreen/bg.png");
-    if (!panel) {
-        eng::log::warning("bubble offer: \"BonusScreen/bg.png\" is missing");
-        panel = eng::Sprite::create();
-        panel->setContentSize(eng::Size(480, 420));
-    }
+    eng::Sprite* panel = spriteOrEmpty("BonusScreen/bg.png", eng::Size(480, 420), "bubble offer");
     panel->setName(kPanelName);
     panel->setPosition(frame.center.x, frame.center.y + 120 + frame.visibleHeight);
     root->addChild(panel);

@@ -12,12 +12,7 @@ CustomLayerColor* CustomLayerColor::create() {
 
 CustomLayerColor* CustomLayerColor::create(const eng::Color4B& color) {
     auto* layer = new CustomLayerColor();
-    if (!layer->initWithColor(color)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return eng::keepIf(layer, layer->initWithColor(color));
 }
 
 CustomLayerColor::~CustomLayerColor() {

@@ -11,6 +11,7 @@
 #include "screens/main_page.h"
 #include "screens/popup_music.h"
 #include "screens/screen_fit.h"
+#include "screens/sprite_or_empty.h"
 
 ExitScreen* ExitScreen::createLayer() {
     auto* layer = new ExitScreen();
@@ -28,13 +29,8 @@ bool ExitScreen::build() {
     const AppVisibleGameFrame& frame = fittedFrame();
     eng::Node* root = addFittedRoot(this);
 
-    eng::Sprite* panel = eng::Sprite::create("exitpanel/panel.png");
-    if (!panel) {
-        // Without its panel the popup still asks: the buttons stand on an empty node.
-        eng::log::warning("exit popup: \"exitpanel/panel.png\" is missing");
-        panel = eng::Sprite::create();
-        panel->setContentSize(eng::Size(400, 220));
-    }
+    // Without its panel the popup still asks: the buttons stand on an empty node.
+    eng::Sprite* panel = spriteOrEmpty("exitpanel/panel.png", eng::Size(400, 220), "exit popup");
     panel->setName(kPanelName);
     panel->setScale(1.2f);
     panel->setPosition(frame.center.x - frame.visibleWidth, frame.center.y + 120);

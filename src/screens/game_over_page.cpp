@@ -24,6 +24,7 @@
 #include "screens/main_page.h"
 #include "screens/popup_music.h"
 #include "screens/screen_fit.h"
+#include "screens/sprite_or_empty.h"
 
 int GameOverPage::levelNumber = 0;
 
@@ -53,12 +54,7 @@ const char* GameOverPage::goalText(int levelType) {
 GameOverPage* GameOverPage::createLayer(int level, int) {
     levelNumber = level;
     auto* page = new GameOverPage();
-    if (!page->initWithColor(eng::Color4B(0, 0, 0, 200)) || !page->build()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return eng::keepIf(page, page->initWithColor(eng::Color4B(0, 0, 0, 200)) && page->build());
 }
 
 bool GameOverPage::build() {
@@ -76,8 +72,7 @@ bool GameOverPage::build() {
     // On a frame shorter than the design the panel is laid out upright and shown scaled down.
     const AppVisibleGameFrame& frame = fittedFrame();
     content_ = addFittedRoot(this);
-    eng::Sprite* panel = eng::Sprite::create("Panel/readybase.png");
-    if (!panel) panel = eng::Sprite::create();
+    eng::Sprite* panel = spriteOrEmpty("Panel/readybase.png");
     panel->setName("basePanel");
     panel->setPosition(frame.center.x, frame.center.y + 200);
     content_->addChild(panel);
@@ -97,8 +92,7 @@ eng::Vec2 GameOverPage::addLevelAndGoal(eng::Sprite* panel) {
         panel->addChild(number, 4);
     }
 
-    eng::Sprite* icon = eng::Sprite::create("Panel/target.png");
-    if (!icon) icon = eng::Sprite::create();
+    eng::Sprite* icon = spriteOrEmpty("Panel/target.png");
     icon->setPosition(pw / 2, ph / 2 - icon->getContentSize().height / 2);
     panel->addChild(icon);
     const eng::Vec2 iconAt = icon->getPosition();
@@ -145,7 +139,7 @@ void GameOverPage::addIllustration(eng::Sprite* panel, const eng::Vec2& iconAt) 
                 atom->runAction(eng::RepeatForever::create(eng::Animate::create(a)));
         }
     } else if (!levelRead_) {
-        // no illustration for a level that cannot start
+        // A goal that cannot be read has nothing to picture: the panel stays bare.
     } else if (auto* panda = eng::SkeletonAnimation::createWithJsonFile(
                    "Small-panda/small-panda.json", "Small-panda/small-panda.atlas", 1.0f)) {
         panda->setName("targeticon");

@@ -24,6 +24,7 @@
 #include "screens/main_page.h"
 #include "screens/promotion_tile.h"
 #include "screens/screen_fit.h"
+#include "screens/sprite_or_empty.h"
 
 namespace {
 
@@ -303,8 +304,7 @@ void LevelPage::addWayBack() {
         }
         return;
     }
-    eng::Sprite* panel = eng::Sprite::create("GamePromo/adPanel.png");
-    if (!panel) panel = eng::Sprite::create();
+    eng::Sprite* panel = spriteOrEmpty("GamePromo/adPanel.png");
     panel->setName("adPanel");
     panel->setAnchorPoint(eng::Vec2(0.1f, 0.5f));
     panel->setPosition(at);
@@ -339,11 +339,11 @@ void LevelPage::addRatePrompt() {
     shade->setName("rateShade");
     addChild(shade, 3);
 
-    eng::Sprite* prompt = eng::Sprite::create("Panel/rateBg.png");
-    if (!prompt) prompt = eng::Sprite::create();
+    eng::Sprite* prompt = spriteOrEmpty("Panel/rateBg.png");
     prompt->setName("rateBg");
     prompt->setPosition(frame.topCenter.x, frame.topCenter.y + 200);
-    // Above the backdrop, in a fitted root of its own.
+    // The prompt slides in over the pages, so it needs a root above them (z 3), fitted to the
+    // frame as the popups are.
     eng::Node* promptRoot = addFittedRoot(this, 3);
     promptRoot->addChild(prompt);
     prompt->runAction(eng::Sequence::create(

@@ -19,6 +19,7 @@
 #include "screens/popup_music.h"
 #include "screens/promotion_tile.h"
 #include "screens/screen_fit.h"
+#include "screens/sprite_or_empty.h"
 
 PauseScreen* PauseScreen::createLayer(int level) {
     levelNumber = level;
@@ -37,12 +38,7 @@ bool PauseScreen::build() {
     const AppVisibleGameFrame& frame = fittedFrame();
     eng::Node* root = addFittedRoot(this);
 
-    eng::Sprite* panel = eng::Sprite::create("pausepanel.png");
-    if (!panel) {
-        eng::log::warning("pause popup: \"pausepanel.png\" is missing");
-        panel = eng::Sprite::create();
-        panel->setContentSize(eng::Size(480, 400));
-    }
+    eng::Sprite* panel = spriteOrEmpty("pausepanel.png", eng::Size(480, 400), "pause popup");
     panel->setName(kPanelName);
     panel->setPosition(frame.center.x - frame.visibleWidth, frame.center.y + 150);
     root->addChild(panel);

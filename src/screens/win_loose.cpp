@@ -22,6 +22,7 @@
 #include "screens/popup_music.h"
 #include "screens/promotion_tile.h"
 #include "screens/screen_fit.h"
+#include "screens/sprite_or_empty.h"
 
 int WinLoose::levelNumber = 0;
 int WinLoose::currentScore = 0;
@@ -36,11 +37,6 @@ eng::Action* pulse() {
         eng::Sequence::create(eng::DelayTime::create(2.0f),
                               eng::EaseElasticIn::create(eng::ScaleTo::create(1.0f, 1.3f), 0.3f),
                               eng::EaseElasticOut::create(eng::ScaleTo::create(1.0f, 1.2f), 0.3f)));
-}
-
-eng::Sprite* spriteOrEmpty(const std::string& file) {
-    eng::Sprite* sprite = eng::Sprite::create(file);
-    return sprite ? sprite : eng::Sprite::create();
 }
 
 // A button that leaves the result: hanging from its top, zoomed a little, the press zoom on.
@@ -67,12 +63,7 @@ WinLoose* WinLoose::createLayer(int level, int score, int state, int stars) {
     gameState = state;
     currentlevelStar = stars;
     auto* popup = new WinLoose();
-    if (!popup->initWithColor(eng::Color4B(0, 0, 0, 150)) || !popup->build()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return eng::keepIf(popup, popup->initWithColor(eng::Color4B(0, 0, 0, 150)) && popup->build());
 }
 
 bool WinLoose::build() {
@@ -91,10 +82,12 @@ bool WinLoose::build() {
     panel->setPosition(frame.center.x, frame.center.y + 120);
     content->addChild(panel);
 
-    if (gameState != 0)
+    if (gameState != 0) {
+        saveWin();
         addWinButtons(panel, frame);
-    else
+    } else {
         addLossButtons(panel);
+    }
     eng::Label* scoreLabel = addTitleAndScore(panel);
     std::vector<eng::FiniteTimeAction*> reveals = addStars(panel);
 
@@ -122,12 +115,11 @@ void WinLoose::addWinButtons(eng::Sprite* panel, const AppVisibleGameFrame& fram
         setDefaultButton(next);
     }
 
-    recordWin(levelNumber, currentScore, currentlevelStar);
     MainPage::soundManager.playSound(Sound::LevelCleared);
-    writeProgress();
 
     if (!next) return;
-    // The maker's games the player does not have, on either side of the next button.
+    // A game the player has already is no news: only the others are offered, beside the button
+    // the player is about to press.
     const float step = next->getBoundingBox().size.width;
     for (int i = 0; i < 2; ++i) {
         const PromotedGame& game = promotedGame(i);
@@ -289,40 +281,4 @@ void WinLoose::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event)
     AdsHandler::getInstance()->hideNativeAdsWinLoose();
     event->stopPropagation();
     restartGame(this);
-}
-
-std::string WinLoose::starValueToString(std::vector<int> table, int count) {
-    std::string text;
-    const int n = count < 0 ? 0 : std::min(count, static_cast<int>(table.size()));
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) text += ',';
-        text += std::to_string(table[static_cast<std::size_t>(i)]);
-    }
-    return text;
-}
-
-void WinLoose::recordWin(int level, int score, int stars) {
-    if (level < 1 || level > LevelPage::total_levels) {
-        eng::log::error("result: level " + std::to_string(level) + " is not one of the " +
-                        std::to_string(LevelPage::total_levels) + " levels; nothing saved");
-        return;
-    }
-    const auto i = static_cast<std::size_t>(level - 1);
-    if (level < LevelPage::total_levels && LevelPage::unlockedLevelNo <= level)
-        LevelPage::unlockedLevelNo = level + 1;
-    if (LevelPage::levelBestScores[i] < score) LevelPage::levelBestScores[i] = score;
-    if (LevelPage::levelStars[i] < stars) LevelPage::levelStars[i] = stars;
-}
-
-void WinLoose::writeProgress() {
-    eng::UserDefault* store = eng::UserDefault::getInstance();
-    // The three keys go to the file together: a kill of the game never leaves a win half saved.
-    eng::UserDefault::Batch together(store);
-    store->setStringForKey(
-        "StarValues",
-        starValueToString(LevelPage::levelStars, static_cast<int>(LevelPage::levelStars.size())));
-    store->setStringForKey("BestScores",
-                           starValueToString(LevelPage::levelBestScores,
-                                             static_cast<int>(LevelPage::levelBestScores.size())));
-    store->setIntegerForKey("unlockedLevels", LevelPage::unlockedLevelNo);
 }

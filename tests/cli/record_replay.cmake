@@ -3,6 +3,7 @@
 # and leaves the same scene graph, headless and in a window; at another window size it still
 # finds its buttons. Bad scripts name their line and exit with 2; a tap on a node that is not
 # there fails with 1.
+include(${CMAKE_CURRENT_LIST_DIR}/scene_checks.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 function(game expect_status)
@@ -34,10 +35,8 @@ foreach(f png json)
     message(FATAL_ERROR "the replay of the recording differs from the run: first.${f}, second.${f}")
   endif()
 endforeach()
-file(READ ${WORK}/second.json dump)
-if(NOT dump MATCHES "\"name\": \"movesLable\"")
-  message(FATAL_ERROR "the scene dump lacks the moves label:\n${dump}")
-endif()
+set(CASE "replayed recording")
+expect_json(${WORK}/second.json has name=movesLable)
 
 game(0 --data-dir ${WORK}/data3 --replay ${SCRIPT} --window 1280x720 --headless)
 

@@ -182,6 +182,23 @@ expect(value "^1,0,0,")
 store(progress get unlockedLevels)
 expect(value "^2$")
 
+# -- A win in a level started straight from the command line goes over the saved progress: the
+#    other levels keep their stars and scores, and level 4 stays open.
+set(CASE "win through --level")
+use_level(won_at_once.json)
+store(straight set unlockedLevels 4 --int)
+store(straight set StarValues 1,3,2 --string)
+store(straight set BestScores 500,900,700 --string)
+file(WRITE ${WORK}/straight.jsonl "{\"frame\": 700, \"end\": true}\n")
+play(straight ${WORK}/straight.jsonl --level 1)
+expect(log "level 1 won: score 1000, 1 stars")
+store(straight get unlockedLevels)
+expect(value "^4$")
+store(straight get StarValues)
+expect(value "^1,3,2,0,")
+store(straight get BestScores)
+expect(value "^1000,900,700,0,")
+
 # -- The fifth level start brings the rate prompt on the next arrival at level selection.
 set(CASE "rate prompt")
 store(progress get rateUs)

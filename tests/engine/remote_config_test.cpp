@@ -147,7 +147,8 @@ TEST_F(RemoteConfigTest, TheCacheSparesTheNetworkWithinItsLifetime) {
     EXPECT_EQ(fetchOnce(config, url, 1800), "");
     EXPECT_EQ(server.requests(), 5);
     EXPECT_EQ(config.getInt64("app_version").value, 14);
-    EXPECT_FALSE(std::filesystem::exists(cacheDir + "/remote_settings.json.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(cacheDir))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_TRUE(warnings.empty());
 }
 

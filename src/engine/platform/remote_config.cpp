@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "engine/assets/json_parse.h"
+#include "engine/base/app_identity.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/platform/atomic_file.h"
@@ -214,7 +215,7 @@ Outcome download(const Request& request, RemoteConfig::Shared& shared, std::stri
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &collected);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "marrowquintel/" MQ_VERSION);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, appIdentity().userAgent.c_str());
     curl_multi_add_handle(multi, easy);
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
@@ -292,15 +293,18 @@ std::once_flag curlStarted;
 }  // namespace
 
 std::string RemoteConfig::defaultCacheDirectory() {
+    // A program that has not said who it is keeps its cache where it runs.
+    const std::string& folder = appIdentity().folderName;
+    if (folder.empty()) return ".";
     const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/marrowquintel";
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + folder;
     const char* home = std::getenv("HOME");
     std::string homeDir = home && home[0] ? home : "";
     if (homeDir.empty()) {
         if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) homeDir = pw->pw_dir;
     }
     if (homeDir.empty()) homeDir = ".";
-    return homeDir + "/.cache/marrowquintel";
+    return homeDir + "/.cache/" + folder;
 }
 
 RemoteConfig::RemoteConfig(Options options)

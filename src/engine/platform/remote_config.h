@@ -45,7 +45,8 @@ class RemoteConfig {
         Source source = Source::Static;
     };
 
-    // $XDG_CACHE_HOME/marrowquintel, else ~/.cache/marrowquintel.
+    // $XDG_CACHE_HOME/<folder>, else ~/.cache/<folder>, the folder being the program's
+    // (appIdentity()); "." for a program that has not named one.
     static std::string defaultCacheDirectory();
 
     explicit RemoteConfig(Options options);

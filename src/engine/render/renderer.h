@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/affine_transform.h"
+#include "engine/base/blend_mode.h"
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
 
@@ -25,8 +26,6 @@ struct PixelRect {
     long long area() const { return empty() ? 0 : (long long)w * h; }
     bool operator==(const PixelRect&) const = default;
 };
-
-enum class BlendMode { Alpha, Additive };
 
 // The one drawing interface of the engine. Nodes draw themselves through it in frame
 // coordinates (design units, y up, origin at the bottom-left of the design area); the backend

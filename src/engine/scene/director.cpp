@@ -8,9 +8,9 @@
 #include "engine/actions/action_manager.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
+#include "engine/base/quit_signals.h"
 #include "engine/base/ref.h"
 #include "engine/input/event_dispatcher.h"
-#include "engine/platform/quit_signals.h"
 #include "engine/render/draw_queue.h"
 #include "engine/render/frame_memory.h"
 #include "engine/render/kept_picture.h"
@@ -284,10 +284,6 @@ int randomInt(int min, int max) {
 float random01() {
     // 24 random bits: every value exact in a float and strictly below 1.
     return static_cast<float>(generator()() >> 8) / 16777216.0f;
-}
-
-float randomMinus1To1() {
-    return random01() * 2.0f - 1.0f;
 }
 
 }  // namespace eng

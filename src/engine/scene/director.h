@@ -140,8 +140,7 @@ std::mt19937& sharedRandom();
 void seedRandom(unsigned seed);
 // Uniform integer in [min, max] from the shared generator (the bounds may come in either order).
 int randomInt(int min, int max);
-// Uniform in [0, 1) and in [-1, 1) from the shared generator.
+// Uniform in [0, 1) from the shared generator.
 float random01();
-float randomMinus1To1();
 
 }  // namespace eng

@@ -11,7 +11,7 @@
 namespace eng {
 
 Button* Button::create() {
-    return makeAutoreleased<Button>();
+    return make<Button>();
 }
 
 Button* Button::create(const std::string& normal, const std::string& pressed,

@@ -100,7 +100,8 @@ void SoftwareRenderer::rasterize(const Size& size, const AffineTransform& transf
 
 void SoftwareRenderer::blendPixel(std::size_t i, float r, float g, float b, float a,
                                   BlendMode blend) {
-    // Source colour premultiplied, 0..255.
+    // r, g, b come premultiplied by a (all 0..255), so a normal blend keeps of the destination only
+    // what the source leaves uncovered, and an additive one adds the source outright.
     std::uint8_t* d = &pixels_[i];
     if (blend == BlendMode::Additive) {
         d[0] = toByte(d[0] + r);

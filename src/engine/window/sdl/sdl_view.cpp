@@ -14,8 +14,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/audio/audio_engine.h"
-#include "engine/audio/mixer/mixer_audio_backend.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
@@ -128,8 +126,7 @@ struct SdlView::Impl {
     }
 
     ~Impl() {
-        // Audio goes first (it belongs to SDL too), then the uploads, then the window.
-        AudioEngine::getInstance().setBackend(nullptr);
+        // The uploads go first, then the window.
         renderer.reset();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
         if (window) SDL_DestroyWindow(window);
@@ -420,7 +417,6 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
 
     // A fixed step runs the game on the simulated clock, one frame's time per frame.
     setClockMode(options.fixedStep ? ClockMode::Simulated : ClockMode::Real);
-    AudioEngine::getInstance().setBackend(MixerAudioBackend::open());
     view->autorelease();
     return view;
 }
@@ -470,7 +466,6 @@ int SdlView::run() {
     double last = start, next = start;
     unsigned long long frames = 0, slowFrames = 0, presented = 0;
     const unsigned long long callsBefore = impl.drawCalls(), pixelsBefore = impl.pixelsShown();
-    double playSeconds = 0;
     while (!director->isEnded()) {
         SDL_Event e;
         bool resync = false;
@@ -498,7 +493,6 @@ int SdlView::run() {
         if (impl.renderer->present()) ++presented;
         ++frames;
         if (impl.endAfter && director->getTotalFrames() >= impl.endAfter) director->end();
-        playSeconds += dt;
 
         // Pacing: sleep to the next frame's deadline; when far behind, start afresh.
         next += interval;
@@ -529,7 +523,6 @@ int SdlView::run() {
                         1) +
                   "% of the frame's pixels redrawn per frame");
     }
-    (void)playSeconds;
     if (impl.rememberPlacement) impl.savePlacement();
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "engine/render/screenshot.h"
+#include "engine/window/screenshot.h"
 
 #include <cmath>
 #include <cstdio>
