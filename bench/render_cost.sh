@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What drawing costs: the game in a virtual X server (Xvfb), idle and firing a shot every 2 s,
 # on level 1 in its 540x960 window, on the rotating level 3 while firing, and on level 1 in a
-# 1080x1920 window while firing; the browser build idle on level 1 in headless Chromium (its
-# renderer process, where the game runs, and its GPU process apart) when build/web is there; and
+# 1080x1920 window while firing; the browser build idle on its first screen in headless Chromium
+# (its renderer process, where the game runs, and its GPU process apart) when build/web is there
+# (the page takes no level to start from); and
 # Debian's frozen-bubble (640x480, its level 1) idle and firing, all measured side by side in one
 # run, each program pinned to the same cores, so that a busy machine weighs on both alike. Prints,
 # per case, the CPU time per second of play, the frames per second and the draw calls per frame
@@ -163,7 +164,8 @@ game_case() {
     --window "$size"
 }
 
-# The browser build idle on its first screen: its page served here, opened in headless Chromium; prints
+# The browser build idle on its first screen: its page served here, opened in headless Chromium
+# (with no click the page starts no sound, as the peer runs with --no-sound); prints
 # "renderer_ms_per_s gpu_ms_per_s".
 web_case() {
   local port=$((20000 + RANDOM % 20000))
@@ -174,7 +176,7 @@ web_case() {
   rm -rf "$profile"
   taskset -c "$cores" chromium --headless=new --no-sandbox --use-angle=swiftshader \
     --enable-unsafe-swiftshader --user-data-dir="$profile" --disable-background-networking \
-    --window-size=540,960 --no-first-run --mute-audio --autoplay-policy=no-user-gesture-required \
+    --window-size=540,960 --no-first-run --mute-audio \
     "http://127.0.0.1:$port/index.html" >"$work/chromium.log" 2>&1 &
   local browser=$!
   sleep "$((warmup + 4))"
@@ -245,7 +247,7 @@ for round in $(seq "$rounds"); do
   done
   if [ "$have_web" = 1 ]; then
     read -r renderer_cpu gpu_cpu < <(web_case)
-    printf '%-34s %-6s %10.1f %7s %7s %8s %s\n' "browser level 1 (renderer)" idle \
+    printf '%-34s %-6s %10.1f %7s %7s %8s %s\n' "browser, first screen (renderer)" idle \
       "$renderer_cpu" - - - "GPU process $(printf '%.1f' "$gpu_cpu") ms/s"
     sum["web-$round"]="$renderer_cpu"
   fi
