@@ -180,11 +180,19 @@ web_case() {
     "http://127.0.0.1:$port/index.html" >"$work/chromium.log" 2>&1 &
   local browser=$!
   sleep "$((warmup + 4))"
+  # The browser's own processes (not another browser's on the same machine).
+  tree() {
+    local pid
+    echo "$1"
+    for pid in $(pgrep -P "$1" || true); do tree "$pid"; done
+  }
+  local mine
+  mine="$(tree "$browser")"
   # CPU ticks of the browser's processes of one --type.
   of_type() {
     local total=0 pid
-    for pid in $(pgrep -f -- "--type=$1" || true); do
-      [ -r "/proc/$pid/stat" ] || continue
+    for pid in $mine; do
+      [ -r "/proc/$pid/stat" ] && grep -q -- "--type=$1" "/proc/$pid/cmdline" 2>/dev/null || continue
       set -- $(sed 's/^.*) //' "/proc/$pid/stat")
       total=$((total + ${12} + ${13}))
     done
