@@ -190,9 +190,9 @@ web_case() {
   mine="$(tree "$browser")"
   # CPU ticks of the browser's processes of one --type.
   of_type() {
-    local total=0 pid
+    local total=0 pid type="--type=$1"
     for pid in $mine; do
-      [ -r "/proc/$pid/stat" ] && grep -q -- "--type=$1" "/proc/$pid/cmdline" 2>/dev/null || continue
+      [ -r "/proc/$pid/stat" ] && grep -q -- "$type" "/proc/$pid/cmdline" 2>/dev/null || continue
       set -- $(sed 's/^.*) //' "/proc/$pid/stat")
       total=$((total + ${12} + ${13}))
     done
