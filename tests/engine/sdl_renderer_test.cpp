@@ -63,7 +63,7 @@ TEST(SdlRendererSurface, AClippedTurnedQuadEqualsTheWholeOneInsideTheClip) {
         for (const Case& c :
              {Case{"plain", false, false, eng::BlendMode::Alpha, {255, 255, 255, 255}},
               Case{"tinted, half seen", false, false, eng::BlendMode::Alpha, {200, 90, 255, 128}},
-              Case{"mirrored, stored turned",
+              Case{"mirrored, stored rotated",
                    true,
                    true,
                    eng::BlendMode::Alpha,

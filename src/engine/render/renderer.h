@@ -38,7 +38,7 @@ class Renderer {
     // Starts a frame; `designToFrame` maps design units to frame pixels (y up).
     virtual void beginFrame(const AffineTransform& designToFrame, Color4B clear) = 0;
     // A textured quad: the `sourceRect` of `texture` (pixels, y down from the texture's top-left;
-    // `rotated` means stored turned 90 degrees clockwise, as sprite sheets do) mapped onto the
+    // `rotated` means stored rotated 90 degrees clockwise, as sprite sheets do) mapped onto the
     // rectangle (0, 0, size) transformed by `transform`. `flipX` mirrors the picture in the quad.
     // `sourceRect.size` is the picture's upright size: a rotated picture covers
     // size.height x size.width texture pixels from sourceRect.origin.

@@ -269,7 +269,7 @@ bool SurfacePainter::prepare(const Texture2D& texture, const Rect& sourceRect, b
     const float qx = pw / size.width, qy = ph / size.height;
     // Quad (u, v) -> upright picture (col, row): col = u qx (mirrored: pw - u qx), row = ph - v qy.
     AffineTransform picture{flipX ? -qx : qx, 0, 0, -qy, flipX ? pw : 0, ph};
-    // Upright picture -> texel: stored turned, the column runs down and the row leftwards.
+    // Upright picture -> texel: stored rotated, the column runs down and the row leftwards.
     AffineTransform stored =
         rotated ? AffineTransform{0, 1, -1, 0, sourceRect.origin.x + ph, sourceRect.origin.y}
                 : AffineTransform{1, 0, 0, 1, sourceRect.origin.x, sourceRect.origin.y};
