@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/options_table.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "app/launch.h"
+#include "app/options_table.h"
 #include "board/app_visible_game_frame.h"
 #include "engine/assets/file_utils.h"
 #include "engine/base/log.h"
@@ -60,41 +63,10 @@ std::string tooWide(const std::string& option, const std::pair<int, int>& f) {
 }  // namespace
 
 std::string usageText() {
-    return "usage: marrowquintel [options]\n"
-           "       marrowquintel check-level FILE... [--seed S] [--sheet F]\n"
-           "       marrowquintel simulate FILE --shots A,B,... [--seed S] [--frame WxH] [--video]\n"
-           "       marrowquintel autoplay FILE... [--seed S] [--tries K] [--jobs J] [--curve]\n"
-           "                [--chart F]\n"
-           "       marrowquintel store list|get KEY|set KEY VALUE|unset KEY [--data-dir DIR]\n"
-           "\n"
-           "options:\n"
-           "  --level N        start straight into level N\n"
-           "  --seed S         seed the game's random numbers (replays exactly)\n"
-           "  --data-dir DIR   where saved progress lives\n"
-           "  --assets DIR     the asset tree to use\n"
-           "  --frame WxH      visible frame in design units for headless runs\n"
-           "  --shots A,B,...  simulate: aim angles in degrees (0 right, 90 up)\n"
-           "  --video          a rewarded video is ready when moves run out (the game, simulate)\n"
-           "  --tries K        autoplay: tries per level, seeds S, S+1, ...\n"
-           "  --jobs J         autoplay: levels played side by side\n"
-           "  --curve          autoplay: judge each level against its band of the curve\n"
-           "  --chart F        autoplay: draw win rate and stars per level into the PNG F\n"
-           "  --sheet F        check-level: draw the boards, 20 to a page, into the PNG F\n"
-           "  --window WxH     the window's game frame in pixels (default 540x960)\n"
-           "  --fullscreen     start full screen (F11 switches)\n"
-           "  --screenshot F   no window: write the last frame drawn as the PNG F\n"
-           "  --frames N       frames to run (headless default 1; a replay: its own length)\n"
-           "  --headless       no window and no picture: run the frames only\n"
-           "  --record F       write every touch and key the game receives to F (JSON lines)\n"
-           "  --replay F       play the input of F instead of the window's\n"
-           "  --dump-scene F   write the scene graph as JSON to F when the run ends\n"
-           "  --int, --bool, --string   store set: the type of a new key\n"
-           "  --remote-settings URL   fetch the remote settings from URL (\"\": no fetch)\n"
-           "  --help           show this text\n"
-           "  --version        show the version\n";
+    return usageFromTable();
 }
 
-// Long on purpose: one short branch per option, in the order of the usage text above.
+// Long on purpose: one short branch per option, in the order of the options table.
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
     std::size_t i = 0;

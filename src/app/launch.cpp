@@ -1,9 +1,9 @@
 #include "app/launch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,20 +40,19 @@ namespace {
 // recording's end line gives its own length instead).
 constexpr unsigned long long kReplayMargin = 120;
 
-// Reads a replay script; null (with the reason and line on stderr) when it cannot be used.
+// Opens a replay script (checked whole, then read as the run goes); null (with the reason and
+// line on stderr) when it cannot be used.
 std::unique_ptr<eng::InputReplay> loadReplay(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "marrowquintel: replay %s cannot be opened\n", path.c_str());
-        return nullptr;
-    }
-    std::vector<eng::InputLine> lines;
     std::string error;
-    if (!eng::parseInputScript(in, lines, error)) {
+    std::unique_ptr<eng::InputReplay> replay = eng::InputReplay::open(path, error);
+    if (!replay)
         std::fprintf(stderr, "marrowquintel: replay %s: %s\n", path.c_str(), error.c_str());
-        return nullptr;
-    }
-    return std::make_unique<eng::InputReplay>(std::move(lines));
+    return replay;
+}
+
+std::string sizeText(const eng::Size& size) {
+    return std::to_string(int(std::lround(size.width))) + "x" +
+           std::to_string(int(std::lround(size.height)));
 }
 
 // What a run keeps until its loop ends. In the browser the loop outlives runGame's frame (the page
@@ -168,6 +167,22 @@ int runGame(const CommandLine& cl) {
                            " frame with black borders at the sides");
         }
     }
+    // A recording replays in the game frame it was recorded in, whatever the window: the game
+    // lays its screens out for its frame, and another would see other touches land elsewhere.
+    // The window keeps the size asked for and shows that frame in it.
+    if (replay && replay->gameFrame()) {
+        const eng::Size recorded = *replay->gameFrame();
+        if (recorded != options.frame) {
+            const eng::Size asked = options.frame;
+            if (cl.window)
+                options.window = eng::Size(float(cl.window->first), float(cl.window->second));
+            options.frame = recorded;
+            eng::log::info("launch: the replay was recorded in a " + sizeText(recorded) +
+                           " game frame; it plays in that frame" +
+                           (cl.window ? " (the " + sizeText(asked) + " frame asked for is not used)"
+                                      : std::string()));
+        }
+    }
     options.fullscreen = cl.fullscreen;
     if (cl.screenshot || cl.headless) {
         options.headless = true;
@@ -226,7 +241,8 @@ int runGame(const CommandLine& cl) {
     director->runWithScene(first);
 
     eng::InputRecorder& recorder = state->recorder;
-    if (cl.record && !recorder.start(*cl.record)) return 1;
+    if (cl.record && !recorder.start(*cl.record, director->getOpenGLView()->getFrameSize()))
+        return 1;
     if (replay) replay->install();
 
     // Every way out ends the loop: the window closed, Ctrl+Q, the exit popup, SIGINT, SIGTERM,
@@ -241,7 +257,7 @@ int runGame(const CommandLine& cl) {
     eng::quit_signals::uninstall();
     remote.finish(options.headless);
     eng::UserDefault::flushInstance();
-    recorder.finish(director->getTotalFrames());
+    if (!recorder.finish(director->getTotalFrames())) status = 1;
     if (cl.dumpScene && !eng::writeSceneDump(*cl.dumpScene)) status = 1;
     if (replay && replay->failed()) status = 1;
     return status;

@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = parseCommandLine(args);
     if (!parsed.commandLine) {
-        std::fprintf(stderr, "marrowquintel: %s\n%s", parsed.error.c_str(), usageText().c_str());
+        // The fault alone, where the player sees it; the usage is one option away.
+        std::fprintf(stderr, "marrowquintel: %s\nmarrowquintel: see --help\n",
+                     parsed.error.c_str());
         return 2;
     }
     return runCommandLine(*parsed.commandLine);

@@ -34,6 +34,8 @@ int intMember(const rapidjson::Value& root, const char* key, int fallback, const
 
 }  // namespace
 
+bool LevelReadFromJson::logsFailures = true;
+
 int LevelReadFromJson::columnsForType(int type) {
     if (type == 1 || type == 2) return 11;
     if (type == 3) return 15;
@@ -45,7 +47,8 @@ bool LevelReadFromJson::read_Json(std::string path) {
     std::string full = files->fullPathForFilename(path);
     if (full.empty() || !files->isFileExist(full)) {
         lastProblem = "file not found";
-        eng::log::error("level file " + path + " not found; keeping the previous level");
+        if (logsFailures)
+            eng::log::error("level file " + path + " not found; keeping the previous level");
         return false;
     }
     return readFromText(files->getStringFromFile(full), path);
@@ -58,7 +61,8 @@ bool LevelReadFromJson::readFromText(const std::string& text, const std::string&
 
     if (lastBrace == std::string::npos) {
         lastProblem = "does not parse: there is no closing \"}\"";
-        eng::log::error(where + " " + lastProblem + "; keeping the previous level");
+        if (logsFailures)
+            eng::log::error(where + " " + lastProblem + "; keeping the previous level");
         return false;
     }
     rapidjson::Document doc;
@@ -79,12 +83,14 @@ bool LevelReadFromJson::readFromText(const std::string& text, const std::string&
         lastProblem = "does not parse: " + what + " (line " + std::to_string(line) + ", column " +
                       std::to_string(offset - lineStart + 1) + ", byte " + std::to_string(offset) +
                       ")";
-        eng::log::error(where + " " + lastProblem + "; keeping the previous level");
+        if (logsFailures)
+            eng::log::error(where + " " + lastProblem + "; keeping the previous level");
         return false;
     }
     if (!doc.IsObject()) {
         lastProblem = "does not parse: the top level is not a JSON object";
-        eng::log::error(where + " " + lastProblem + "; keeping the previous level");
+        if (logsFailures)
+            eng::log::error(where + " " + lastProblem + "; keeping the previous level");
         return false;
     }
 

@@ -55,7 +55,7 @@ bool BonusScreen::build() {
              eng::EaseElasticOut::create(eng::ScaleTo::create(1.0f, 1.0f), 0.3f)})));
         offer->setPosition(ps.width / 2, offer->getBoundingBox().size.height);
         offer->setOnTouchEnded([this] { getReward(); });
-        // Enter takes the offer.
+        // The keyboard's focus starts on the offer.
         setDefaultButton(offer);
         panel->addChild(offer, 11);
     }

@@ -49,7 +49,7 @@ bool ExitScreen::build() {
         button->setPosition(x, 0);
         button->setOnTouchEnded([this, act] { (this->*act)(); });
         panel->addChild(button, 11);
-        // Enter keeps the player in the game, as the close button does.
+        // The keyboard's focus starts on the close button: Enter keeps the player in the game.
         if (act == &ExitScreen::closePanel) setDefaultButton(button);
     };
     addButton("exitpanel/close.png", 0.2f * ps.width, "closeBtn", &ExitScreen::closePanel);

@@ -77,9 +77,33 @@ bool GameOverPage::build() {
     panel->setPosition(frame.center.x, frame.center.y + 200);
     content_->addChild(panel);
     const eng::Vec2 iconAt = addLevelAndGoal(panel);
-    addPlayButton(panel);
-    addIllustration(panel, iconAt);
+    if (playable()) {
+        addPlayButton(panel);
+        addIllustration(panel, iconAt);
+    } else {
+        addProblem(panel, iconAt);
+    }
     return true;
+}
+
+bool GameOverPage::playable() const {
+    const int type = LevelReadFromJson::levelType;
+    return levelRead_ && type >= Level::CLEAR_THE_TOP && type <= Level::ROTATING;
+}
+
+void GameOverPage::addProblem(eng::Sprite* panel, const eng::Vec2& iconAt) {
+    // Said on the panel where the goal would stand, instead of a play button that could only
+    // do nothing; the player closes the panel as always (a touch beside it, the back key).
+    const char* text = levelRead_ ? "This level cannot be played" : "This level cannot be read";
+    if (auto* problem = eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt", text,
+                                                     eng::TextHAlignment::CENTER)) {
+        problem->setName("levelProblem");
+        problem->setPosition(iconAt.x, 0.2f * panel->getContentSize().height);
+        const float room = 0.85f * panel->getContentSize().width;
+        const float width = problem->getContentSize().width;
+        if (width > room) problem->setScale(room / width);
+        panel->addChild(problem, 4);
+    }
 }
 
 eng::Vec2 GameOverPage::addLevelAndGoal(eng::Sprite* panel) {
@@ -88,6 +112,7 @@ eng::Vec2 GameOverPage::addLevelAndGoal(eng::Sprite* panel) {
     if (auto* number =
             eng::Label::createWithBMFont("Panel/newFont/simpleNum.fnt", std::to_string(levelNumber),
                                          eng::TextHAlignment::CENTER)) {
+        number->setName("levelLable");
         number->setPosition(pw / 2 + 70, ph - 45);
         panel->addChild(number, 4);
     }
@@ -161,8 +186,7 @@ void GameOverPage::playGame(eng::Ref*) {
     Bubble::resetStaticElements();
     const int type = LevelReadFromJson::levelType;
     eng::Scene* scene = nullptr;
-    if (levelRead_ && type >= Level::CLEAR_THE_TOP && type <= Level::ROTATING)
-        scene = createLoadedLevelScene(levelNumber);
+    if (playable()) scene = createLoadedLevelScene(levelNumber);
     if (!scene) {
         // Nothing to start: the player stays on the panel and can close it.
         eng::log::error("level " + std::to_string(levelNumber) + " cannot start (level type " +

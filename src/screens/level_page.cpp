@@ -30,6 +30,9 @@ namespace {
 
 constexpr int kLastPage = 17;
 
+// The invisible button over a page label that turns to that page.
+constexpr const char* kPageTapName = "pageTap";
+
 std::string labelName(int i) {
     return std::to_string(i + 1) + "lable";
 }
@@ -118,6 +121,7 @@ void LevelPage::addPageLabels() {
         if (CustomButton* tap = CustomButton::create()) {
             tap->loadColorButton(eng::Color4B(0, 0, 0, 0), eng::Color4B(0, 0, 0, 0),
                                  eng::Size(50, 80), 1.0f);
+            tap->setName(kPageTapName);
             tap->setPosition(label->getContentSize().width * 0.5f,
                              label->getContentSize().height * 0.5f);
             tap->setOnTouchEnded([this, label] {
@@ -168,7 +172,9 @@ void LevelPage::addPages() {
     pageView = eng::PageView::create();
     pageView->setName("pageView");
     pageView->setContentSize(frame.visibleSize);
-    pageView->setBackGroundImage("Locked/LevelPage.jpg");
+    // Where the background is stretched over the whole frame the pages show it through: a
+    // second copy at the fitted scale would stand out at its edges.
+    if (!getChildByName("levelBackground")) pageView->setBackGroundImage("Locked/LevelPage.jpg");
     pageView->setPosition(frame.visibleOrigin);
     pageView->setScrollDuration(0.5f);
     pageView->addEventListener(
@@ -221,6 +227,8 @@ void LevelPage::addLevelButton(eng::Node* page, int p, int r, int c) {
         }
     }
     button->addClickEventListener([this, levelNumber](eng::Ref*) { openLevel(levelNumber); });
+    // The keyboard's focus starts on the level the player is up to.
+    if (levelNumber == std::min(unlockedLevelNo, total_levels)) button->setFocusFirst(true);
     page->addChild(button);
 }
 
@@ -252,6 +260,10 @@ void LevelPage::setLables(int p) {
         if (!label) continue;
         const int number = p + i - 1;
         label->setString(number >= 1 && number <= kLastPage + 1 ? std::to_string(number) : ":");
+        // The tap area stays on the label as its text changes width.
+        if (eng::Node* tap = label->getChildByName(kPageTapName))
+            tap->setPosition(label->getContentSize().width * 0.5f,
+                             label->getContentSize().height * 0.5f);
     }
     auto* prev = content_->getChildByName<eng::Button*>("prevLevelBtn");
     auto* next = content_->getChildByName<eng::Button*>("nextLevelBtn");
@@ -276,7 +288,9 @@ void LevelPage::addWayBack() {
     bool missing[2];
     int count = 0;
     for (int i = 0; i < 2; ++i) {
-        missing[i] = !ads->isAppInstalled(promotedGame(i).packageName);
+        // A game is promoted while it is not installed and this build has its store page.
+        missing[i] = !ads->isAppInstalled(promotedGame(i).packageName) &&
+                     !webpages::address(promotedGame(i).storePage).empty();
         if (missing[i]) ++count;
     }
     const eng::Size button = unlockedButtonSize();
@@ -334,6 +348,8 @@ void LevelPage::addRatePrompt() {
     eng::UserDefault* store = eng::UserDefault::getInstance();
     if (store->getIntegerForKey("rateUs", 0) < 5 || store->getIntegerForKey("userRated", 0) != 0)
         return;
+    // Nowhere to rate the game: no prompt.
+    if (webpages::address(webpages::Page::AppStore).empty()) return;
     const AppVisibleGameFrame& frame = fittedFrame();
     CustomLayerColor* shade = CustomLayerColor::create(eng::Color4B(0, 0, 0, 200));
     shade->setName("rateShade");
@@ -345,6 +361,8 @@ void LevelPage::addRatePrompt() {
     // The prompt slides in over the pages, so it needs a root above them (z 3), fitted to the
     // frame as the popups are.
     eng::Node* promptRoot = addFittedRoot(this, 3);
+    // The prompt's two buttons have the keyboard's focus while it is up.
+    promptRoot->setFocusScope(true);
     promptRoot->addChild(prompt);
     prompt->runAction(eng::Sequence::create(
         eng::DelayTime::create(1.0f), eng::EaseBackOut::create(eng::MoveBy::create(
@@ -370,6 +388,7 @@ void LevelPage::addRatePrompt() {
     if (eng::Button* later =
             eng::Button::create("Panel/laterBtn.png", "Panel/laterBtn.png", "Panel/laterBtn.png")) {
         later->setName("laterBtn");
+        later->setFocusFirst(true);
         later->setPressedActionEnabled(true);
         later->setPosition(120, -50);
         later->addClickEventListener([close](eng::Ref*) {

@@ -77,6 +77,8 @@ void Loading::showUpdatePrompt() {
         return;
     }
     prompt->setName(kPromptName);
+    // The keyboard's focus is on the prompt's buttons while it is up.
+    prompt->setFocusScope(true);
     prompt->setPosition(frame.topCenter.x, frame.topCenter.y + 200);
     root->addChild(prompt);
     prompt->runAction(eng::Sequence::create(
@@ -92,7 +94,11 @@ void Loading::showUpdatePrompt() {
         prompt->addChild(b);
         return b;
     };
-    if (eng::Button* update = button("Panel/updateBtn.png", 280, "updateBtn")) {
+    // The update button opens the store page; a build with none offers only "later".
+    const bool hasStorePage = !webpages::address(webpages::Page::AppStore).empty();
+    if (eng::Button* update =
+            hasStorePage ? button("Panel/updateBtn.png", 280, "updateBtn") : nullptr) {
+        update->setFocusFirst(true);
         // The prompt stays: the player comes back from the store page to the same offer.
         update->addClickEventListener([](eng::Ref*) {
             MainPage::soundManager.playSound(Sound::Button);

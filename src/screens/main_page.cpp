@@ -80,6 +80,8 @@ CustomButton* switchButton(const char* picture, const char* off, const char* ico
 
 bool MainPage::init() {
     if (!eng::Layer::init()) return false;
+    // The title's buttons have the keyboard's focus, which starts on play.
+    setFocusScope(true);
     // 1. The switches as the player left them.
     const eng::UserDefault* store = eng::UserDefault::getInstance();
     soundManager.loadSwitches(store->getBoolForKey("Sounds", true),
@@ -114,6 +116,7 @@ void MainPage::addTitleAndPlay(eng::Node* root, const AppVisibleGameFrame& frame
     float playHeight = 0;
     if (eng::Button* play = pictureButton("Panel/play.png")) {
         play->setName(kPlayName);
+        play->setFocusFirst(true);
         play->setScale(0.8f);
         play->setPosition(centre);
         play->runAction(eng::RepeatForever::create(eng::Sequence::create(
@@ -125,8 +128,10 @@ void MainPage::addTitleAndPlay(eng::Node* root, const AppVisibleGameFrame& frame
         playHeight = play->getBoundingBox().size.height;
     }
 
-    // 5. The privacy page.
-    if (eng::Button* privacy = pictureButton("pause/pp.png")) {
+    // 5. The privacy page (a button only where there is a page to open).
+    if (eng::Button* privacy = webpages::address(webpages::Page::Privacy).empty()
+                                   ? nullptr
+                                   : pictureButton("pause/pp.png")) {
         privacy->setName("privacyBtn");
         privacy->setPosition(centre.x, centre.y - 0.9f * playHeight);
         privacy->addClickEventListener([](eng::Ref*) { webpages::open(webpages::Page::Privacy); });
@@ -152,14 +157,18 @@ void MainPage::addButtonRow(eng::Node* root, const eng::Vec2& centre) {
         sound->setOnTouchEnded([sound] { toggleSounds(sound); });
         root->addChild(sound, 11);
     }
-    if (eng::Button* more = pictureButton("pause/moregames.png")) {
+    // More games and rate open the homepage and the store page: no button where this build
+    // has no address for them.
+    const bool hasDeveloperPage = !webpages::address(webpages::Page::Developer).empty();
+    const bool hasStorePage = !webpages::address(webpages::Page::AppStore).empty();
+    if (eng::Button* more = hasDeveloperPage ? pictureButton("pause/moregames.png") : nullptr) {
         more->setName("moreGamesBtn");
         more->setScale(0.7f);
         more->setPosition(centre.x - 1.8f * more->getBoundingBox().size.width, rowY);
         more->addClickEventListener([](eng::Ref*) { webpages::open(webpages::Page::Developer); });
         root->addChild(more, 11);
     }
-    if (eng::Button* rate = pictureButton("pause/rate.png")) {
+    if (eng::Button* rate = hasStorePage ? pictureButton("pause/rate.png") : nullptr) {
         rate->setName("rateBtn");
         rate->setScale(0.7f);
         rate->setPosition(centre.x + 1.8f * rate->getBoundingBox().size.width, rowY);

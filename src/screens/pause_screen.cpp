@@ -59,7 +59,7 @@ void PauseScreen::addButtons(eng::Sprite* panel) {
         close->setPosition(0.7f * ps.width, ps.height);
         close->setOnTouchEnded([this] { this->close(); });
         panel->addChild(close);
-        // Enter resumes, as the close button does.
+        // The keyboard's focus starts on the close button: Enter resumes.
         setDefaultButton(close);
     }
     auto leaving = [&](const char* normal, const char* disabled, float offset, const char* name,

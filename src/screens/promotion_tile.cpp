@@ -21,6 +21,8 @@ const PromotedGame& promotedGame(int index) {
 }
 
 eng::Sprite* createPromotionTile(const PromotedGame& game) {
+    // A game whose store page this build does not know is not promoted.
+    if (webpages::address(game.storePage).empty()) return nullptr;
     eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(game.iconFrame);
     if (!icon) {
         eng::log::warning(std::string("promotion: the icon \"") + game.iconFrame +

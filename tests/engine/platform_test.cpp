@@ -397,6 +397,9 @@ TEST(UrlOpener, OnlyPlainHttpAddressesAreHandedOnAsOneArgument) {
         {"https://example.com/$(id)`ls`;x|y&z", true},  // no shell: harmless characters
         {"ftp://example.com", false},
         {"file:///etc/passwd", false},
+        {"file:///usr/share/doc/marrowquintel/privacy.html", true},  // the game's own page
+        {"file:///usr/share/doc/../../../etc/x.html", false},
+        {"file:///a%20b/privacy.html", true},
         {"javascript:alert(1)", false},
         {"-https://example.com", false},
         {"https://", false},
@@ -417,6 +420,10 @@ TEST(UrlOpener, OnlyPlainHttpAddressesAreHandedOnAsOneArgument) {
         }
     }
     EXPECT_FALSE(UrlOpener::isAcceptable("https://example.com/" + std::string(3000, 'a')));
+    // A local page's address: every byte that could mean something else is encoded.
+    EXPECT_EQ(UrlOpener::fileUrl("/opt/my games/a#b?.html"),
+              "file:///opt/my%20games/a%23b%3F.html");
+    EXPECT_EQ(UrlOpener::fileUrl("relative.html"), "");
     UrlOpener::setLauncher({});
 }
 

@@ -6,11 +6,15 @@
     json_check.py FILE count SELECTOR N        exactly N nodes match
     json_check.py FILE values SELECTOR FIELD   prints FIELD of every match, one per line, in
                                                drawing order ("-" for a node without it)
+    json_check.py FILE line N SELECTOR         the Nth top-level item (from 0; -1 the last) is a
+                                               match itself: the order of a tool's lines
     json_check.py FILE equals PATH VALUE       a value at a key path ("a.b.0") equals VALUE (JSON)
 
-A scene dump is a tree of nodes ({"name", "type", "text", "frame", "enabled", ..., "children"});
+FILE is one JSON document, or JSON lines (what the tools print: one object a line), read as a
+list of those objects. A scene dump is a tree of nodes ({"name", "type", "text", "frame", "enabled", ..., "children"});
 a selector is one or more conditions on a node joined by ",", each `key=value` (the value as
-the dump writes it: text as is, true/false, numbers) or `key~regex` (a full match). A "/"
+the dump writes it: text as is, true/false, numbers, lists and objects as compact JSON such as
+[5,2]) or `key~regex` (a full match). A "/"
 between two selectors asks for a node matching the second inside one matching the first, at
 any depth: `frame=unlocked.png/name=movesLable,text=1`. FILE "-" reads standard input. Exit
 status 0 when the check holds, 1 when it does not, 2 for a bad call or a file that is no JSON.
@@ -39,15 +43,20 @@ def as_text(value):
         return "null"
     if isinstance(value, float) and value.is_integer():
         return str(int(value))
+    if isinstance(value, (list, dict)):
+        return json.dumps(value, separators=(",", ":"), ensure_ascii=False)
     return str(value)
 
 
 def parse_selector(text):
     """'a=1,b~x.*/c=2' -> [[('a', '=', '1'), ('b', '~', 'x.*')], [('c', '=', '2')]]"""
+    # A "/" or "," starts a new step or condition only where a key and its operator follow, so
+    # that values and patterns may hold them ("landed=[5,2]", "file~.*/levelData2[.]json").
+    key_ahead = r"(?=[A-Za-z_][A-Za-z0-9_]*[=~])"
     steps = []
-    for step in text.split("/"):
+    for step in re.split("/" + key_ahead, text):
         conditions = []
-        for condition in step.split(","):
+        for condition in re.split("," + key_ahead, step):
             match = re.fullmatch(r"([A-Za-z_][A-Za-z0-9_]*)([=~])(.*)", condition)
             if not match:
                 raise ValueError(f"bad condition {condition!r} (key=value or key~regex)")
@@ -110,7 +119,10 @@ def main(argv):
     path, verb = argv[1], argv[2]
     try:
         text = sys.stdin.read() if path == "-" else open(path, encoding="utf-8").read()
-        tree = json.loads(text)
+        try:
+            tree = json.loads(text)
+        except ValueError:
+            tree = [json.loads(line) for line in text.splitlines() if line.strip()]
     except (OSError, UnicodeDecodeError, ValueError) as error:
         print(f"json_check: {path}: {error}", file=sys.stderr)
         return 2
@@ -120,6 +132,17 @@ def main(argv):
             have = value_at(tree, argv[3])
             if have != want:
                 print(f"{path}: {argv[3]} is {json.dumps(have)}, not {json.dumps(want)}")
+                return 1
+            return 0
+        if verb == "line":
+            items = tree if isinstance(tree, list) else [tree]
+            index = int(argv[3])
+            if not -len(items) <= index < len(items):
+                print(f"{path}: there is no item {index} of {len(items)}")
+                return 1
+            item = items[index]
+            if not holds(item, parse_selector(argv[4])[0]):
+                print(f"{path}: item {index} is not {argv[4]}: {json.dumps(item)[:2000]}")
                 return 1
             return 0
         steps = parse_selector(argv[3])

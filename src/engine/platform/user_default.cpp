@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -38,9 +39,10 @@ int fault(UserDefault::FileOp op) {
 }
 
 // How long a save waits for another copy of the game to finish its own (a write takes
-// milliseconds; a copy stopped while it holds the lock must not hang this one for ever).
-constexpr int kLockTries = 300;
+// milliseconds; a copy stopped while it holds the lock must not hang this one for ever): 3 s in
+// steps of 10 ms, unless the program chose otherwise.
 constexpr long kLockPauseNanoseconds = 10'000'000;
+int lockTries = 300;
 
 }  // namespace
 
@@ -53,6 +55,10 @@ UserDefault* UserDefault::getInstance() {
 
 void UserDefault::destroyInstance() {
     sharedStore.reset();
+}
+
+void UserDefault::setLockPatience(int milliseconds) {
+    lockTries = std::max(1, milliseconds / 10);
 }
 
 void UserDefault::setDataDirectory(const std::string& directory) {
@@ -352,7 +358,7 @@ bool UserDefault::lock(bool wait) {
             lockDepth_ = 1;
             return true;
         }
-        if (!wait || attempt + 1 >= kLockTries) {
+        if (!wait || attempt + 1 >= lockTries) {
             ::close(fd);
             if (!wait) return false;
             if (!lockBusySaid_)

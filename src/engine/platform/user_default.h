@@ -37,6 +37,9 @@ class UserDefault {
     // The shared store, in dataDirectory(); made on first use.
     static UserDefault* getInstance();
     static void destroyInstance();
+    // How long a save waits for the lock another copy holds before it gives up and keeps the
+    // change in memory (3 s by default: the game must not stall; a tool may wait longer).
+    static void setLockPatience(int milliseconds);
     // Chooses the shared store's directory (--data-dir); takes effect for the next instance.
     static void setDataDirectory(const std::string& directory);
     // The chosen directory, else $XDG_DATA_HOME/<folder>, else ~/.local/share/<folder>, the

@@ -58,6 +58,7 @@ Director::Director()
 Director::~Director() {
     // Scenes and everything they hold go while the services still run; then the services drop
     // what they keep. Nodes that die after this see no director.
+    for (auto& helper : helpers_) helper->clear();
     if (runningScene_) {
         if (runningScene_->isRunning()) {
             runningScene_->onExitTransitionDidStart();
@@ -235,6 +236,7 @@ void Director::mainLoop(float dt, Renderer* renderer) {
         scheduler_->runFunctionsInMainThread();
     }
     if (nextScene_) setNextScene();
+    for (auto& helper : helpers_) helper->frame();
     if (renderer) drawScene(*renderer);
     AutoreleasePool::getInstance().clear();
 }

@@ -35,6 +35,10 @@ class Node : public Ref {
     void setName(const std::string& name) { name_ = name; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+    // A screen or popup whose buttons the keyboard's focus moves between (FocusNavigator): the
+    // scope drawn on top has the keys; buttons of a scope inside it belong to that one.
+    void setFocusScope(bool on) { focusScope_ = on; }
+    bool isFocusScope() const { return focusScope_; }
 
     // -- ordering. Drawing goes by global z-order first, then local z-order among siblings,
     // then the order children were added.
@@ -193,6 +197,7 @@ class Node : public Ref {
     std::string name_;
     int tag_ = INVALID_TAG;
     void* userData_ = nullptr;
+    bool focusScope_ = false;
     int localZOrder_ = 0;
     float globalZOrder_ = 0;
     unsigned orderOfArrival_ = 0;

@@ -170,8 +170,12 @@ void Button::report(TouchEventType type) {
     release();
 }
 
+bool Button::canBePressed() const {
+    return enabled_ && touchEnabled_ && isRunning() && isShownOnStage();
+}
+
 bool Button::press() {
-    if (!enabled_ || !touchEnabled_ || !isRunning() || !isShownOnStage()) return false;
+    if (!canBePressed()) return false;
     retain();
     report(TouchEventType::BEGAN);
     report(TouchEventType::ENDED);

@@ -263,7 +263,7 @@ void SdlRenderer::startFrame(const AffineTransform& designToFrame) {
             ? sx
             : 0;
     damage_ = {PixelRect{0, 0, frameWidth_, frameHeight_}};
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    setClip(nullptr);
 }
 
 void SdlRenderer::beginFrame(const AffineTransform& designToFrame, Color4B clear) {
@@ -311,13 +311,11 @@ void SdlRenderer::toOutput(const PixelRect& r, int& x, int& y, int& w, int& h) c
 
 void SdlRenderer::setClip(const PixelRect* rect) {
     flush();
-    painter_.setClip(0, 0, 1 << 30, 1 << 30);
-    if (!rect) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
-    }
+    // Nothing is drawn outside the frame: the borders round it stay black, whatever a scene
+    // places past its edges.
+    const PixelRect whole{0, 0, frameWidth_, frameHeight_};
     SDL_Rect clip;
-    toOutput(*rect, clip.x, clip.y, clip.w, clip.h);
+    toOutput(rect ? *rect : whole, clip.x, clip.y, clip.w, clip.h);
     painter_.setClip(clip.x, clip.y, clip.x + clip.w, clip.y + clip.h);
     SDL_RenderSetClipRect(renderer_, &clip);
 }
