@@ -137,6 +137,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             cl.window = f;
         } else if (a == "--curve") {
             cl.curve = true;
+        } else if (a == "--player") {
+            if (!value(a, v) || v.empty()) return {std::nullopt, "--player needs human or perfect"};
+            cl.players.clear();
+            std::size_t from = 0;
+            while (from <= v.size()) {
+                const std::size_t comma = std::min(v.find(',', from), v.size());
+                const auto player = PlayerModel::named(v.substr(from, comma - from));
+                if (!player) return {std::nullopt, "--player needs human or perfect, or both"};
+                cl.players.push_back(*player);
+                from = comma + 1;
+            }
         } else if (a == "--chart" || a == "--sheet") {
             if (!value(a, v) || v.empty()) return {std::nullopt, a + " needs a file"};
             (a == "--chart" ? cl.chart : cl.sheet) = v;
@@ -226,6 +237,7 @@ int runCommandLine(const CommandLine& cl) {
         options.frame = cl.frame;
         options.curve = cl.curve;
         options.chart = cl.chart;
+        if (!cl.players.empty()) options.players = cl.players;
         return runAutoplay(options);
     }
     if (cl.command == "simulate") {

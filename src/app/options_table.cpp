@@ -29,7 +29,8 @@ const std::vector<CommandDoc>& commandDocs() {
         {"[options]", ""},
         {"check-level FILE... [--seed S] [--sheet F]", "[--screenshot F] [--frame WxH]"},
         {"simulate FILE --shots A,B,... [--seed S] [--frame WxH]", "[--video] [--screenshot F]"},
-        {"autoplay FILE... [--seed S] [--tries K] [--jobs J]", "[--curve] [--chart F]"},
+        {"autoplay FILE... [--seed S] [--tries K] [--jobs J]",
+         "[--player P] [--curve] [--chart F] [--frame WxH]"},
         {"store list|get KEY|set KEY VALUE|unset KEY", "[--int|--bool|--string] [--data-dir DIR]"},
     };
     return commands;
@@ -45,16 +46,23 @@ const std::vector<OptionDoc>& optionDocs() {
          "Keep saved progress and settings in DIR instead of the user's data directory."},
         {"--assets", "DIR", "the asset tree to use",
          "Use the asset tree in DIR instead of the one installed with the game."},
-        {"--frame", "WxH", "visible frame in design units for headless runs",
-         "The visible frame, in design units, of a run without a window and of the level tools."},
+        {"--frame", "WxH", "headless runs' screen (default 540x960, showing 576x1024)",
+         "The screen of a run without a window and of the level tools, in pixels; 540x960 (the "
+         "default window's, which shows 576x1024 design units) when not given."},
         {"--shots", "A,B,...", "simulate: aim angles in degrees (0 right, 90 up)",
          "simulate: the aim angles, in degrees (0 to the right, 90 straight up)."},
         {"--video", "", "a rewarded video is ready when moves run out (the game, simulate)",
          "A rewarded video is on offer when the shots run out (the game and simulate)."},
         {"--tries", "K", "autoplay: tries per level, seeds S, S+1, ...",
          "autoplay: tries per level, with the seeds S, S+1 and so on."},
-        {"--jobs", "J", "autoplay: levels played side by side",
-         "autoplay: levels played side by side."},
+        {"--jobs", "J", "autoplay: tries played side by side",
+         "autoplay: tries played side by side, in as many player processes started once."},
+        {"--player", "P", "autoplay: perfect (default) or human, or both: human,perfect",
+         "autoplay: who plays. perfect: the planner's best shot over both bubbles, aimed "
+         "exactly. human: a careful person with the aiming guide (the current shot only, a "
+         "swap only when the loaded colour has no use, an aim error of 1 degree, 1 shot in 20 "
+         "careless). Several, joined by commas: each plays every try and --curve judges the "
+         "first."},
         {"--curve", "", "autoplay: judge each level against its band of the curve",
          "autoplay: judge each level against its band of the difficulty curve (the share of "
          "tries won, page by page) and say which fall outside it."},

@@ -7,6 +7,7 @@
 struct AutoplayResult {
     std::string file;
     unsigned seed = 0;
+    std::string player = "perfect";
     // "won", "lost", "offer", "playing", "error" (the level cannot be played) or "untrusted" (an
     // asset the game depends on is missing or broken; `error` names it)
     std::string outcome;
@@ -20,3 +21,10 @@ struct AutoplayResult {
     // tries are the same game when they fire the same colours at the same board.
     std::vector<int> colours;
 };
+
+// The try as one JSON line: {"file":...,"seed":S,"outcome":...,"shots":N,"score":N,"stars":N,
+// "frames":N,"seconds":T,"player":...[,"error":...]}.
+std::string autoplayLine(const AutoplayResult& result);
+// The try a line of autoplayLine tells, for the task (`file`, `seed`) it was played for; an
+// "error" outcome when the line is not one.
+AutoplayResult parseAutoplayLine(const std::string& line, const std::string& file, unsigned seed);

@@ -89,7 +89,7 @@ TEST_F(AssetsTest, SearchPathsAreTriedInOrderThenTheRoot) {
     EXPECT_FALSE(files->readFile("missing.txt", out));
     EXPECT_EQ(out, "untouched");
     EXPECT_NE(warnings.find("missing.txt"), std::string::npos);
-    std::system(("rm -rf " + root).c_str());
+    std::filesystem::remove_all(root);
 }
 
 // A relative asset folder (--assets from the command line) is taken from the current directory,
@@ -111,7 +111,7 @@ TEST_F(AssetsTest, ARelativeAssetRootIsTakenFromTheCurrentDirectory) {
         EXPECT_EQ(files->fullPathForFilename(found), found);
     }
     ASSERT_EQ(::chdir(before), 0);
-    std::system(("rm -rf " + top).c_str());
+    std::filesystem::remove_all(top);
 }
 
 TEST_F(AssetsTest, AssetRootIsBesideTheExecutableOrInTheInstalledShare) {
@@ -127,7 +127,7 @@ TEST_F(AssetsTest, AssetRootIsBesideTheExecutableOrInTheInstalledShare) {
     ::mkdir((top + "/bin/assets").c_str(), 0755);
     EXPECT_EQ(FileUtils::findAssetRoot(top + "/bin/marrowquintel"), top + "/bin/assets");
     EXPECT_FALSE(FileUtils::executablePath().empty());
-    std::system(("rm -rf " + top).c_str());
+    std::filesystem::remove_all(top);
 }
 
 TEST_F(AssetsTest, PlistReadsEveryValueType) {

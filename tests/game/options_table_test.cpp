@@ -15,9 +15,16 @@ namespace {
 // A value each kind of argument accepts.
 std::string sampleValue(const std::string& argument) {
     static const std::map<std::string, std::string> samples = {
-        {"N", "3"},         {"S", "7"},           {"K", "2"},
-        {"J", "2"},         {"DIR", "/tmp"},      {"F", "out.png"},
-        {"WxH", "540x960"}, {"A,B,...", "90,60"}, {"URL", "file:///nowhere.json"},
+        {"N", "3"},
+        {"S", "7"},
+        {"K", "2"},
+        {"J", "2"},
+        {"DIR", "/tmp"},
+        {"F", "out.png"},
+        {"WxH", "540x960"},
+        {"A,B,...", "90,60"},
+        {"URL", "file:///nowhere.json"},
+        {"P", "human,perfect"},
     };
     const auto found = samples.find(argument);
     return found == samples.end() ? "" : found->second;

@@ -54,7 +54,7 @@ std::vector<std::string> kindsOnBoard(const Board& board) {
 
 }  // namespace
 
-std::vector<LevelEntry> planCurve(const std::string& handmadeDir) {
+std::vector<LevelEntry> planCurve(const std::string& handmadeDir, std::string* error) {
     using level_curve::Role;
     LevelRng rng(0x6d61727277);
     std::vector<LevelEntry> levels;
@@ -91,6 +91,17 @@ std::vector<LevelEntry> planCurve(const std::string& handmadeDir) {
                             static_cast<int>(colours.size()), board.moves});
     }
 
+    // The first three levels are hand-made boards 1, 2 and 3, one of each type: without them
+    // there is no plan (a wrong folder must not become a description).
+    for (int n = 1; n <= 3; ++n) {
+        if (static_cast<int>(handmade.size()) < n || handmade[n - 1].number != n) {
+            if (error)
+                *error = "the hand-made board " + std::to_string(n) + " is not in " + handmadeDir +
+                         " (the first three levels are hand-made boards 1, 2 and 3)";
+            return {};
+        }
+    }
+
     for (int level = 1; level <= level_curve::kLevels; ++level) {
         const int page = level_curve::pageOf(level);
         const int place = (level - 1) % level_curve::kLevelsPerPage + 1;
@@ -100,7 +111,7 @@ std::vector<LevelEntry> planCurve(const std::string& handmadeDir) {
         entry.type = kTypeByPlace[place - 1];
         entry.seed = static_cast<unsigned>(level) * 100;
 
-        // The first three levels are the first three hand-made ones, one of each type.
+        // The first three levels are the first three hand-made ones.
         if (level <= 3) {
             const Handmade& h = handmade[level - 1];
             entry.type = h.type;
