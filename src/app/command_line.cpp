@@ -28,6 +28,13 @@ namespace {
 const char* const kCommands[] = {"check-level", "simulate", "autoplay", "store"};
 // The file every asset folder of the game holds: the bubbles' sprite sheet.
 const char* const kAssetMark = "animations/Bubbles.plist";
+// Bounds of the numeric options: a seed is any unsigned 32-bit value; the others are generous
+// ceilings that keep a typing slip from asking for hours of work.
+constexpr long long kMaxSeed = 0xffffffffLL;
+constexpr long long kMaxLevelNumber = 100000;
+constexpr long long kMaxTries = 10000;
+constexpr long long kMaxJobs = 256;
+constexpr long long kMaxFrames = 1000000;
 
 bool parseInt(const std::string& text, long long& out) {
     const char* end = text.data() + text.size();
@@ -93,11 +100,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--version") {
             cl.version = true;
         } else if (a == "--seed") {
-            if (!value(a, v) || !parseInt(v, n) || n < 0 || n > 0xffffffffLL)
+            if (!value(a, v) || !parseInt(v, n) || n < 0 || n > kMaxSeed)
                 return {std::nullopt, "--seed needs a whole number from 0 to 4294967295"};
             cl.seed = static_cast<unsigned>(n);
         } else if (a == "--level") {
-            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 100000)
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > kMaxLevelNumber)
                 return {std::nullopt, "--level needs a level number from 1"};
             cl.level = static_cast<int>(n);
         } else if (a == "--data-dir") {
@@ -121,11 +128,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--video") {
             cl.video = true;
         } else if (a == "--tries") {
-            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 10000)
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > kMaxTries)
                 return {std::nullopt, "--tries needs a whole number from 1 to 10000"};
             cl.tries = static_cast<int>(n);
         } else if (a == "--jobs") {
-            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 256)
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > kMaxJobs)
                 return {std::nullopt, "--jobs needs a whole number from 1 to 256"};
             cl.jobs = static_cast<int>(n);
         } else if (a == "--window") {
@@ -157,7 +164,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(a, v) || v.empty()) return {std::nullopt, "--screenshot needs a file"};
             cl.screenshot = v;
         } else if (a == "--frames") {
-            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 1000000)
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > kMaxFrames)
                 return {std::nullopt, "--frames needs a number of frames from 1"};
             cl.frames = static_cast<int>(n);
             cl.framesGiven = true;

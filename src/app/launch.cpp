@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -187,7 +188,8 @@ int runGame(const CommandLine& cl) {
     if (cl.screenshot || cl.headless) {
         options.headless = true;
         if (cl.screenshot) options.screenshotPath = *cl.screenshot;
-        options.screenshotFrames = int(std::min<unsigned long long>(frames, 0x7fffffff));
+        options.screenshotFrames =
+            int(std::min<unsigned long long>(frames, std::numeric_limits<int>::max()));
     } else {
         options.fixedStep = cl.record || cl.replay;
         if (cl.framesGiven) options.windowFrames = frames;
@@ -199,7 +201,9 @@ int runGame(const CommandLine& cl) {
     eng::GLView::setViewOptions(options);
 
     // Launch: the drawing context, the view, the design resolution, 60 frames per second.
-    eng::GLView::setGLContextAttrs({8, 8, 8, 8, 24, 8});
+    // The context attributes are the engine's own: 8 bits a colour channel, 24 of depth, 8 of
+    // stencil.
+    eng::GLView::setGLContextAttrs(eng::GLContextAttrs{});
     eng::Director* director = eng::Director::getInstance();
     if (!director->getOpenGLView()) {
         eng::GLView* view = eng::GLView::create("Marrowquintel");

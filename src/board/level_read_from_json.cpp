@@ -18,6 +18,12 @@ std::string LevelReadFromJson::lastProblem;
 
 namespace {
 
+// Scrolling levels (types 1 and 2) are 11 columns wide, rotating ones (type 3) 15.
+constexpr int kScrollingColumns = 11;
+constexpr int kRotatingColumns = 15;
+// In a level file 0 is an empty cell and 9 stands for colour 0.
+constexpr int kColourZeroValue = 9;
+
 // Reads a whole-number member, or `fallback` when it is missing or not an int.
 int intMember(const rapidjson::Value& root, const char* key, int fallback, const std::string& where,
               std::string& problem) {
@@ -37,8 +43,8 @@ int intMember(const rapidjson::Value& root, const char* key, int fallback, const
 bool LevelReadFromJson::logsFailures = true;
 
 int LevelReadFromJson::columnsForType(int type) {
-    if (type == 1 || type == 2) return 11;
-    if (type == 3) return 15;
+    if (type == 1 || type == 2) return kScrollingColumns;
+    if (type == 3) return kRotatingColumns;
     return 0;
 }
 
@@ -118,7 +124,7 @@ bool LevelReadFromJson::readFromText(const std::string& text, const std::string&
                 if (problem.empty()) problem = fault;
                 eng::log::warning(where + ": " + fault + "; the cell is left empty");
             }
-            image_Id_List.push_back(value == 0 ? -1 : value == 9 ? 0 : value);
+            image_Id_List.push_back(value == 0 ? -1 : value == kColourZeroValue ? 0 : value);
         }
     }
     total_row = total_column > 0 ? static_cast<int>(image_Id_List.size()) / total_column : 0;

@@ -51,6 +51,13 @@ class HelloWorld : public PlayScene {
 
     // The key of the periodic win/loss check (checkForWinLoose every 1.5 s).
     static constexpr const char* kWinLooseCheck = "checkForWinLoose";
+    static constexpr float kWinLooseCheckSeconds = 1.5f;
+    // The scrolling and rotating variants release floating special bubbles every 0.09 s.
+    static constexpr float kReleaseSpecialsSeconds = 0.09f;
+    // The physics world's gravity, straight down.
+    static constexpr int kGravity = 700;
+    // The cannon's rotation is measured from straight up: 90 degrees less the aim angle.
+    static constexpr int kStraightUp = 90;
     // The name of the level's layer in its scene.
     static constexpr const char* kLayerName = "scrollLayer";
 

@@ -74,12 +74,12 @@ bool HelloWorld::mayTurnAim() const {
 void HelloWorld::turnAimBy(float degrees) {
     if (!keyboardAiming_) {
         // Start from where the barrel points (a touch, the bonus phase or nothing yet).
-        aimAngle = 90.0f - cannon->barrel->getRotation();
+        aimAngle = kStraightUp - cannon->barrel->getRotation();
         keyboardAiming_ = true;
     }
     const auto [low, high] = keyAimRange();
     aimAngle = std::clamp(aimAngle + degrees, low, high);
-    cannon->setCannonRotation(90 - aimAngle);
+    cannon->setCannonRotation(kStraightUp - aimAngle);
     ray.unhideRay();
     ray.update(this, aimAngle, shotDirection);
 }
@@ -96,14 +96,14 @@ bool HelloWorld::fireFromKeys() {
     const Level* level = gameScene ? gameScene->level : nullptr;
     if (!level || !mayTurnAim() || !burstQueue.empty() || collectedTargets >= level->target)
         return false;
-    const float angle = keyboardAiming_ ? aimAngle : 90.0f - cannon->barrel->getRotation();
+    const float angle = keyboardAiming_ ? aimAngle : kStraightUp - cannon->barrel->getRotation();
     keyboardAiming_ = false;
     ray.hideRay();
     aimAngle = angle;
     const double radians = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
     *shotDirection =
         eng::Vec2(static_cast<float>(std::cos(radians)), static_cast<float>(std::sin(radians)));
-    cannon->setCannonRotation(90 - angle);
+    cannon->setCannonRotation(kStraightUp - angle);
     cannon->reload_CannonMagBubbles(this);
     return true;
 }

@@ -30,12 +30,29 @@ int GameOverPage::levelNumber = 0;
 
 namespace {
 
+// The intro panel stands 200 above the centre over a shade: the level number near its top, the
+// goal under the target icon, play hanging below the panel pulsing from 0.7 to 0.8 (an elastic
+// ease of period 0.3), and the goal's picture.
+constexpr eng::Color4B kShadeColour(0, 0, 0, 200);
+constexpr int kPanelAboveCentre = 200;
+constexpr int kLevelNumberRight = 70;
+constexpr int kLevelNumberDown = 45;
+constexpr int kGoalLeftOfIcon = 15;
+constexpr float kProblemUp = 0.2f;
+constexpr float kPlayScale = 0.7f;
+constexpr float kPlayPulseScale = 0.8f;
+constexpr float kPlayBelowPanel = 0.25f;
+constexpr float kElasticPeriod = 0.3f;
+constexpr int kAtomBelowIcon = 30;
+constexpr float kPandaScale = 0.3f;
+constexpr int kPandaZOrder = 5;
+
 // The play button's pulse: still for 2 s, a springy swell to `big` and back to `rest`, forever.
 eng::Action* pulse(float big, float rest) {
-    return eng::RepeatForever::create(
-        eng::Sequence::create(eng::DelayTime::create(2.0f),
-                              eng::EaseElasticIn::create(eng::ScaleTo::create(1.0f, big), 0.3f),
-                              eng::EaseElasticOut::create(eng::ScaleTo::create(1.0f, rest), 0.3f)));
+    return eng::RepeatForever::create(eng::Sequence::create(
+        eng::DelayTime::create(2.0f),
+        eng::EaseElasticIn::create(eng::ScaleTo::create(1.0f, big), kElasticPeriod),
+        eng::EaseElasticOut::create(eng::ScaleTo::create(1.0f, rest), kElasticPeriod)));
 }
 
 }  // namespace
@@ -54,7 +71,7 @@ const char* GameOverPage::goalText(int levelType) {
 GameOverPage* GameOverPage::createLayer(int level, int) {
     levelNumber = level;
     auto* page = new GameOverPage();
-    return eng::keepIf(page, page->initWithColor(eng::Color4B(0, 0, 0, 200)) && page->build());
+    return eng::keepIf(page, page->initWithColor(kShadeColour) && page->build());
 }
 
 bool GameOverPage::build() {
@@ -74,7 +91,7 @@ bool GameOverPage::build() {
     content_ = addFittedRoot(this);
     eng::Sprite* panel = spriteOrEmpty("Panel/readybase.png");
     panel->setName("basePanel");
-    panel->setPosition(frame.center.x, frame.center.y + 200);
+    panel->setPosition(frame.center.x, frame.center.y + kPanelAboveCentre);
     content_->addChild(panel);
     const eng::Vec2 iconAt = addLevelAndGoal(panel);
     if (playable()) {
@@ -98,7 +115,7 @@ void GameOverPage::addProblem(eng::Sprite* panel, const eng::Vec2& iconAt) {
     if (auto* problem = eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt", text,
                                                      eng::TextHAlignment::CENTER)) {
         problem->setName("levelProblem");
-        problem->setPosition(iconAt.x, 0.2f * panel->getContentSize().height);
+        problem->setPosition(iconAt.x, kProblemUp * panel->getContentSize().height);
         const float room = 0.85f * panel->getContentSize().width;
         const float width = problem->getContentSize().width;
         if (width > room) problem->setScale(room / width);
@@ -113,7 +130,7 @@ eng::Vec2 GameOverPage::addLevelAndGoal(eng::Sprite* panel) {
             eng::Label::createWithBMFont("Panel/newFont/simpleNum.fnt", std::to_string(levelNumber),
                                          eng::TextHAlignment::CENTER)) {
         number->setName("levelLable");
-        number->setPosition(pw / 2 + 70, ph - 45);
+        number->setPosition(pw / 2 + kLevelNumberRight, ph - kLevelNumberDown);
         panel->addChild(number, 4);
     }
 
@@ -128,7 +145,7 @@ eng::Vec2 GameOverPage::addLevelAndGoal(eng::Sprite* panel) {
     if (auto* goal = eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt",
                                                   goalText(type), eng::TextHAlignment::CENTER)) {
         goal->setName("goalLable");
-        goal->setPosition(iconAt.x - 15, iconAt.y - iconHeight);
+        goal->setPosition(iconAt.x - kGoalLeftOfIcon, iconAt.y - iconHeight);
         panel->addChild(goal, 4);
     }
     return iconAt;
@@ -138,11 +155,11 @@ void GameOverPage::addPlayButton(eng::Sprite* panel) {
     const float pw = panel->getContentSize().width;
     if (auto* play = eng::Button::create("Panel/play.png", "Panel/play.png", "Panel/play.png")) {
         play->setName("playBtn");
-        play->setScale(0.7f);
+        play->setScale(kPlayScale);
         play->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
-        play->setPosition(pw / 2, -0.25f * play->getContentSize().height);
+        play->setPosition(pw / 2, -kPlayBelowPanel * play->getContentSize().height);
         play->setPressedActionEnabled(true);
-        play->runAction(pulse(0.8f, 0.7f));
+        play->runAction(pulse(kPlayPulseScale, kPlayScale));
         play->addClickEventListener([this](eng::Ref* sender) { playGame(sender); });
         panel->addChild(play);
         setDefaultButton(play);
@@ -158,7 +175,8 @@ void GameOverPage::addIllustration(eng::Sprite* panel, const eng::Vec2& iconAt) 
             atom->setName("targeticon");
             atom->setScale(2.0f);
             // The illustration stands on the layer, at the point below the icon in panel terms.
-            atom->setPosition(iconAt.x, iconAt.y - (atom->getContentSize().height + 30));
+            atom->setPosition(iconAt.x,
+                              iconAt.y - (atom->getContentSize().height + kAtomBelowIcon));
             content_->addChild(atom);
             if (eng::Animation* a = eng::AnimationCache::getInstance()->getAnimation("atomic"))
                 atom->runAction(eng::RepeatForever::create(eng::Animate::create(a)));
@@ -170,8 +188,8 @@ void GameOverPage::addIllustration(eng::Sprite* panel, const eng::Vec2& iconAt) 
         panda->setName("targeticon");
         panda->setPosition(pw / 2, ph / 2);
         panda->setAnimation(0, "baby-panda-cry", true);
-        panda->setScale(0.3f);
-        panel->addChild(panda, 5);
+        panda->setScale(kPandaScale);
+        panel->addChild(panda, kPandaZOrder);
     }
 }
 
