@@ -90,7 +90,7 @@ TEST_F(RenderTest, SpritesFollowScaleRotationFlipAndSheetRotation) {
     // Turned a quarter clockwise: the top-left corner goes to the top-right.
     quadrants(scene, Vec2(250, 100))->setRotation(90);
     quadrants(scene, Vec2(400, 100))->setFlippedX(true);
-    // Stored turned in the sheet, drawn upright.
+    // Stored rotated in the sheet, drawn upright.
     quadrants(scene, Vec2(550, 100), true);
     // Negative scale mirrors vertically; nested in a turned parent the turns add up.
     quadrants(scene, Vec2(100, 300))->setScaleY(-4);
