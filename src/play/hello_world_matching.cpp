@@ -184,7 +184,7 @@ std::vector<Bubble*> HelloWorld::findLinked_Bubble(Bubble* start, bool resetMark
     return group;
 }
 
-std::vector<Bubble*> HelloWorld::find_floatingBubbles(std::vector<eng::Vec2> anchors) {
+std::vector<Bubble*> HelloWorld::find_floatingBubbles(const std::vector<eng::Vec2>& anchors) {
     std::vector<Bubble*> floating;
     Level* level = levelOf(this);
     if (!level) return floating;
