@@ -26,9 +26,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHalfTurnDegrees = 180.0;
 
-// The flight copies the game's: a shot touches a bubble within 0.87 of a cell width of its
-// centre (plus a thousandth of a point for float rounding), and flies for at most 2000 frames.
-constexpr float kCollisionReachShare = 0.87f;
+// The flight copies the game's (Bubble::kCollisionReachShare, Bubble::kStepPerSpeed), with a
+// thousandth of a point more reach for float rounding, and flies for at most 2000 frames.
 constexpr float kReachRounding = 1e-3f;
 constexpr int kMaxFlightFrames = 2000;
 
@@ -109,7 +108,8 @@ const std::vector<ShotPlanner::Target>& ShotPlanner::boardTargets() const {
     // Buckets as wide as the collision reach: whatever a shot touches lies in its own bucket or
     // one of the eight around it.
     bucket_ = std::max(
-        static_cast<float>(Bubble::cellWidth()) * kCollisionReachShare + kReachRounding, 1.0f);
+        static_cast<float>(Bubble::cellWidth()) * Bubble::kCollisionReachShare + kReachRounding,
+        1.0f);
     const Level* level = levelOf(scene_);
     // The grid bubbles in the collision test's order: last row first, columns left to right;
     // filed by bucket, since the board stands still while the planner looks.
@@ -194,7 +194,7 @@ bool ShotPlanner::touchesBoard(const eng::Vec2& at, std::vector<bool>& broken,
     const std::vector<Target>& targets = boardTargets();
     // The collision reach with the game's thousandth of a point for float rounding.
     const float reach =
-        static_cast<float>(Bubble::cellWidth()) * kCollisionReachShare + kReachRounding;
+        static_cast<float>(Bubble::cellWidth()) * Bubble::kCollisionReachShare + kReachRounding;
     std::vector<std::size_t>& near = near_;
     near.clear();
     const auto [bx, by] = bucketOf(at);
@@ -300,7 +300,7 @@ ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch,
     eng::Vec2 d = touch - p;
     const float length = d.length();
     eng::Vec2 dir = length > 0 ? d * (1.0f / length) : eng::Vec2(0, 1);
-    const float step = static_cast<float>(loaded->speed) * 0.014f;
+    const float step = static_cast<float>(loaded->speed) * Bubble::kStepPerSpeed;
 
     // The side walls bounce the shot only where the physics world steps (scrolling boards).
     const bool walls = type_ != Level::ROTATING;
