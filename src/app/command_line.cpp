@@ -181,6 +181,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!cl.storeType.empty() && cl.storeType != a.substr(2))
                 return {std::nullopt, "say one of --int, --bool and --string"};
             cl.storeType = a.substr(2);
+            // A negative value for store set is a word like any other, but it must be told
+            // from an option before the unknown-option test below.
+            // NOLINTNEXTLINE(bugprone-branch-clone): the same as a word, tested earlier
         } else if (cl.command == "store" && a.size() > 1 && a[0] == '-' && parseInt(a, n)) {
             cl.files.push_back(a);  // a negative value for store set
         } else if (!a.empty() && a[0] == '-') {

@@ -88,6 +88,9 @@ void applyLaunchSettings() {
 
     const int c = cellWidthFor(frame.scaleFactor);
     const int columns = Bubble::kBoardColumns - Bubble::column_offset - Bubble::column_rightoffset;
+    // The design rectangle is the board's whole columns and the odd rows' half cell, in whole
+    // units: the half cell truncates as the board's own width does.
+    // NOLINTNEXTLINE(bugprone-integer-division): a whole number of units, on purpose
     frame.setDesignRect(eng::Size(static_cast<float>(columns * c + c / 2), frame.visibleHeight));
 
     director->setAnimationInterval(1.0 / kFramesPerSecond);

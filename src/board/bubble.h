@@ -12,8 +12,11 @@
 class Bubble : public eng::Sprite {
   public:
     int row = 0;
-    // Speed of a fired bubble; a shot moves speed x 0.014 units a frame.
+    // Speed of a fired bubble; a shot moves speed x 0.014 units a frame, and touches a bubble
+    // whose centre is within 0.87 of a cell width of its own.
     static constexpr int kShotSpeed = 1300;
+    static constexpr float kStepPerSpeed = 0.014f;
+    static constexpr float kCollisionReachShare = 0.87f;
 
     int column = 0;
     int image_id = 0;

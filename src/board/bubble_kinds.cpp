@@ -1,5 +1,23 @@
 #include "board/bubble_kinds.h"
 
+namespace {
+
+// A kind code's category is its tens digit, from -9..9 (category 0) to 50..59 (category 5);
+// its picture index is its last digit.
+constexpr int kCodesPerCategory = 10;
+constexpr int kLowestCode = -9;
+constexpr int kHighestCode = 59;
+constexpr int kHighestPictureIndex = 9;
+// The first spelled code: spelled and freezed codes hold their colour in the last digit.
+constexpr int kFirstSpelledCode = BubbleKind::SPELLED_CATEGORY * kCodesPerCategory;
+
+// Colour codes are 0..8, one per simple picture; 9 draws as colour 0 but is no colour.
+int colourCount() {
+    return static_cast<int>(BubbleKind::simpleBubbleImages.size());
+}
+
+}  // namespace
+
 const std::array<const char*, 9> BubbleKind::simpleBubbleImages = {
     "0.png", "1.png", "2.png", "3.png", "4.png", "5.png", "6.png", "7.png", "8.png"};
 const std::array<const char*, 9> BubbleKind::specialBubbleImages = {
@@ -11,8 +29,8 @@ const std::array<const char*, 4> BubbleKind::cageBubbleImages = {"blur.png", "bo
                                                                  "reapercell.png", "base.png"};
 
 int BubbleKind::categoryOf(int code, int previous) {
-    if (code >= -9 && code <= 9) return 0;
-    if (code >= 10 && code <= 59) return code / 10;
+    if (code >= kLowestCode && code < kCodesPerCategory) return 0;
+    if (code >= kCodesPerCategory && code <= kHighestCode) return code / kCodesPerCategory;
     return previous;
 }
 
@@ -20,16 +38,16 @@ bool BubbleKind::hasPicture(int pictureIndex, int category) {
     if (pictureIndex < 0) return false;
     switch (category) {
         case 0:
-            return pictureIndex <= 9;
+            return pictureIndex <= kHighestPictureIndex;  // 9 reads as colour 0
         case 1:
             return pictureIndex < static_cast<int>(specialBubbleImages.size());
         case 2:
             return pictureIndex < static_cast<int>(powerBubbleImages.size());
         case 3:
             return pictureIndex < static_cast<int>(cageBubbleImages.size());
-        case 4:
-        case 5:
-            return pictureIndex <= 9;
+        case SPELLED_CATEGORY:
+        case FREEZED_CATEGORY:
+            return pictureIndex <= kHighestPictureIndex;
         default:
             return false;
     }
@@ -44,7 +62,7 @@ std::string BubbleKind::tablePicture(int pictureIndex, int category) {
             return powerBubbleImages[pictureIndex];
         case 3:
             return cageBubbleImages[pictureIndex];
-        case 4:
+        case SPELLED_CATEGORY:
             return "spelled.png";
         default:
             return "freezed.png";
@@ -52,14 +70,16 @@ std::string BubbleKind::tablePicture(int pictureIndex, int category) {
 }
 
 int BubbleKind::colourOf(int code, int category) {
-    if (code >= 40) return code - 10 * category;
-    if (code >= 0 && code < 9) return code;
+    if (code >= kFirstSpelledCode) return code - kCodesPerCategory * category;
+    if (code >= 0 && code < colourCount()) return code;
     return -1;
 }
 
 bool BubbleKind::isPlayableCode(int code) {
-    return code == EMPTY || (code >= 0 && code <= 8) || (code >= 10 && code <= 18) ||
-           (code >= 20 && code <= 24) || (code >= 30 && code <= 33) || (code >= 40 && code <= 59);
+    return code == EMPTY || (code >= 0 && code < colourCount()) ||
+           (code >= HURDLE && code <= WOOD_CRACKED) || (code >= ROW_ELIMINATOR && code <= GABRIZ) ||
+           (code >= PANDA && code <= BASE_CAGE) ||
+           (code >= kFirstSpelledCode && code <= kHighestCode);
 }
 
 BubbleKind::BesideShot BubbleKind::besideShot(int code, int category) {
@@ -100,8 +120,8 @@ BubbleKind::BesideShot BubbleKind::besideShot(int code, int category) {
 BubbleKind::Struck BubbleKind::struckByBlast(int code, int category) {
     switch (category) {
         case 0:
-        case 4:
-        case 5:
+        case SPELLED_CATEGORY:
+        case FREEZED_CATEGORY:
             return Struck::Goes;
         case 1:
             switch (code) {
@@ -139,8 +159,8 @@ BubbleKind::Struck BubbleKind::struckBySweep(int code, int category) {
                     return Struck::Goes;  // hurdles, hidden, zombies, gears, glass, wood
             }
         case 2:
-        case 4:
-        case 5:
+        case SPELLED_CATEGORY:
+        case FREEZED_CATEGORY:
             return Struck::Goes;
         case 3:
             return code == PANDA ? Struck::Frees : Struck::Stays;

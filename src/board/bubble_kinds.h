@@ -27,6 +27,10 @@ struct BubbleKind {
     static constexpr int REAPER = 32;
     static constexpr int BASE_CAGE = 33;
     static constexpr int CAGE_CELL = 60;
+    // Spelled bubbles are 40..49 and freezed bubbles 50..59, each holding the colour of its last
+    // digit; cage cells get their category from the board builder, not from their code.
+    static constexpr int SPELLED_CATEGORY = 4;
+    static constexpr int FREEZED_CATEGORY = 5;
     static constexpr int CAGE_CATEGORY = 6;
 
     // The picture tables, one per category that has its own (categories 4 and 5 have one
@@ -54,7 +58,8 @@ struct BubbleKind {
     // The colour a bubble matches by in a same-colour group: its code, or the code's last digit
     // for categories 4 and 5 (spelled and freezed bubbles).
     static int matchingColour(int code, int category) {
-        return category == 4 || category == 5 ? code % (10 * category) : code;
+        return category == SPELLED_CATEGORY || category == FREEZED_CATEGORY ? code % (10 * category)
+                                                                            : code;
     }
 
     // What a special bubble does when a shot lands beside it and makes no group. Both boards and

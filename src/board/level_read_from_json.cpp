@@ -48,7 +48,7 @@ int LevelReadFromJson::columnsForType(int type) {
     return 0;
 }
 
-bool LevelReadFromJson::read_Json(std::string path) {
+bool LevelReadFromJson::read_Json(const std::string& path) {
     auto* files = eng::FileUtils::getInstance();
     std::string full = files->fullPathForFilename(path);
     if (full.empty() || !files->isFileExist(full)) {

@@ -25,7 +25,7 @@ class LevelReadFromJson {
 
     // Resolves `path` through the resource search paths, reads and parses it and sets the
     // statics. Returns false when the file could not be read or parsed (statics unchanged).
-    static bool read_Json(std::string path);
+    static bool read_Json(const std::string& path);
     // The same from text already in memory; `where` names the source in messages.
     static bool readFromText(const std::string& text, const std::string& where);
 

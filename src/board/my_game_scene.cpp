@@ -63,7 +63,9 @@ void MyGameScene::setGrid_Dimensions() {
     Bubble::usable_ScreenRows = Bubble::kShownRows;
     const int c = Bubble::cellWidth();
     const int columns = LevelReadFromJson::total_column;
+    // The grid's left edge sits half its width, in whole units, left of the frame's centre.
     Bubble::BubbleGrid_OriginX = g_visibleframeRect.center.x -
+                                 // NOLINTNEXTLINE(bugprone-integer-division): whole units
                                  static_cast<float>(((columns - Bubble::column_offset) * c) / 2) -
                                  kStaggerShiftCells * c;
     const int width = (columns - Bubble::column_offset - Bubble::column_rightoffset) * c + c / 2;

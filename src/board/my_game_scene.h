@@ -51,7 +51,7 @@ class MyGameScene {
     // -- falling bubbles: a bubble that leaves the board without bursting becomes a physics body
     // kicked sideways and upwards, falling under the scene's gravity into the buckets.
     void convert_ToPhysicsBubbles(Bubble* bubble);
-    void convert_ToPhysicsBubbles(std::list<Bubble*> bubbles);
+    void convert_ToPhysicsBubbles(const std::list<Bubble*>& bubbles);
 
   private:
     void decorate(Bubble* bubble);

@@ -50,6 +50,6 @@ void MyGameScene::convert_ToPhysicsBubbles(Bubble* bubble) {
     makeFalling(*this, bubble, "fallingbubble");
 }
 
-void MyGameScene::convert_ToPhysicsBubbles(std::list<Bubble*> bubbles) {
+void MyGameScene::convert_ToPhysicsBubbles(const std::list<Bubble*>& bubbles) {
     for (Bubble* bubble : bubbles) makeFalling(*this, bubble, "physicsBubble");
 }

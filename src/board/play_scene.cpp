@@ -2,7 +2,7 @@
 
 #include "board/bubble.h"
 
-void PlayScene::eliminate_Row(std::vector<Bubble*> row) {
+void PlayScene::eliminate_Row(const std::vector<Bubble*>& row) {
     for (Bubble* b : row) {
         b->isBursting = true;
         burstQueue.push_back(b);

@@ -45,5 +45,5 @@ class PlayScene : public eng::Layer {
     virtual std::vector<int> cannonMagazineCodes() const = 0;
     // A row eliminator's sweep: the bubbles of the row it kept go to the burst queue. The
     // scrolling board overrides this with its own row step.
-    virtual void eliminate_Row(std::vector<Bubble*> row);
+    virtual void eliminate_Row(const std::vector<Bubble*>& row);
 };

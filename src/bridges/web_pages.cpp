@@ -64,6 +64,9 @@ std::string address(Page page) {
     switch (page) {
         case Page::AppStore:
             return orHomepage(MQ_STORE_PAGE_APP);
+        // The promoted games' addresses are set at configure time: empty in this build, two
+        // store pages in a release.
+        // NOLINTNEXTLINE(bugprone-branch-clone): identical only while both addresses are unset
         case Page::FirstPromotedGame:
             return MQ_STORE_PAGE_GLIMMERWICK;
         case Page::SecondPromotedGame:

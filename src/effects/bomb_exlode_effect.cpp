@@ -18,6 +18,12 @@
 namespace {
 
 const char* const kBoomName = "bombblast";
+constexpr float kBoomScale = 3.0f;
+// The shock wave: every bubble around the blast moves 15 away from the bomb in 0.3 s and back in
+// 1.5 s.
+constexpr float kShockDistance = 15.0f;
+constexpr float kShockOutSeconds = 0.3f;
+constexpr float kShockBackSeconds = 1.5f;
 
 // How a bubble the blast takes goes: each kind with its own effect.
 void goes(PlayScene* scene, Bubble* n) {
@@ -29,7 +35,7 @@ void goes(PlayScene* scene, Bubble* n) {
         return;
     }
     n->isBursting = true;
-    if (n->category == 5 ||
+    if (n->category == BubbleKind::FREEZED_CATEGORY ||
         (n->category == 1 && (code == BubbleKind::HURDLE || code == BubbleKind::WOOD_CRACKED)))
         WoodBubbleEffect().createEffect(n, true);
     else if (n->category == 1 && code == BubbleKind::ZOMBIE)
@@ -78,7 +84,7 @@ void BombExlodeEffect::createExplosion(Bubble* b) {
     const float w = static_cast<float>(Bubble::cellWidth());
     eng::Sprite* boom = EffectKit::frameSprite("boom1.png");
     boom->setName(kBoomName);
-    boom->setScale(3.0f);
+    boom->setScale(kBoomScale);
     boom->setPosition(w / 2, w / 2);
     b->addChild(boom);
     EffectKit::playSound(Sound::Bomb);
@@ -127,8 +133,9 @@ void BombExlodeEffect::onEffectEnd(eng::Node* boom) {
         Bubble* s = EffectKit::bubbleIn(scene, cell);
         if (!s) continue;
         const eng::Vec2 d = (s->getPosition() - p).getNormalized();
-        s->runAction(eng::Sequence::create(
-            eng::EaseQuadraticActionOut::create(eng::MoveBy::create(0.3f, d * 15.0f)),
-            eng::EaseQuadraticActionOut::create(eng::MoveBy::create(1.5f, d * -15.0f))));
+        s->runAction(eng::Sequence::create(eng::EaseQuadraticActionOut::create(eng::MoveBy::create(
+                                               kShockOutSeconds, d * kShockDistance)),
+                                           eng::EaseQuadraticActionOut::create(eng::MoveBy::create(
+                                               kShockBackSeconds, d * -kShockDistance))));
     }
 }

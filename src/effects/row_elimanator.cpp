@@ -19,6 +19,9 @@
 
 namespace {
 
+// The sweeping eliminator is drawn over the board's bubbles.
+constexpr int kSweepZOrder = 200;
+
 // The row rule, as the kinds' table says: deals with one entry of the row and says whether it
 // stays to burst (plain bubbles burst with the row on a scrolling board; what the sweep leaves
 // goes back to the board from the burst queue).
@@ -52,7 +55,7 @@ bool keepsToBurst(PlayScene* scene, Level* level, Bubble* b) {
         auto& gears = level->gearCells;
         gears.erase(std::remove(gears.begin(), gears.end(), cell), gears.end());
     }
-    const bool breaks = b->category == 5 || code == BubbleKind::HURDLE ||
+    const bool breaks = b->category == BubbleKind::FREEZED_CATEGORY || code == BubbleKind::HURDLE ||
                         code == BubbleKind::WOOD || code == BubbleKind::WOOD_CRACKED;
     if (breaks) {
         b->isBursting = true;
@@ -76,7 +79,7 @@ bool keepsToBurst(PlayScene* scene, Level* level, Bubble* b) {
 void RowElimanator::createExplosion(Bubble* e) {
     if (!e) return;
     e->setBlendMode(eng::BlendMode::Additive);
-    e->setLocalZOrder(200);
+    e->setLocalZOrder(kSweepZOrder);
     e->setPositionX(g_visibleframeRect.center.x);
     EffectKit::playSound(Sound::RowEliminator);
     e->runAction(eng::Sequence::create(

@@ -54,10 +54,16 @@ constexpr unsigned long long kWaitOutcome = 300 * 60;
 // More shots than any level has moves: the player gives up rather than loop.
 constexpr int kMostShots = 1000;
 
+constexpr double kSecondsPerNanosecond = 1e-9;
+// The summary's figures: win rates to a ten-thousandth, stars and seconds to a thousandth.
+constexpr double kRateUnit = 0.0001;
+constexpr double kStarsUnit = 0.001;
+constexpr double kSecondsUnit = 0.001;
+
 double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * kSecondsPerNanosecond;
 }
 
 const char* outcomeName(HelloWorld::Outcome outcome) {
@@ -128,7 +134,7 @@ bool playOneShot(eng::HeadlessLoop& loop, HelloWorld* layer, const PlayerModel& 
     eng::Vec2 aim;
     if (choice.valid) {
         aim = choice.touch;
-    } else if (!ShotPlanner(layer).touchPointFor(90, &aim)) {
+    } else if (!ShotPlanner(layer).touchPointFor(ShotPlanner::kStraightUpDegrees, &aim)) {
         return false;
     }
     if (choice.valid && choice.swap) {
@@ -278,9 +284,9 @@ std::string autoplaySummaryLine(const std::vector<AutoplayResult>& results,
     w.Key("won");
     w.Int(won);
     w.Key("winRate");
-    w.Double(runs > 0 ? rounded(won / count, 0.0001) : 0);
+    w.Double(runs > 0 ? rounded(won / count, kRateUnit) : 0);
     w.Key("meanStars");
-    w.Double(runs > 0 ? rounded(static_cast<double>(stars) / count, 0.001) : 0);
+    w.Double(runs > 0 ? rounded(static_cast<double>(stars) / count, kStarsUnit) : 0);
     w.Key("levels");
     w.Uint64(levels.size());
     w.Key("levelsWon");
@@ -288,7 +294,7 @@ std::string autoplaySummaryLine(const std::vector<AutoplayResult>& results,
     w.Key("frames");
     w.Uint64(frames);
     w.Key("seconds");
-    w.Double(rounded(seconds, 0.001));
+    w.Double(rounded(seconds, kSecondsUnit));
     w.Key("framesPerCpuSecond");
     w.Double(seconds > 0 ? rounded(static_cast<double>(frames) / seconds, 1) : 0);
     w.Key("player");

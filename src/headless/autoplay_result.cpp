@@ -10,6 +10,9 @@ namespace {
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
+// A try's seconds are written to a thousandth.
+constexpr double kSecondsUnit = 0.001;
+
 double rounded(double value, double unit) {
     return std::round(value / unit) * unit;
 }
@@ -36,7 +39,7 @@ std::string autoplayLine(const AutoplayResult& r) {
     w.Key("frames");
     w.Uint64(r.frames);
     w.Key("seconds");
-    w.Double(rounded(r.seconds, 0.001));
+    w.Double(rounded(r.seconds, kSecondsUnit));
     w.Key("player");
     w.String(r.player.c_str());
     if (!r.error.empty()) {

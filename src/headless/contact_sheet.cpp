@@ -16,6 +16,10 @@ constexpr float kThumbH = 256;
 constexpr float kGap = 14;
 constexpr float kCaption = 26;
 constexpr float kHeader = 44;
+// Font sizes: the page's title, a board's number and the line about it.
+constexpr int kTitleFontSize = 18;
+constexpr int kNumberFontSize = 14;
+constexpr int kAboutFontSize = 11;
 
 const eng::Color4B kBackground(24, 26, 34, 255);
 const eng::Color4B kFrame(62, 66, 82, 255);
@@ -69,7 +73,7 @@ bool drawContactSheets(const std::vector<SheetEntry>& entries, const std::string
             title += ": levels " + std::to_string(first) + " to " +
                      std::to_string(first + level_curve::kLevelsPerPage - 1);
         }
-        picture.text(title, kGap, height - kHeader / 2, 18, kText);
+        picture.text(title, kGap, height - kHeader / 2, kTitleFontSize, kText);
         for (const auto& [place, entry] : placed) {
             const int row = place / kColumns, column = place % kColumns;
             const float x = kGap + static_cast<float>(column) * (kThumbW + kGap);
@@ -86,12 +90,12 @@ bool drawContactSheets(const std::vector<SheetEntry>& entries, const std::string
                                            ? std::to_string(entry->level)
                                            : std::filesystem::path(entry->file).stem().string();
             const float captionY = y - kCaption / 2 - 2;
-            picture.text(number, x, captionY, 14, kText);
+            picture.text(number, x, captionY, kNumberFontSize, kText);
             const std::string about = entry->playable
                                           ? std::string(typeName(board.levelType)) + "  " +
                                                 std::to_string(board.moves) + " moves"
                                           : std::string("cannot be played");
-            picture.text(about, x + kThumbW, captionY, 11, kDim, Picture::Align::Right);
+            picture.text(about, x + kThumbW, captionY, kAboutFontSize, kDim, Picture::Align::Right);
         }
         const std::string out = pagePath(path, page, pages.size() > 1);
         std::string why;

@@ -18,6 +18,21 @@ const eng::Color4B kStars(240, 196, 70, 255);
 const eng::Color3B kText{220, 224, 235};
 const eng::Color3B kDim{150, 156, 175};
 
+// The chart's layout, in pixels from the bottom left: the title 30 below the top, the win-rate
+// panel's grid in quarters and the stars panel's in whole stars, their labels 8 left of the
+// panels, the captions 14 above them, and each page's mark reaching 6 below the stars panel with
+// its number 18 below it. A column at least 6 wide keeps a gap of 1 on each side of its bars.
+constexpr std::size_t kTitleChars = 160;
+constexpr float kTitleDrop = 30.0f;
+constexpr int kRateGridSteps = 4;
+constexpr int kMostStars = 3;
+constexpr int kLabelFontSize = 11;
+constexpr int kCaptionFontSize = 12;
+constexpr float kCaptionLift = 14;
+constexpr float kPageMarkDrop = 6;
+constexpr float kPageLabelDrop = 18;
+constexpr float kNarrowestGappedColumn = 6;
+
 std::string percent(double v) {
     char text[16];
     std::snprintf(text, sizeof text, "%.0f%%", 100 * v);
@@ -42,28 +57,30 @@ bool drawCurveChart(const std::vector<LevelTally>& levels, const std::string& pa
         if (t.won > 0) ++won;
         if (t.proven()) ++proven;
     }
-    char title[160];
+    char title[kTitleChars];
     std::snprintf(title, sizeof title, "%d levels: %d won at least once, %d proven in their band",
                   n, won, proven);
-    picture.text(title, left, height - 30.0f, 16, kText);
+    picture.text(title, left, height - kTitleDrop, 16, kText);
 
     picture.rect(left, rateY, plotW, rateH, kPanel);
     picture.rect(left, starY, plotW, starH, kPanel);
-    for (int i = 0; i <= 4; ++i) {
-        const float y = rateY + rateH * static_cast<float>(i) / 4;
+    for (int i = 0; i <= kRateGridSteps; ++i) {
+        const float y = rateY + rateH * static_cast<float>(i) / kRateGridSteps;
         picture.rect(left, y, plotW, 1, kGrid);
-        picture.text(percent(i / 4.0), left - 8, y, 11, kDim, Picture::Align::Right);
+        picture.text(percent(i / static_cast<double>(kRateGridSteps)), left - 8, y, kLabelFontSize,
+                     kDim, Picture::Align::Right);
     }
-    for (int s = 0; s <= 3; ++s) {
-        const float y = starY + starH * static_cast<float>(s) / 3;
+    for (int s = 0; s <= kMostStars; ++s) {
+        const float y = starY + starH * static_cast<float>(s) / kMostStars;
         picture.rect(left, y, plotW, 1, kGrid);
-        picture.text(std::to_string(s), left - 8, y, 11, kDim, Picture::Align::Right);
+        picture.text(std::to_string(s), left - 8, y, kLabelFontSize, kDim, Picture::Align::Right);
     }
-    picture.text("win rate (bar) and its band (green)", left + plotW, rateY + rateH + 14, 12, kDim,
+    picture.text("win rate (bar) and its band (green)", left + plotW, rateY + rateH + kCaptionLift,
+                 kCaptionFontSize, kDim, Picture::Align::Right);
+    picture.text("mean stars", left + plotW, starY + starH + kCaptionLift, kCaptionFontSize, kDim,
                  Picture::Align::Right);
-    picture.text("mean stars", left + plotW, starY + starH + 14, 12, kDim, Picture::Align::Right);
 
-    const float gap = column >= 6 ? 1 : 0;
+    const float gap = column >= kNarrowestGappedColumn ? 1 : 0;
     int lastPage = -1;
     for (int i = 0; i < n; ++i) {
         const LevelTally& t = levels[i];
@@ -73,8 +90,10 @@ bool drawCurveChart(const std::vector<LevelTally>& levels, const std::string& pa
                          rateH * static_cast<float>(t.band.high - t.band.low), kBand);
             const int page = level_curve::pageOf(t.level);
             if (page != lastPage) {
-                picture.rect(x, starY - 6, 1, rateY + rateH - starY + 6, kGrid);
-                picture.text(std::to_string(page), x + 2, starY - 18, 11, kDim);
+                picture.rect(x, starY - kPageMarkDrop, 1, rateY + rateH - starY + kPageMarkDrop,
+                             kGrid);
+                picture.text(std::to_string(page), x + 2, starY - kPageLabelDrop, kLabelFontSize,
+                             kDim);
                 lastPage = page;
             }
         }
@@ -82,9 +101,11 @@ bool drawCurveChart(const std::vector<LevelTally>& levels, const std::string& pa
         const float rateBar = std::max(2.0f, rateH * static_cast<float>(t.winRate()));
         picture.rect(x + gap, rateY, column - 2 * gap, rateBar, bar);
         picture.rect(x + gap, starY, column - 2 * gap,
-                     starH * static_cast<float>(t.meanStars()) / 3.0f, kStars);
+                     starH * static_cast<float>(t.meanStars()) / static_cast<float>(kMostStars),
+                     kStars);
     }
-    picture.text("page", left - 8, starY - 18, 11, kDim, Picture::Align::Right);
+    picture.text("page", left - 8, starY - kPageLabelDrop, kLabelFontSize, kDim,
+                 Picture::Align::Right);
     std::string why;
     if (!picture.save(path, why)) {
         eng::log::error("autoplay: cannot write the chart " + path + ": " + why);

@@ -9,6 +9,22 @@
 
 #include "headless/level_curve.h"
 
+namespace {
+
+using level_curve::kRateSlack;
+
+// The curve's goals: a page rises when its mean beats the page before by more than a point; a
+// hard level is 10 points below its neighbours' mean; page 1 wins at most 97 % of its tries and
+// level 1 at least 90 %; nine hard levels in ten are below their neighbours.
+constexpr double kRiseMargin = 0.01;
+constexpr double kHardBelowBy = 0.10;
+constexpr double kFirstPageMeanCap = 0.97;
+constexpr double kFirstLevelLeast = 0.9;
+constexpr double kHardShareLeast = 0.9;
+constexpr std::size_t kStarsTextChars = 64;
+
+}  // namespace
+
 CurveFigures curveFigures(const std::vector<LevelTally>& tallies) {
     CurveFigures f;
     std::map<int, const LevelTally*> byLevel;
@@ -33,7 +49,7 @@ CurveFigures curveFigures(const std::vector<LevelTally>& tallies) {
         f.pageMeans.push_back(count[p] > 0 ? rateSum[p] / count[p] : -1);
         f.pageStars.push_back(count[p] > 0 ? starSum[p] / count[p] : -1);
         if (p > 0 && count[p] > 0 && count[p - 1] > 0 &&
-            f.pageMeans[p] > f.pageMeans[p - 1] + 0.01 + 1e-9)
+            f.pageMeans[p] > f.pageMeans[p - 1] + kRiseMargin + kRateSlack)
             ++f.pagesRising;
     }
     for (const auto& [level, t] : byLevel) {
@@ -48,7 +64,7 @@ CurveFigures curveFigures(const std::vector<LevelTally>& tallies) {
         }
         if (n == 0) continue;
         ++f.hardLevels;
-        if (t->winRate() <= sum / n - 0.10 + 1e-9) ++f.hardBelowNeighbours;
+        if (t->winRate() <= sum / n - kHardBelowBy + kRateSlack) ++f.hardBelowNeighbours;
     }
     return f;
 }
@@ -66,12 +82,14 @@ std::vector<CurveGoal> curveGoals(const CurveFigures& f) {
     add("never won", f.neverWon == 0, std::to_string(f.neverWon));
     add("pages rising over the one before", f.pagesRising == 0, std::to_string(f.pagesRising));
     const double first = f.pageMeans.empty() ? -1 : f.pageMeans.front();
-    add("page 1 mean", first >= 0 && first <= 0.97 + 1e-9, first >= 0 ? percent(first) : "none");
-    add("level 1 near 100 %", f.firstLevelRate >= 0.9 - 1e-9,
+    add("page 1 mean", first >= 0 && first <= kFirstPageMeanCap + kRateSlack,
+        first >= 0 ? percent(first) : "none");
+    add("level 1 near 100 %", f.firstLevelRate >= kFirstLevelLeast - kRateSlack,
         f.firstLevelRate >= 0 ? percent(f.firstLevelRate) : "not played");
     const double hardShare =
         f.hardLevels > 0 ? static_cast<double>(f.hardBelowNeighbours) / f.hardLevels : 0;
-    add("hard levels 10 points below their neighbours", f.hardLevels > 0 && hardShare >= 0.9 - 1e-9,
+    add("hard levels 10 points below their neighbours",
+        f.hardLevels > 0 && hardShare >= kHardShareLeast - kRateSlack,
         std::to_string(f.hardBelowNeighbours) + " of " + std::to_string(f.hardLevels) + " (" +
             percent(hardShare) + ")");
     const double starred = f.won > 0 ? static_cast<double>(f.wonWithStars) / f.won : 0;
@@ -82,7 +100,7 @@ std::vector<CurveGoal> curveGoals(const CurveFigures& f) {
             if (firstStars < 0) firstStars = stars;
             lastStars = stars;
         }
-    char stars[64];
+    char stars[kStarsTextChars];
     std::snprintf(stars, sizeof stars, "%.2f on the first page, %.2f on the last", firstStars,
                   lastStars);
     add("mean stars falling", firstStars >= 0 && lastStars < firstStars, stars);
@@ -92,7 +110,9 @@ std::vector<CurveGoal> curveGoals(const CurveFigures& f) {
 std::string curveSummaryLine(const std::vector<LevelTally>& tallies, const std::string& player,
                              const std::pair<int, int>& frame) {
     const CurveFigures f = curveFigures(tallies);
-    auto rounded = [](double v) { return std::round(v * 1000) / 1000; };
+    auto rounded = [](double v) {
+        return std::round(v * level_curve::kThousandths) / level_curve::kThousandths;
+    };
     rapidjson::StringBuffer out;
     rapidjson::Writer<rapidjson::StringBuffer> w(out);
     w.SetMaxDecimalPlaces(3);

@@ -74,6 +74,11 @@ int levelNumberOf(const std::string& file) {
 constexpr int kMostMoves = 999;
 constexpr int kMostRows = 1000;
 
+// The staged board: its background under everything, as on the game-play scene, and frames
+// stepped at the game's 60 a second.
+constexpr int kBackgroundZOrder = -5000;
+constexpr float kFramesPerSecond = 60.0f;
+
 std::string plural(long long n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -219,7 +224,7 @@ eng::Scene* stageBoard(HelloWorld* board) {
     if (eng::Sprite* bg = eng::Sprite::create("bg.jpg")) {
         bg->setAnchorPoint(eng::Vec2(0.5f, 0));
         bg->setPosition(f.visibleOrigin.x + f.visibleWidth / 2, f.visibleOrigin.y);
-        stage->addChild(bg, -5000);
+        stage->addChild(bg, kBackgroundZOrder);
     }
     stage->addChild(board);
     auto* director = eng::Director::getInstance();
@@ -243,7 +248,8 @@ bool drawBoard(HelloWorld* board, const std::string& path, int frames) {
 void drawBoardSmall(HelloWorld* board, int frames, BoardPicture* picture) {
     eng::Scene* stage = stageBoard(board);
     auto* director = eng::Director::getInstance();
-    for (int i = 0; i < frames && !director->isEnded(); ++i) director->mainLoop(1.0f / 60.0f);
+    for (int i = 0; i < frames && !director->isEnded(); ++i)
+        director->mainLoop(1.0f / kFramesPerSecond);
     // The frame shrinks for the one drawing: the design and what it shows stay the same.
     const eng::Size frame = director->getFrameSize();
     const int width = picture->width > 0 ? picture->width : 192;
@@ -270,6 +276,7 @@ void describeBoard(LevelReport& report, const Level& level, MyGameScene& board) 
     report.rowOffset = Bubble::rowOffset;
     auto cellsOf = [](const std::vector<eng::Vec2>& cells) {
         std::vector<std::pair<int, int>> out;
+        out.reserve(cells.size());
         for (const eng::Vec2& cell : cells)
             out.emplace_back(static_cast<int>(cell.x), static_cast<int>(cell.y));
         return out;

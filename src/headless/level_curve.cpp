@@ -22,10 +22,18 @@ int stepOf(int level) {
     return page;
 }
 
+// The bands: the first page's low is 90 %, falling evenly to 30 % on the last, each band 0.3 wide
+// (and never above 100 %).
+constexpr double kFirstPageLow = 0.9;
+constexpr double kLowFall = 0.6;
+constexpr double kBandWidth = 0.3;
+constexpr std::size_t kTableLineChars = 96;
+
 Band bandOfStep(int step) {
     Band band;
-    band.low = 0.9 - 0.6 * static_cast<double>(step - 1) / static_cast<double>(kPages - 1);
-    band.high = std::min(1.0, band.low + 0.3);
+    band.low =
+        kFirstPageLow - kLowFall * static_cast<double>(step - 1) / static_cast<double>(kPages - 1);
+    band.high = std::min(1.0, band.low + kBandWidth);
     return band;
 }
 
@@ -39,9 +47,9 @@ int pageOf(int level) {
 Role roleOf(int level) {
     if (level < 1 || level > kLevels) return Role::Normal;
     const int place = (level - 1) % kLevelsPerPage + 1;  // 1..20 on its page
-    if (place % 5 == 0) return Role::Hard;
+    if (place % kHardEvery == 0) return Role::Hard;
     // After a hard level; the page's first level follows the previous page's last.
-    if (place % 5 == 1 && level > 1) return Role::Breather;
+    if (place % kHardEvery == 1 && level > 1) return Role::Breather;
     return Role::Normal;
 }
 
@@ -64,7 +72,7 @@ Band bandOf(int level) {
 
 std::string bandTable() {
     std::string out = "page  normal       hard         breather\n";
-    char line[96];
+    char line[kTableLineChars];
     for (int page = 1; page <= kPages; ++page) {
         const int first = (page - 1) * kLevelsPerPage + 1;
         // Levels 2, 5 and 6 of the page: a normal one, a hard one and the breather after it.

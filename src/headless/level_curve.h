@@ -17,6 +17,14 @@ constexpr int kPages = kLevels / kLevelsPerPage;
 
 enum class Role { Normal, Hard, Breather };
 
+// Every fifth level of a page is a hard one.
+constexpr int kHardEvery = 5;
+
+// A rate within this of a bound counts as on it: shares of tries are not exact in floating point.
+constexpr double kRateSlack = 1e-9;
+// The figures of the curve's lines are rounded to thousandths.
+constexpr int kThousandths = 1000;
+
 // The frames players meet, at which the levels are tuned and proven: the default window's
 // (576 x 1024, a 9:16 phone), a tall phone's (473 x 1024, what a 390 x 844 screen shows of the
 // design) and the whole design frame (768 x 1024: tablets and wide windows). A level fits only
@@ -34,7 +42,7 @@ const char* roleName(Role role);
 struct Band {
     double low = 0;
     double high = 1;
-    bool holds(double rate) const { return rate >= low - 1e-9 && rate <= high + 1e-9; }
+    bool holds(double rate) const { return rate >= low - kRateSlack && rate <= high + kRateSlack; }
 };
 Band bandOf(int level);
 

@@ -48,7 +48,7 @@ std::pair<double, double> LevelTally::interval() const {
 
 bool LevelTally::inBand() const {
     const auto [low, high] = interval();
-    return high >= band.low - 1e-9 && low <= band.high + 1e-9;
+    return high >= band.low - level_curve::kRateSlack && low <= band.high + level_curve::kRateSlack;
 }
 
 std::string curveLine(const LevelTally& t, const std::string& player,
@@ -56,7 +56,9 @@ std::string curveLine(const LevelTally& t, const std::string& player,
     rapidjson::StringBuffer out;
     rapidjson::Writer<rapidjson::StringBuffer> w(out);
     w.SetMaxDecimalPlaces(3);
-    auto rounded = [](double v) { return std::round(v * 1000) / 1000; };
+    auto rounded = [](double v) {
+        return std::round(v * level_curve::kThousandths) / level_curve::kThousandths;
+    };
     w.StartObject();
     w.Key("level");
     w.Int(t.level);

@@ -14,6 +14,10 @@
 namespace {
 
 constexpr const char* kFont = "Panel/newFont/simpleAlphabet.fnt";
+constexpr float kHalfTurnDegrees = 180.0f;
+constexpr float kPi = 3.14159265f;
+// The font's capitals stand about two thirds of its line height.
+constexpr float kLinePerCapital = 1.5f;
 
 }  // namespace
 
@@ -44,7 +48,7 @@ void Picture::line(float x0, float y0, float x1, float y1, float thickness, eng:
     layer->setIgnoreAnchorPointForPosition(false);
     layer->setAnchorPoint(eng::Vec2(0, 0.5f));
     layer->setPosition(x0, y0);
-    layer->setRotation(-std::atan2(dy, dx) * 180.0f / 3.14159265f);
+    layer->setRotation(-std::atan2(dy, dx) * kHalfTurnDegrees / kPi);
     root_->addChild(layer);
 }
 
@@ -52,8 +56,7 @@ void Picture::text(const std::string& text, float x, float y, float size, eng::C
                    Align align) {
     eng::Label* label = eng::Label::createWithBMFont(kFont, text);
     if (!label) return;
-    // The font's capitals stand about two thirds of its line height.
-    label->setBMFontSize(size * 1.5f);
+    label->setBMFontSize(size * kLinePerCapital);
     label->setColor(colour);
     const float anchorX = align == Align::Left ? 0.0f : align == Align::Centre ? 0.5f : 1.0f;
     label->setAnchorPoint(eng::Vec2(anchorX, 0.5f));

@@ -27,7 +27,9 @@ struct PlayerModel {
 
     static PlayerModel perfect() { return {}; }
     // A careful mouse player with the aiming guide: 1 degree of aim error, 1 shot in 20 careless.
-    static PlayerModel human() { return {Kind::Human, 1.0, 0.05}; }
+    static constexpr double kHumanAimSigmaDegrees = 1.0;
+    static constexpr double kHumanCarelessShare = 0.05;
+    static PlayerModel human() { return {Kind::Human, kHumanAimSigmaDegrees, kHumanCarelessShare}; }
     // "perfect" or "human"; nothing for another name.
     static std::optional<PlayerModel> named(const std::string& name);
     const char* name() const { return kind == Kind::Human ? "human" : "perfect"; }

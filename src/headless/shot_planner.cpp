@@ -24,6 +24,46 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kHalfTurnDegrees = 180.0;
+
+// The flight copies the game's (Bubble::kCollisionReachShare, Bubble::kStepPerSpeed), with a
+// thousandth of a point more reach for float rounding, and flies for at most 2000 frames.
+constexpr float kReachRounding = 1e-3f;
+constexpr int kMaxFlightFrames = 2000;
+
+// A finger aims 150 from the cannon along the angle, and cannot aim almost flat.
+constexpr float kTouchReach = 150;
+constexpr float kFlattestAimSine = 0.01f;
+// The sweep runs from 1 degree to just short of 179; aims a step and a half apart still belong
+// to one run of angles.
+constexpr double kSweepEndDegrees = 179.0001;
+constexpr double kRunGapSteps = 1.5;
+
+// A freezed bubble's code is 50 more than the colour it holds.
+constexpr int kFirstFreezedCode = 50;
+
+// The planner's weights: what each thing a landing brings is worth, in its own units.
+constexpr double kBurstWeight = 15.0;          // per bubble of the group
+constexpr double kDropWeightScrolling = 25.0;  // per bubble that falls, on a scrolling board
+constexpr double kDropWeightRotating = 15.0;   // ... and on the rotating board
+constexpr double kTargetWeight = 400.0;        // per target gained
+constexpr int kWinWeight = 100000;             // the shot wins the level
+constexpr double kDepthPenalty = 0.3;          // per row down a scrolling board
+constexpr int kShatterWeight = 6;              // cracked wood that breaks
+constexpr double kBlastWeight = 12.0;          // per bubble a blast takes
+constexpr int kReaperWeight = 50;              // a reaper freed
+constexpr std::size_t kZombiesToDissolve = 5;  // on the rotating board
+constexpr double kDissolveWeight = 14.0;       // per zombie that dissolves
+constexpr int kNearTopWeight = 25;             // "Clear The Top": the group near the top
+constexpr double kHubFreeingWeight = 150.0;    // per neighbour the hub loses
+constexpr double kNearHubBurstWeight = 120.0;  // a bubble that bursts, over its hub distance
+constexpr double kNearHubDropWeight = 60.0;    // a bubble that falls, over its hub distance
+constexpr int kBesideHubPenalty = 60;          // a shot beside the hub that makes no group
+constexpr double kPairWeight = 6.0;            // a neighbour of the shot's colour
+constexpr double kOtherColourPenalty = 0.5;    // a neighbour of another colour
+constexpr int kLostShotValue = -40;            // a shot that lands nowhere
+constexpr double kWiderRunWeight = 0.001;      // per step of a wider run of angles
+constexpr double kSwapPenalty = 0.01;          // the holder's bubble, on a tie
 
 Level* levelOf(const HelloWorld* scene) {
     return scene && scene->gameScene ? scene->gameScene->level : nullptr;
@@ -67,7 +107,9 @@ const std::vector<ShotPlanner::Target>& ShotPlanner::boardTargets() const {
     targetsReady_ = true;
     // Buckets as wide as the collision reach: whatever a shot touches lies in its own bucket or
     // one of the eight around it.
-    bucket_ = std::max(static_cast<float>(Bubble::cellWidth()) * 0.87f + 1e-3f, 1.0f);
+    bucket_ = std::max(
+        static_cast<float>(Bubble::cellWidth()) * Bubble::kCollisionReachShare + kReachRounding,
+        1.0f);
     const Level* level = levelOf(scene_);
     // The grid bubbles in the collision test's order: last row first, columns left to right;
     // filed by bucket, since the board stands still while the planner looks.
@@ -131,14 +173,14 @@ eng::Vec2 ShotPlanner::nearestSlot(const eng::Vec2& hitCell, bool shotIsLeft, bo
 
 bool ShotPlanner::touchPointFor(double angleDegrees, eng::Vec2* point) const {
     if (!scene_ || !scene_->cannon) return false;
-    const double a = angleDegrees * kPi / 180.0;
+    const double a = angleDegrees * kPi / kHalfTurnDegrees;
     const float dx = static_cast<float>(std::cos(a));
     const float dy = static_cast<float>(std::sin(a));
-    if (dy <= 0.01f) return false;
+    if (dy <= kFlattestAimSine) return false;
     const eng::Vec2 from = scene_->cannon->getCannonPosition();
     const AppVisibleGameFrame& f = g_visibleframeRect;
     const float lowest = HelloWorld::lowerStripLimit() + 5;
-    float reach = 150;
+    float reach = kTouchReach;
     if (from.y + reach * dy < lowest) reach = (lowest - from.y) / dy;
     const eng::Vec2 at(from.x + reach * dx, from.y + reach * dy);
     if (at.x < f.visibleOrigin.x + 2 || at.x > f.visibleOrigin.x + f.visibleWidth - 2) return false;
@@ -151,7 +193,8 @@ bool ShotPlanner::touchesBoard(const eng::Vec2& at, std::vector<bool>& broken,
                                Flight& flight) const {
     const std::vector<Target>& targets = boardTargets();
     // The collision reach with the game's thousandth of a point for float rounding.
-    const float reach = static_cast<float>(Bubble::cellWidth()) * 0.87f + 1e-3f;
+    const float reach =
+        static_cast<float>(Bubble::cellWidth()) * Bubble::kCollisionReachShare + kReachRounding;
     std::vector<std::size_t>& near = near_;
     near.clear();
     const auto [bx, by] = bucketOf(at);
@@ -257,7 +300,7 @@ ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch,
     eng::Vec2 d = touch - p;
     const float length = d.length();
     eng::Vec2 dir = length > 0 ? d * (1.0f / length) : eng::Vec2(0, 1);
-    const float step = static_cast<float>(loaded->speed) * 0.014f;
+    const float step = static_cast<float>(loaded->speed) * Bubble::kStepPerSpeed;
 
     // The side walls bounce the shot only where the physics world steps (scrolling boards).
     const bool walls = type_ != Level::ROTATING;
@@ -276,7 +319,7 @@ ShotPlanner::Flight ShotPlanner::predict(const eng::Vec2& touch,
     const eng::AffineTransform toBoardSpace =
         scene_->gameScene->bubbleLayer->getWorldToNodeTransform();
 
-    for (int frame = 0; frame < 2000; ++frame) {
+    for (int frame = 0; frame < kMaxFlightFrames; ++frame) {
         // The landing pass, on the position before this frame's move.
         if (path) path->push_back(p);
         const eng::Vec2 at = toBoardSpace.apply(toWorld.apply(p));
@@ -356,11 +399,12 @@ class ShotPlanner::Forecast {
         out_.targets = targets_;
         if (planner_.scene_->collectedTargets + targets_ >= level_.target && targets_ > 0)
             out_.wins = true;
-        value += 15.0 * out_.group + (scrolling_ ? 25.0 : 15.0) * out_.dropped + 400.0 * targets_ +
-                 special_;
-        if (out_.wins) value += 100000;
+        value += kBurstWeight * out_.group +
+                 (scrolling_ ? kDropWeightScrolling : kDropWeightRotating) * out_.dropped +
+                 kTargetWeight * targets_ + special_;
+        if (out_.wins) value += kWinWeight;
         if (group_.empty()) value += setUpValue();
-        if (scrolling_) value -= 0.3 * sr_;
+        if (scrolling_) value -= kDepthPenalty * sr_;
         out_.value = value;
         return out_;
     }
@@ -403,8 +447,9 @@ class ShotPlanner::Forecast {
         if (group_.size() < 3) group_.clear();
         for (auto [r, c] : group_) {
             Cell& cell = at(r, c);
-            if (cell.category == 5) {
-                cell = Cell{cell.code % 50, 0};
+            if (cell.category == BubbleKind::FREEZED_CATEGORY) {
+                // A freezed bubble thaws into the simple bubble it holds.
+                cell = Cell{cell.code % kFirstFreezedCode, 0};
                 continue;
             }
             removed_.emplace_back(r, c);
@@ -437,7 +482,7 @@ class ShotPlanner::Forecast {
                 case Reaction::Shatter:
                     cell = Cell{};
                     removed_.emplace_back(nr, nc);
-                    special_ += 6;
+                    special_ += kShatterWeight;
                     break;
                 case Reaction::Reveal:
                     special_ += 1;
@@ -494,7 +539,7 @@ class ShotPlanner::Forecast {
             removed_.emplace_back(mr, mc);
             ++blasted;
         }
-        special_ += 12.0 * blasted;
+        special_ += kBlastWeight * blasted;
         for (auto [r, c] : chained)
             if (at(r, c).code == BubbleKind::BOMB) blast(r, c);
     }
@@ -544,7 +589,7 @@ class ShotPlanner::Forecast {
             for (const eng::Vec2& k : neighbours(mr, mc))
                 if (!GridCells::isNoCell(k))
                     at(static_cast<int>(k.y), static_cast<int>(k.x)) = Cell{};
-            special_ += 50;
+            special_ += kReaperWeight;
             break;
         }
     }
@@ -553,12 +598,12 @@ class ShotPlanner::Forecast {
     void dissolveZombies() {
         const Cells zombies =
             flood(sr_, sc_, [](const Cell& cell) { return cell.code == BubbleKind::ZOMBIE; });
-        if (zombies.size() < 5) return;
+        if (zombies.size() < kZombiesToDissolve) return;
         for (auto [r, c] : zombies) {
             at(r, c) = Cell{};
             removed_.emplace_back(r, c);
         }
-        special_ += 14.0 * static_cast<double>(zombies.size());
+        special_ += kDissolveWeight * static_cast<double>(zombies.size());
     }
 
     // What no longer hangs on an anchor (or a reaper) floats away; pandas and cages among it
@@ -606,7 +651,7 @@ class ShotPlanner::Forecast {
             if (flight_.cell.y == 0 && sc_ < static_cast<int>(level_.topMarkers.size()) &&
                 level_.topMarkers[sc_] && planner_.scene_->collectedTargets >= 1)
                 targets_ -= 1;
-            value += 25 * nearTop_;
+            value += kNearTopWeight * nearTop_;
         }
         if (planner_.type_ == Level::ROTATING && !level_.anchorCells.empty()) {
             const int pr = static_cast<int>(level_.anchorCells.front().y);
@@ -625,10 +670,13 @@ class ShotPlanner::Forecast {
                     out_.wins = true;
                     targets_ += 1;
                 }
-                value += 150.0 * (aroundBefore - around);
-                for (auto [r, c] : removed_) value += 120.0 / (1.0 + hexDistance(c, r, pc, pr));
-                for (auto [r, c] : floating_) value += 60.0 / (1.0 + hexDistance(c, r, pc, pr));
-                if (group_.empty() && hexDistance(sc_, sr_, pc, pr) == 1) value -= 60;
+                value += kHubFreeingWeight * (aroundBefore - around);
+                for (auto [r, c] : removed_)
+                    value += kNearHubBurstWeight / (1.0 + hexDistance(c, r, pc, pr));
+                for (auto [r, c] : floating_)
+                    value += kNearHubDropWeight / (1.0 + hexDistance(c, r, pc, pr));
+                if (group_.empty() && hexDistance(sc_, sr_, pc, pr) == 1)
+                    value -= kBesideHubPenalty;
             }
         }
         return value;
@@ -646,7 +694,7 @@ class ShotPlanner::Forecast {
             else
                 ++others;
         }
-        return 6.0 * pairs - 0.5 * others;
+        return kPairWeight * pairs - kOtherColourPenalty * others;
     }
 
     const ShotPlanner& planner_;
@@ -671,7 +719,7 @@ ShotPlanner::Outlook ShotPlanner::evaluate(const Flight& flight, int code) const
     if (!level) return Outlook{};
     if (!flight.lands) {
         Outlook lost;
-        lost.value = -40;
+        lost.value = kLostShotValue;
         return lost;
     }
     return Forecast(*this, *level, flight, code).run();
@@ -679,8 +727,8 @@ ShotPlanner::Outlook ShotPlanner::evaluate(const Flight& flight, int code) const
 
 std::vector<ShotPlanner::Aim> ShotPlanner::sweep(double stepDegrees) const {
     std::vector<Aim> aims;
-    if (stepDegrees <= 0) stepDegrees = 0.25;
-    for (double angle = 1; angle < 179.0001; angle += stepDegrees) {
+    if (stepDegrees <= 0) stepDegrees = kFineStepDegrees;
+    for (double angle = 1; angle < kSweepEndDegrees; angle += stepDegrees) {
         eng::Vec2 touch;
         if (!touchPointFor(angle, &touch)) continue;
         aims.push_back({angle, touch, predict(touch)});
@@ -689,7 +737,7 @@ std::vector<ShotPlanner::Aim> ShotPlanner::sweep(double stepDegrees) const {
 }
 
 ShotPlanner::Choice ShotPlanner::plan(double stepDegrees) const {
-    if (stepDegrees <= 0) stepDegrees = 0.25;
+    if (stepDegrees <= 0) stepDegrees = kFineStepDegrees;
     const Level* level = levelOf(scene_);
     if (!level || !scene_->cannon || scene_->cannon->magazine.empty()) return Choice{};
     return bestOf(sweep(stepDegrees), true, true, stepDegrees);
@@ -703,7 +751,7 @@ ShotPlanner::Choice ShotPlanner::bestOf(const std::vector<Aim>& aims, bool loade
     const auto& magazine = scene_->cannon->magazine;
     const int options = magazine.size() == 2 ? 2 : 1;
     best.outlook.value = -std::numeric_limits<double>::infinity();
-    if (stepDegrees <= 0) stepDegrees = 0.25;
+    if (stepDegrees <= 0) stepDegrees = kFineStepDegrees;
 
     for (int option = 0; option < options; ++option) {
         if ((option == 0 && !loaded) || (option == 1 && !holder)) continue;
@@ -724,13 +772,14 @@ ShotPlanner::Choice ShotPlanner::bestOf(const std::vector<Aim>& aims, bool loade
         for (std::size_t i = 0; i < aims.size();) {
             std::size_t j = i;
             while (j + 1 < aims.size() && keys[j + 1] == keys[i] &&
-                   aims[j + 1].angle - aims[j].angle < 1.5 * stepDegrees)
+                   aims[j + 1].angle - aims[j].angle < kRunGapSteps * stepDegrees)
                 ++j;
             const std::size_t mid = (i + j) / 2;
             Outlook outlook = *outlooks[i];
             // A swap costs a moment, nothing else; prefer the loaded bubble on a tie. A wider
             // run is a safer aim.
-            outlook.value += 0.001 * static_cast<double>(j - i) - (option == 1 ? 0.01 : 0);
+            outlook.value +=
+                kWiderRunWeight * static_cast<double>(j - i) - (option == 1 ? kSwapPenalty : 0);
             if (outlook.value > best.outlook.value) {
                 best.valid = true;
                 best.swap = option == 1;

@@ -15,6 +15,11 @@ class HelloWorld;
 // scores that landing by what it would set off on a copy of the board.
 class ShotPlanner {
   public:
+    // A shot aims straight up until the planner chooses, and the sweep looks at every quarter
+    // of a degree.
+    static constexpr double kStraightUpDegrees = 90;
+    static constexpr double kFineStepDegrees = 0.25;
+
     // Where a shot would end.
     struct Flight {
         bool lands = false;  // false: lost off the screen, or no free cell beside the hit
@@ -39,7 +44,7 @@ class ShotPlanner {
     struct Choice {
         bool valid = false;
         bool swap = false;  // fire the holder's bubble: swap first
-        double angle = 90;
+        double angle = kStraightUpDegrees;
         eng::Vec2 touch;  // the on-screen point to let go at
         Flight flight;
         Outlook outlook;
@@ -63,14 +68,14 @@ class ShotPlanner {
     };
     // Every angle from 1 to 179 degrees in steps of `stepDegrees` that a finger can aim at.
     // Flights do not depend on the bubble's colour: one sweep serves both bubbles.
-    std::vector<Aim> sweep(double stepDegrees = 0.25) const;
+    std::vector<Aim> sweep(double stepDegrees = kFineStepDegrees) const;
     // The best landing of `aims` for the loaded bubble (`loaded`) and, when it may be swapped in,
     // the holder's (`holder`), aimed at the middle of the widest run of angles that reach it.
     Choice bestOf(const std::vector<Aim>& aims, bool loaded, bool holder,
-                  double stepDegrees = 0.25) const;
+                  double stepDegrees = kFineStepDegrees) const;
     // The best shot over a fine sweep of angles with the loaded bubble and, when it may be
     // swapped in, the holder's bubble.
-    Choice plan(double stepDegrees = 0.25) const;
+    Choice plan(double stepDegrees = kFineStepDegrees) const;
 
   private:
     struct Cell {
@@ -114,7 +119,8 @@ class ShotPlanner {
     mutable float bucket_ = 1;
     // Below this height (board space) a shot is out of reach of every bubble and below the top
     // row: its landing pass finds nothing without looking.
-    mutable float quietBelow_ = -1e30f;
+    static constexpr float kFarBelow = 1e30f;  // lower than any shot goes
+    mutable float quietBelow_ = -kFarBelow;
     mutable long bucketX0_ = 0, bucketY0_ = 0, bucketColumns_ = 0, bucketRows_ = 0;
     // Scratch list of the bubbles within reach, kept between frames of a flight.
     mutable std::vector<std::size_t> near_;

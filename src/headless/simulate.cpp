@@ -49,12 +49,30 @@ constexpr unsigned long long kWaitToFire = 120 * 60;
 constexpr unsigned long long kWaitQuiet = 120 * 60;
 constexpr unsigned long long kWaitOutcome = 300 * 60;
 
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kHalfTurnDegrees = 180.0;
+// An angle prints as a whole number when it is one, up to a billion.
+constexpr double kWholeAngleLimit = 1e9;
+// A finger aims at least 300 from the cannon along the angle.
+constexpr float kAimReach = 300;
+
+// SplitMix64's increment, multipliers and shifts: the clock start's mixing.
+constexpr std::uint64_t kMixIncrement = 0x9e3779b97f4a7c15ull;
+constexpr std::uint64_t kMixMultiplierA = 0xbf58476d1ce4e5b9ull;
+constexpr std::uint64_t kMixMultiplierB = 0x94d049bb133111ebull;
+constexpr int kMixShiftA = 30;
+constexpr int kMixShiftB = 27;
+constexpr int kMixShiftC = 31;
+// The clock starts below 4000 s, in whole microseconds.
+constexpr unsigned long long kClockSpanMicroseconds = 4000000000ull;
+constexpr double kMicrosecondsPerSecond = 1e6;
+
 Level* levelOf(const HelloWorld* scene) {
     return scene->gameScene ? scene->gameScene->level : nullptr;
 }
 
 void writeAngle(Writer& w, double angle) {
-    if (std::floor(angle) == angle && std::fabs(angle) < 1e9)
+    if (std::floor(angle) == angle && std::fabs(angle) < kWholeAngleLimit)
         w.Int64(static_cast<long long>(angle));
     else
         w.Double(angle);
@@ -142,10 +160,10 @@ std::string outcomeLine(const HelloWorld* scene, unsigned long long frames) {
 // cannon strip.
 eng::Vec2 aimPoint(HelloWorld* scene, double angle) {
     const eng::Vec2 from = scene->cannon->getCannonPosition();
-    const double radians = angle * 3.14159265358979323846 / 180.0;
+    const double radians = angle * kPi / kHalfTurnDegrees;
     const float dx = static_cast<float>(std::cos(radians));
     const float dy = static_cast<float>(std::sin(radians));
-    float reach = 300;
+    float reach = kAimReach;
     const float needed = HelloWorld::lowerStripLimit() + 10 - from.y;
     if (dy > 0 && needed > reach * dy) reach = needed / dy;
     return eng::Vec2(from.x + reach * dx, from.y + reach * dy);
@@ -215,11 +233,11 @@ void printSceneError(const std::string& file, const std::string& error) {
 }  // namespace
 
 double headlessClockStart(unsigned seed) {
-    std::uint64_t z = seed + 0x9e3779b97f4a7c15ull;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    z ^= z >> 31;
-    return static_cast<double>(z % 4000000000ull) / 1e6;
+    std::uint64_t z = seed + kMixIncrement;
+    z = (z ^ (z >> kMixShiftA)) * kMixMultiplierA;
+    z = (z ^ (z >> kMixShiftB)) * kMixMultiplierB;
+    z ^= z >> kMixShiftC;
+    return static_cast<double>(z % kClockSpanMicroseconds) / kMicrosecondsPerSecond;
 }
 
 bool parseShotList(const std::string& text, std::vector<double>& out, std::string& error) {
@@ -230,7 +248,7 @@ bool parseShotList(const std::string& text, std::vector<double>& out, std::strin
         char* end = nullptr;
         const double angle = std::strtod(item.c_str(), &end);
         if (item.empty() || end != item.c_str() + item.size() || !std::isfinite(angle) ||
-            angle <= 0 || angle >= 180) {
+            angle <= 0 || angle >= kHalfTurnDegrees) {
             error =
                 "--shots needs angles in degrees strictly between 0 and 180, for example "
                 "90,60,120; "

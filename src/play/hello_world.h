@@ -140,7 +140,7 @@ class HelloWorld : public PlayScene {
     void reset_Bubbles();
     std::vector<Bubble*> findLinked_Bubble(Bubble* start, bool resetMarks,
                                            bool sameColour) override;
-    std::vector<Bubble*> find_floatingBubbles(std::vector<eng::Vec2> anchors);
+    std::vector<Bubble*> find_floatingBubbles(const std::vector<eng::Vec2>& anchors);
     void findAndProcessFloatingBubbles(float dt) override;
     void addEffect_NeighbourBubbles(Bubble* placed);
     int remove_EmptyRows() override;

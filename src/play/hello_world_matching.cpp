@@ -30,8 +30,6 @@
 
 namespace {
 
-// Freezed bubbles (category 5) thaw instead of bursting with their group.
-constexpr int kFreezedCategory = 5;
 // A freed cage cell is tinted green.
 constexpr eng::Color3B kFreedCageTint{82, 200, 75};
 // The bump of a placed shot: its neighbours recoil 5 units away and back, the shot pushes 3
@@ -85,7 +83,8 @@ bool HelloWorld::placeShot(Bubble* shot, const eng::Vec2& cell) {
 void HelloWorld::queueGroup(const std::vector<Bubble*>& group) {
     std::vector<Bubble*> bursting;
     for (Bubble* member : group) {
-        if (member->category == kFreezedCategory) {
+        if (member->category == BubbleKind::FREEZED_CATEGORY) {
+            // A freezed bubble thaws instead of bursting with its group.
             WoodBubbleEffect().createEffect(member, false);
             member->freezedtoSimple();
         } else {
@@ -184,7 +183,7 @@ std::vector<Bubble*> HelloWorld::findLinked_Bubble(Bubble* start, bool resetMark
     return group;
 }
 
-std::vector<Bubble*> HelloWorld::find_floatingBubbles(std::vector<eng::Vec2> anchors) {
+std::vector<Bubble*> HelloWorld::find_floatingBubbles(const std::vector<eng::Vec2>& anchors) {
     std::vector<Bubble*> floating;
     Level* level = levelOf(this);
     if (!level) return floating;

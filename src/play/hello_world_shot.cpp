@@ -97,7 +97,7 @@ void HelloWorld::update(float) {
         shotsInFlight.clear();
         return;
     }
-    const float step = static_cast<float>(shot->speed) * 0.014f;
+    const float step = static_cast<float>(shot->speed) * Bubble::kStepPerSpeed;
     shot->setPosition(at.x + step * shotDirection->x, at.y + step * shotDirection->y);
 }
 
@@ -149,7 +149,7 @@ eng::Vec2 HelloWorld::chk_Bubblescollision(Bubble* shot, const eng::Vec2&) {
         return GridCells::NO_CELL;
     Level* level = gameScene->level;
     const eng::Vec2 p = positionIn(shot, gameScene->bubbleLayer);
-    const float reach = static_cast<float>(Bubble::cellWidth()) * 0.87f;
+    const float reach = static_cast<float>(Bubble::cellWidth()) * Bubble::kCollisionReachShare;
     for (int row = static_cast<int>(level->bubbleMatrix.size()) - 1; row >= 0; --row) {
         const auto& line = level->bubbleMatrix[row];
         for (int column = 0; column < static_cast<int>(line.size()); ++column) {

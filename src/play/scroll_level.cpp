@@ -83,7 +83,7 @@ void ScrollLevel::onEnter() {
         eng::CallFunc::create([] { SoundManager::shared().playSound(Sound::Go); })));
 }
 
-void ScrollLevel::eliminate_Row(std::vector<Bubble*> row) {
+void ScrollLevel::eliminate_Row(const std::vector<Bubble*>& row) {
     for (Bubble* b : row) {
         if (!b || b->isBursting) continue;
         burstQueue.push_back(b);

@@ -27,7 +27,7 @@ class ScrollLevel : public HelloWorld {
     bool init() override;
 
     // Queues the bubbles of a row for bursting (the row eliminator's end).
-    void eliminate_Row(std::vector<Bubble*> row) override;
+    void eliminate_Row(const std::vector<Bubble*>& row) override;
 
   private:
     // What a landed shot sets off, from the group search to the growth of the board.

@@ -61,8 +61,8 @@ class LevelPage : public CustomLayerColor {
     // blank piece leaves its entry as it is, a piece that does not start with a number stores 0,
     // a number beyond the int range stores the nearest limit, and entries past the last piece
     // keep their values. Pieces past the end of the table are ignored (and logged).
-    static void stringtoarrayforstars(std::string text);
-    static void stringtoarrayforscores(std::string text);
+    static void stringtoarrayforstars(const std::string& text);
+    static void stringtoarrayforscores(const std::string& text);
     static void readTable(const std::string& text, std::vector<int>& table, const char* key);
 
   private:

@@ -64,11 +64,11 @@ void LevelPage::readTable(const std::string& text, std::vector<int>& table, cons
                           std::to_string(table.size()) + " levels; the rest are ignored");
 }
 
-void LevelPage::stringtoarrayforstars(std::string text) {
+void LevelPage::stringtoarrayforstars(const std::string& text) {
     readTable(text, levelStars, "StarValues");
 }
 
-void LevelPage::stringtoarrayforscores(std::string text) {
+void LevelPage::stringtoarrayforscores(const std::string& text) {
     readTable(text, levelBestScores, "BestScores");
 }
 
