@@ -1,13 +1,12 @@
 #include "board_maker.h"
 
-#include <rapidjson/document.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <sstream>
 
+#include "board_text.h"
 #include "kinds.h"
 #include "rng.h"
 
@@ -35,6 +34,25 @@ int hexDistance(int c1, int r1, int c2, int r2) {
     const int x2 = c2 - (r2 - (r2 & 1)) / 2;
     const int dx = x1 - x2, dz = r1 - r2, dy = -dx - dz;
     return std::max({std::abs(dx), std::abs(dy), std::abs(dz)});
+}
+
+// The goal the game derives from a board (the least of its draw for a top level without
+// reapers), as the level file records it.
+int countOf(const Cells& cells, int value) {
+    int n = 0;
+    for (const auto& row : cells)
+        for (int v : row) n += v == value ? 1 : 0;
+    return n;
+}
+
+int targetOf(int type, const Cells& cells) {
+    int reapers = 0, goals = 0;
+    for (const auto& row : cells)
+        for (int v : row) {
+            if (v == 32) ++reapers;
+            if (v == 30 || v == 31 || v == 33) ++goals;
+        }
+    return type == 3 ? 1 : type == 2 ? goals : (reapers > 0 ? reapers : 7);
 }
 
 struct Maker {
@@ -289,18 +307,12 @@ struct Maker {
         board->type = entry.type;
         board->columns = columns;
         board->cells = cells;
-        int reapers = 0, goals = 0;
-        for (const auto& row : cells)
-            for (int v : row) {
-                if (v == 32) ++reapers;
-                if (v == 30 || v == 31 || v == 33) ++goals;
-            }
-        board->target = entry.type == 3 ? 1 : entry.type == 2 ? goals : (reapers > 0 ? reapers : 7);
-        if (entry.type == 2 && goals == 0) {
+        board->target = targetOf(entry.type, cells);
+        if (entry.type == 2 && board->target == 0) {
             *error = "a free-the-cubs board without a cub or a cage";
             return false;
         }
-        if (entry.type == 1 && reaper && reapers == 0) {
+        if (entry.type == 1 && reaper && countOf(cells, 32) == 0) {
             *error = "the reapers were cut off";
             return false;
         }
@@ -308,50 +320,36 @@ struct Maker {
     }
 };
 
-bool readHandmade(const LevelEntry& entry, const std::string& dir, Board* board,
-                  std::string* error) {
-    const std::string path = dir + "/levelData" + std::to_string(entry.handmade()) + ".json";
-    std::ifstream in(path);
-    if (!in) {
-        *error = "no hand-made board " + path;
+bool readHandmade(const LevelEntry& entry, Board* board, std::string* error) {
+    const HandmadeBoard& drawn = entry.board;
+    const std::string name = "hand-made board " + std::to_string(entry.handmade());
+    if (drawn.number != entry.handmade()) {
+        *error = "no " + name + " in the description";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    rapidjson::Document d;
-    d.Parse(text.str().c_str());
-    if (!d.IsObject() || !d.HasMember("leveltype") || !d["leveltype"].IsInt() ||
-        !d.HasMember("a") || !d["a"].IsArray()) {
-        *error = "the hand-made board " + path + " cannot be read";
+    if (drawn.type != entry.type) {
+        *error = "the " + name + " is of another level type";
         return false;
     }
-    board->type = d["leveltype"].GetInt();
-    board->columns = board->type == 3 ? 15 : 11;
-    const auto& a = d["a"].GetArray();
-    board->cells.clear();
-    for (rapidjson::SizeType i = 0; i + board->columns <= a.Size(); i += board->columns) {
-        std::vector<int> row;
-        for (int c = 0; c < board->columns; ++c) row.push_back(a[i + c].GetInt());
-        board->cells.push_back(row);
-    }
-    board->target = d.HasMember("target") && d["target"].IsInt() ? d["target"].GetInt() : 0;
-    board->moves = d.HasMember("move") && d["move"].IsInt() ? d["move"].GetInt() : 0;
-    if (board->type != entry.type) {
-        *error = "the hand-made board " + path + " is of another level type";
+    board->type = drawn.type;
+    board->columns = drawn.type == 3 ? 15 : 11;
+    if (!readDrawing(drawn.rows, board->columns, &board->cells, error)) {
+        *error = name + " (line " + std::to_string(drawn.line) + "): " + *error;
         return false;
     }
+    board->target = targetOf(board->type, board->cells);
+    board->moves = drawn.moves;
     return true;
 }
 
 }  // namespace
 
-bool makeBoard(const LevelEntry& entry, const std::string& handmadeDir, Board* board,
-               std::string* error) {
+bool makeBoard(const LevelEntry& entry, Board* board, std::string* error) {
     if (entry.type < 1 || entry.type > 3) {
         *error = "level type " + std::to_string(entry.type) + " is none of 1, 2 and 3";
         return false;
     }
-    if (entry.handmade() > 0) return readHandmade(entry, handmadeDir, board, error);
+    if (entry.handmade() > 0) return readHandmade(entry, board, error);
     // A board the shape and the kinds cannot fill is drawn again, from the next attempt of the
     // same seed: the description still says all there is.
     std::string why;

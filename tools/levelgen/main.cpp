@@ -37,7 +37,6 @@ namespace {
 struct Options {
     std::string command;
     std::string description = std::string(MQ_SOURCE_DIR) + "/tools/levelgen/levels.txt";
-    std::string handmade = std::string(MQ_SOURCE_DIR) + "/tools/levelgen/handmade";
     std::string out = std::string(MQ_SOURCE_DIR) + "/assets/levelData";
     std::set<int> levels;  // empty: all
     int page = 0;
@@ -97,7 +96,7 @@ bool drawAll(const Options& o, const std::vector<LevelEntry>& levels,
     for (const LevelEntry& entry : levels) {
         Board board;
         std::string error;
-        if (!makeBoard(entry, o.handmade, &board, &error)) {
+        if (!makeBoard(entry, &board, &error)) {
             std::fprintf(stderr, "mq_levelgen: level %d: %s\n", entry.level, error.c_str());
             ok = false;
             continue;
@@ -162,8 +161,6 @@ int main(int argc, char** argv) {
             o.description = *v;
         } else if (a == "--out" && (v = value())) {
             o.out = *v;
-        } else if (a == "--handmade" && (v = value())) {
-            o.handmade = *v;
         } else if (a == "--levels" && (v = value())) {
             if (!parseLevels(*v, &o.levels)) return usage("--levels needs A-B,C from 1 to 360");
         } else if (a == "--page" && (v = value())) {
@@ -186,7 +183,12 @@ int main(int argc, char** argv) {
     }
     std::string error;
     if (o.command == "plan") {
-        if (!writeDescription(o.description, planCurve(o.handmade), &error)) {
+        // The hand-made boards come from the description there is.
+        std::vector<LevelEntry> old;
+        std::vector<HandmadeBoard> boards;
+        std::vector<LevelEntry> plan;
+        if (readDescription(o.description, &old, &error, &boards)) plan = planCurve(boards, &error);
+        if (plan.empty() || !writeDescription(o.description, plan, &error)) {
             std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
             return 1;
         }
@@ -231,7 +233,6 @@ int main(int argc, char** argv) {
     if (o.command == "tune") {
         setUpPlayer();
         TuneOptions t;
-        t.handmadeDir = o.handmade;
         t.workDir = (std::filesystem::temp_directory_path() /
                      ("mq_levelgen_work_" + std::to_string(getpid())))
                         .string();

@@ -6,7 +6,6 @@
 #include "level_entry.h"
 
 struct TuneOptions {
-    std::string handmadeDir;
     std::string workDir;  // where candidate files are written for the automatic player
     int tries = 15;       // tries played per candidate: seeds 1 .. tries
     int proofTries = 5;   // the proof's tries among them: seeds 1 .. proofTries
