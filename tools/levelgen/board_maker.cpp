@@ -8,6 +8,7 @@
 
 #include "board_text.h"
 #include "kinds.h"
+#include "motifs.h"
 #include "rng.h"
 
 namespace {
@@ -22,18 +23,8 @@ bool isColour(int v) {
     return v >= 1 && v <= 9;
 }
 
-// Neighbours of a cell on the staggered grid (odd rows sit half a cell to the right).
 std::vector<std::pair<int, int>> neighbours(int r, int c) {
-    const int s = (r % 2 != 0) ? 1 : 0;
-    return {{r, c + 1}, {r - 1, c + s},     {r - 1, c - 1 + s},
-            {r, c - 1}, {r + 1, c - 1 + s}, {r + 1, c + s}};
-}
-
-int hexDistance(int c1, int r1, int c2, int r2) {
-    const int x1 = c1 - (r1 - (r1 & 1)) / 2;
-    const int x2 = c2 - (r2 - (r2 & 1)) / 2;
-    const int dx = x1 - x2, dz = r1 - r2, dy = -dx - dz;
-    return std::max({std::abs(dx), std::abs(dy), std::abs(dz)});
+    return gridNeighbours(r, c);
 }
 
 // The goal the game derives from a board (the least of its draw for a top level without
@@ -63,6 +54,10 @@ struct Maker {
     std::vector<std::vector<bool>> content;   // a cell the shape holds
     std::vector<std::vector<bool>> reserved;  // a special, or a cell a big cage covers
     std::vector<int> palette;
+    Design design;
+    bool designed = false;  // drawn from the motif library (else the old block shapes)
+    bool symmetricOutline = false;
+    std::vector<std::vector<int>> depth;  // steps in from the open side of the board
 
     Maker(const LevelEntry& s, unsigned attempt)
         : entry(s),
@@ -75,7 +70,7 @@ struct Maker {
     }
     // The mirror of a cell on a scrolling board (left and right halves alike).
     int mirror(int r, int c) const { return (r % 2 == 0 ? 10 : 9) - c; }
-    bool symmetric() const { return entry.type != 3; }
+    bool symmetric() const { return entry.type != 3 && (!designed || symmetricOutline); }
 
     void choosePalette(bool needsColourZero) {
         std::vector<int> all = {1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -87,10 +82,18 @@ struct Maker {
             palette.back() = 9;
     }
 
-    void shape() {
+    bool shape(std::string* error) {
         content.assign(rows, std::vector<bool>(columns, false));
         reserved.assign(rows, std::vector<bool>(columns, false));
         cells.assign(rows, std::vector<int>(columns, kEmpty));
+        if (designed) {
+            Mask mask;
+            if (!drawOutline(design, entry.type, entry.size, &mask, error)) return false;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c) content[r][c] = mask[r][c];
+            symmetricOutline = entry.type != 3 && maskSymmetric(mask);
+            return true;
+        }
         if (entry.type == 3) {
             const int radius = std::clamp(entry.size, 2, 4), hubRow = radius + 1;
             const bool ragged = rng.chance(50);
@@ -102,7 +105,7 @@ struct Maker {
                     if (ragged && d == radius && radius > 2 && rng.chance(30)) continue;
                     content[r][c] = true;
                 }
-            return;
+            return true;
         }
         const int bubbleRows = rows - 1;  // the last row stays empty for the next shot
         const int variant = rng.below(4);
@@ -131,9 +134,19 @@ struct Maker {
                 content[r][mirror(r, c)] = false;
             }
         }
+        return true;
     }
 
     void fill() {
+        if (designed) {
+            BoardFrame frame = frameOf(entry.type, entry.size);
+            Mask mask(rows, std::vector<bool>(columns, false));
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c) mask[r][c] = content[r][c];
+            paintPattern(design.pattern, frame, mask, palette, symmetric(), rng, &cells);
+            measureDepth();
+            return;
+        }
         for (int r = 0; r < rows; ++r) {
             const int last = symmetric() ? (r % 2 == 0 ? 5 : 4) : columns - 1;
             for (int c = 0; c <= last; ++c) {
@@ -149,6 +162,129 @@ struct Maker {
         }
     }
 
+    // Steps from the open side of the board to each bubble (1: it faces the shots).
+    void measureDepth() {
+        depth.assign(rows, std::vector<int>(columns, 0));
+        std::deque<std::pair<int, int>> q;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                if (!content[r][c]) continue;
+                bool open = false;
+                for (const auto& [nr, nc] : neighbours(r, c))
+                    open = open || (inside(nr, nc) && !content[nr][nc]) ||
+                           (entry.type == 3 && !inside(nr, nc));
+                if (open) {
+                    depth[r][c] = 1;
+                    q.push_back({r, c});
+                }
+            }
+        while (!q.empty()) {
+            const auto [r, c] = q.front();
+            q.pop_front();
+            for (const auto& [nr, nc] : neighbours(r, c))
+                if (inside(nr, nc) && content[nr][nc] && depth[nr][nc] == 0) {
+                    depth[nr][nc] = depth[r][c] + 1;
+                    q.push_back({nr, nc});
+                }
+        }
+    }
+
+    // How many bubbles would lose their hold on the anchors without this one: more than none
+    // on a bridge or a chain.
+    int holding(int r0, int c0) const {
+        std::vector<std::vector<bool>> held(rows, std::vector<bool>(columns, false));
+        std::deque<std::pair<int, int>> q;
+        auto hold = [&](int r, int c) {
+            if (!inside(r, c) || held[r][c] || !content[r][c] || (r == r0 && c == c0)) return;
+            held[r][c] = true;
+            q.push_back({r, c});
+        };
+        if (entry.type == 3) {
+            hold(std::clamp(entry.size, 2, 4) + 1, 8);
+        } else {
+            for (int c = 0; c < columns; ++c) hold(0, c);
+        }
+        while (!q.empty()) {
+            const auto [r, c] = q.front();
+            q.pop_front();
+            for (const auto& [nr, nc] : neighbours(r, c)) hold(nr, nc);
+        }
+        int lost = 0;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                if (content[r][c] && !held[r][c] && !(r == r0 && c == c0)) ++lost;
+        return lost;
+    }
+
+    int sameColourAround(int r, int c, bool* allAlike) const {
+        int same = 0, present = 0;
+        for (const auto& [nr, nc] : neighbours(r, c)) {
+            if (!inside(nr, nc) || cells[nr][nc] == kEmpty) continue;
+            ++present;
+            if (cells[nr][nc] == cells[r][c]) ++same;
+        }
+        *allAlike = present > 0 && same == present;
+        return same;
+    }
+
+    // Where a kind belongs on a designed board: bombs inside clusters of one colour, cages and
+    // reapers deep behind walls (a path must be cut to them), gears on bridges, wood and
+    // hurdles on the face the shots meet, hidden and question bubbles inside.
+    int placeScore(int code, int r, int c) const {
+        const int d = depth.empty() ? 1 : depth[r][c];
+        bool alike = false;
+        switch (code) {
+            case 13: {
+                const int same = sameColourAround(r, c, &alike);
+                return same * 10 + (alike ? 30 : 0);
+            }
+            case 15: {
+                const int lost = holding(r, c);
+                return lost > 0 ? 50 + std::min(lost, 30) : 0;
+            }
+            case 30:
+                return d * 8 + r;
+            case 31:
+            case 32:
+            case 33:
+                return d * 10 + r;
+            case 10:
+            case 17:
+            case 14:
+            case 24:
+                return d == 1 ? 20 + r : 0;
+            case 16:
+            case 22:
+                return d == 1 ? 10 : 0;
+            case 11:
+            case 23:
+                return d >= 2 ? 10 + d : 0;
+            case 20: {
+                int inRow = 0;
+                for (int k = 0; k < columns; ++k) inRow += content[r][k] ? 1 : 0;
+                return inRow;
+            }
+            default:
+                if (code >= 40) return sameColourAround(r, c, &alike) * 5;
+                return 0;
+        }
+    }
+
+    // One of the free cells: at random on the old boards, among the best third for the kind's
+    // rule on a designed one.
+    std::pair<int, int> choose(std::vector<std::pair<int, int>> free, int code) {
+        if (designed) {
+            std::vector<std::pair<int, std::pair<int, int>>> scored;
+            for (const auto& cell : free)
+                scored.push_back({placeScore(code, cell.first, cell.second), cell});
+            std::stable_sort(scored.begin(), scored.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            const int keep = std::max(1, static_cast<int>(scored.size()) / 3);
+            return scored[rng.below(keep)].second;
+        }
+        return free[rng.below(static_cast<int>(free.size()))];
+    }
+
     void put(int r, int c, int value) {
         cells[r][c] = value;
         reserved[r][c] = true;
@@ -160,13 +296,13 @@ struct Maker {
         for (int r = std::max(firstRow, 0); r <= std::min(lastRow, rows - 1); ++r)
             for (int c = 0; c < columns; ++c) {
                 if (!plain(r, c)) continue;
-                if (symmetric() && c > mirror(r, c)) continue;
+                if (symmetric() && (c > mirror(r, c) || !plain(r, mirror(r, c)))) continue;
                 if (entry.type == 3 && hexDistance(c, r, 8, std::clamp(entry.size, 2, 4) + 1) < 2)
                     continue;
                 free.push_back({r, c});
             }
         if (free.empty()) return false;
-        const auto [r, c] = free[rng.below(static_cast<int>(free.size()))];
+        const auto [r, c] = choose(free, kind ? kind->code : code);
         auto value = [&](int rr, int cc) {
             if (kind && kind->takesColour) {
                 const int colour = cells[rr][cc] == 9 ? 0 : cells[rr][cc];
@@ -212,7 +348,7 @@ struct Maker {
                 free.push_back({r, c});
             }
         if (free.empty()) return false;
-        const auto [r, c] = free[rng.below(static_cast<int>(free.size()))];
+        const auto [r, c] = choose(free, code);
         auto one = [&](int rr, int cc, int kindCode) {
             put(rr, cc, kindCode);
             for (const auto& [xr, xc] : covered(kindCode, rr, cc)) reserved[xr][xc] = true;
@@ -272,8 +408,13 @@ struct Maker {
             rows = std::clamp(entry.size, 3, 14) + 1;
             columns = 11;
         }
+        designed = entry.design != "-" && !entry.design.empty();
+        if (designed && !parseDesign(entry.design, &design)) {
+            *error = "the design \"" + entry.design + "\" is not outline.variant/pattern";
+            return false;
+        }
         choosePalette(reaper);
-        shape();
+        if (!shape(error)) return false;
         fill();
         const int bubbleRows = entry.type == 3 ? rows - 1 : rows - 1;
         if (entry.type == 3) put(std::clamp(entry.size, 2, 4) + 1, 8, kHub);

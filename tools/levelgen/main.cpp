@@ -9,6 +9,10 @@
 //                                    (15 tries a candidate, the proof's 5 among them)
 //   mq_levelgen quick-proof --page P play each level of page P once, with a seed that wins it
 //   mq_levelgen bands                print the bands of the curve
+//   mq_levelgen design               choose every drawn level's design from the motif library
+//   mq_levelgen variety              the variety of the boards (outlines, symmetry, growth)
+//   mq_levelgen draw --levels N      print boards in the board language of the description
+//   mq_levelgen motifs               list the outlines and colour patterns of the library
 // options: --description F  --out DIR  --levels A-B[,C...]  --jobs J  --tries K  --proof-tries P
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,13 +27,16 @@
 #include <vector>
 
 #include "board_maker.h"
+#include "board_text.h"
 #include "curve_plan.h"
+#include "designs.h"
 #include "engine/assets/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/platform/user_default.h"
 #include "headless/autoplay.h"
 #include "headless/level_curve.h"
 #include "level_entry.h"
+#include "motifs.h"
 #include "tuner.h"
 
 namespace {
@@ -65,7 +72,8 @@ bool parseLevels(const std::string& text, std::set<int>* out) {
 int usage(const char* why) {
     if (why) std::fprintf(stderr, "mq_levelgen: %s\n", why);
     std::fputs(
-        "usage: mq_levelgen plan|generate|check|tune|quick-proof|bands [--description F]\n"
+        "usage: mq_levelgen plan|generate|check|tune|quick-proof|bands|design|variety|draw|motifs\n"
+        "       [--description F]\n"
         "       [--out DIR] [--levels A-B,C] [--page P] [--jobs J] [--tries K] [--proof-tries P]\n",
         stderr);
     return 2;
@@ -181,6 +189,22 @@ int main(int argc, char** argv) {
         std::fputs(level_curve::bandTable().c_str(), stdout);
         return 0;
     }
+    if (o.command == "motifs") {
+        for (int type : {1, 3}) {
+            std::printf("%s outlines:", type == 1 ? "scrolling" : "rotating");
+            int n = 0;
+            for (const std::string& name : outlineNames(type))
+                std::printf("%s%s%s", n++ % 10 == 0 ? "\n  " : " ", name.c_str(),
+                            outlineSymmetric(type, name) ? "" : "*");
+            std::printf("\n%s patterns:", type == 1 ? "scrolling" : "rotating");
+            for (const std::string& name : patternNames(type)) std::printf(" %s", name.c_str());
+            std::printf("\n");
+        }
+        std::printf(
+            "(* drawn asymmetric; every outline has variants .0 to .N: placed left or "
+            "right, smaller, mirrored, high or low)\n");
+        return 0;
+    }
     std::string error;
     if (o.command == "plan") {
         // The hand-made boards come from the description there is.
@@ -230,6 +254,34 @@ int main(int argc, char** argv) {
         return ok && differ == 0 ? 0 : 1;
     }
     if (o.command == "quick-proof") return quickProof(o, levels);
+    if (o.command == "design") {
+        chooseDesigns(levels);
+        if (!writeDescription(o.description, levels, &error)) {
+            std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (o.command == "variety") {
+        bool ok = false;
+        std::fputs(varietyReport(levels, &ok).c_str(), stdout);
+        return ok ? 0 : 1;
+    }
+    if (o.command == "draw") {
+        for (const LevelEntry& entry : levels) {
+            if (!wanted(o, entry.level)) continue;
+            Board board;
+            if (!makeBoard(entry, &board, &error)) {
+                std::fprintf(stderr, "mq_levelgen: level %d: %s\n", entry.level, error.c_str());
+                return 1;
+            }
+            std::printf("level %d type %d moves %d design %s\n", entry.level, entry.type,
+                        entry.moves, entry.design.c_str());
+            for (const std::string& row : drawBoard(board.cells, 2))
+                std::printf("%s\n", row.c_str());
+        }
+        return 0;
+    }
     if (o.command == "tune") {
         setUpPlayer();
         TuneOptions t;
