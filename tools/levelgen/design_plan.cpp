@@ -45,26 +45,37 @@ int wheelSize(int level) {
 
 }  // namespace
 
-void chooseDesigns(std::vector<LevelEntry>& levels) {
+void chooseDesigns(std::vector<LevelEntry>& levels, bool redraw) {
     std::map<std::string, int> maskUses;
     std::map<std::string, int> familyUses;
     int scrolling = 0, asymmetric = 0;
     std::vector<std::string> recent;  // the families of the last scrolling boards
     std::vector<std::string> recentWheels;
     std::string lastPattern;
-    // The hand-made boards' outlines are taken first.
+    // The outlines of the hand-made boards and of the designs kept are taken first.
+    auto kept = [&](const LevelEntry& e) {
+        return e.handmade() > 0 || (!redraw && e.design != "-");
+    };
     for (const LevelEntry& e : levels) {
-        if (e.handmade() == 0 || e.type == 3) continue;
+        if (!kept(e) || e.type == 3) continue;
         Board b;
         std::string error;
         if (makeBoard(e, &b, &error)) ++maskUses[maskKey(maskOfBoard(b))];
+        if (e.handmade() == 0) ++familyUses[e.design.substr(0, e.design.find('.'))];
     }
     const std::vector<std::string> families = outlineNames(1);
     const std::vector<std::string> wheelFamilies = outlineNames(3);
     for (LevelEntry& e : levels) {
-        if (e.handmade() > 0) {
-            e.design = "-";
-            if (e.type != 3) {
+        if (kept(e)) {
+            if (e.handmade() > 0) e.design = "-";
+            if (e.type == 3) {
+                recentWheels.push_back(e.design.substr(0, e.design.find('.')));
+                if (recentWheels.size() > 6) recentWheels.erase(recentWheels.begin());
+            } else {
+                if (e.handmade() == 0) {
+                    recent.push_back(e.design.substr(0, e.design.find('.')));
+                    if (recent.size() > 12) recent.erase(recent.begin());
+                }
                 ++scrolling;
                 Board b;
                 std::string error;

@@ -9,8 +9,9 @@
 // board has where one is left (never one more than three share), a picture family not seen on
 // the levels just before, asymmetric outlines for at least two boards in five, and a colour
 // pattern unlike the level before. Rotating boards get designs that grow with the pages: small
-// rings and spokes first, full flowers, shells and discs last. Hand-made levels keep theirs.
-void chooseDesigns(std::vector<LevelEntry>& levels);
+// rings and spokes first, full flowers, shells and discs last. Hand-made levels keep theirs;
+// so do levels that have a design unless `redraw`.
+void chooseDesigns(std::vector<LevelEntry>& levels, bool redraw);
 
 // The variety of the boards the description draws: distinct outlines, the most reused one,
 // the asymmetric share of the scrolling boards, the growth of the rotating boards. `ok` says

@@ -9,7 +9,8 @@
 //                                    (15 tries a candidate, the proof's 5 among them)
 //   mq_levelgen quick-proof --page P play each level of page P once, with a seed that wins it
 //   mq_levelgen bands                print the bands of the curve
-//   mq_levelgen design               choose every drawn level's design from the motif library
+//   mq_levelgen design [--redraw]    choose the designs of the drawn levels that have none
+//                                    (--redraw: of every drawn level) from the motif library
 //   mq_levelgen variety              the variety of the boards (outlines, symmetry, growth)
 //   mq_levelgen draw --levels N      print boards in the board language of the description
 //   mq_levelgen motifs               list the outlines and colour patterns of the library
@@ -50,6 +51,7 @@ struct Options {
     int jobs = 2;
     int tries = 15;
     int proofTries = 5;
+    bool redraw = false;  // design: choose every drawn level's design again
 };
 
 bool parseLevels(const std::string& text, std::set<int>* out) {
@@ -74,7 +76,8 @@ int usage(const char* why) {
     std::fputs(
         "usage: mq_levelgen plan|generate|check|tune|quick-proof|bands|design|variety|draw|motifs\n"
         "       [--description F]\n"
-        "       [--out DIR] [--levels A-B,C] [--page P] [--jobs J] [--tries K] [--proof-tries P]\n",
+        "       [--out DIR] [--levels A-B,C] [--page P] [--jobs J] [--tries K] [--proof-tries P]\n"
+        "       [--redraw]\n",
         stderr);
     return 2;
 }
@@ -169,6 +172,8 @@ int main(int argc, char** argv) {
             o.description = *v;
         } else if (a == "--out" && (v = value())) {
             o.out = *v;
+        } else if (a == "--redraw") {
+            o.redraw = true;
         } else if (a == "--levels" && (v = value())) {
             if (!parseLevels(*v, &o.levels)) return usage("--levels needs A-B,C from 1 to 360");
         } else if (a == "--page" && (v = value())) {
@@ -255,7 +260,7 @@ int main(int argc, char** argv) {
     }
     if (o.command == "quick-proof") return quickProof(o, levels);
     if (o.command == "design") {
-        chooseDesigns(levels);
+        chooseDesigns(levels, o.redraw);
         if (!writeDescription(o.description, levels, &error)) {
             std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
             return 1;
