@@ -260,9 +260,11 @@ struct Maker {
             case 23:
                 return d >= 2 ? 10 + d : 0;
             case 20: {
+                // A row eliminator sweeps its row when it falls: high up on a full row it
+                // does not fall at the first cut.
                 int inRow = 0;
                 for (int k = 0; k < columns; ++k) inRow += content[r][k] ? 1 : 0;
-                return inRow;
+                return inRow + d * 3 - r * 2;
             }
             default:
                 if (code >= 40) return sameColourAround(r, c, &alike) * 5;
@@ -422,7 +424,10 @@ struct Maker {
         bool cages = false;
         for (const SpecialKind* k : kinds) cages = cages || k->code == 31 || k->code == 33;
         if (entry.type == 2) {
-            const int cubs = cages ? (kinds.size() > 1 ? 1 : 0) : 2 + entry.size / 4 + rng.below(2);
+            // A designed board holds its cubs deep inside the picture, a few more of them.
+            const int cubs = cages      ? (kinds.size() > 1 ? 1 : 0)
+                             : designed ? 3 + entry.size / 3 + rng.below(2)
+                                        : 2 + entry.size / 4 + rng.below(2);
             for (int i = 0; i < cubs; i += symmetric() ? 2 : 1)
                 if (!placeSmall(nullptr, kPanda, bubbleRows / 2, bubbleRows - 1)) break;
         }

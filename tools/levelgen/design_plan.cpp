@@ -134,11 +134,14 @@ void chooseDesigns(std::vector<LevelEntry>& levels, bool redraw) {
         bool found = false;
         std::string chosenKey;
         bool chosenAsym = false;
-        // A board too small for any picture grows by a row.
+        // A picture needs six rows to be seen for what it is; a board too small for any
+        // picture grows by a row.
+        constexpr int kFewestPictureRows = 6;
         const int planned = e.size;
+        const int first = std::max(planned, kFewestPictureRows);
         for (int attempt = 0; attempt < 10 && !found; ++attempt) {
             const int relax = attempt % 5;
-            e.size = planned + attempt / 5;
+            e.size = first + attempt / 5;
             {
                 for (const auto& [key, family] : keyed) {
                     if (found) break;

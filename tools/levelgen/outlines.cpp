@@ -621,6 +621,11 @@ bool drawScrollingOutline(const Design& d, int type, int size, Mask* mask, std::
     const bool ceiling = type == 1 || o->ceiling;
     const int firstRow = type == 1 && !o->ceiling ? 1 : 0;
     const Placement p = placementOf(d.variant);
+    if (bubbleRows <= 7 && p.scale < 0.85) {
+        *error = "the outline " + designName(d) + " is too small to read on " +
+                 std::to_string(bubbleRows) + " rows";
+        return false;
+    }
     const double top = cellY(firstRow) - 0.45, bottom = cellY(bubbleRows - 1) + 0.45;
     // A picture may be drawn a third wider than it is: the board is wide and short.
     constexpr double kStretch = 1.35;
