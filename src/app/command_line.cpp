@@ -70,7 +70,7 @@ std::string usageText() {
            "       marrowquintel check-level FILE... [--seed S] [--sheet F]\n"
            "       marrowquintel simulate FILE --shots A,B,... [--seed S] [--frame WxH] [--video]\n"
            "       marrowquintel autoplay FILE... [--seed S] [--tries K] [--jobs J] [--curve]\n"
-           "                [--chart F]\n"
+           "                [--chart F] [--player human|perfect[,...]]\n"
            "       marrowquintel store list|get KEY|set KEY VALUE|unset KEY [--data-dir DIR]\n"
            "\n"
            "options:\n"
@@ -78,11 +78,16 @@ std::string usageText() {
            "  --seed S         seed the game's random numbers (replays exactly)\n"
            "  --data-dir DIR   where saved progress lives\n"
            "  --assets DIR     the asset tree to use\n"
-           "  --frame WxH      visible frame in design units for headless runs\n"
+           "  --frame WxH      the screen of a headless run (default 540x960, the default\n"
+           "                   window's, which shows 576x1024 design units)\n"
            "  --shots A,B,...  simulate: aim angles in degrees (0 right, 90 up)\n"
            "  --video          a rewarded video is ready when moves run out (the game, simulate)\n"
            "  --tries K        autoplay: tries per level, seeds S, S+1, ...\n"
-           "  --jobs J         autoplay: levels played side by side\n"
+           "  --jobs J         autoplay: tries played side by side, one process each\n"
+           "  --player P,...   autoplay: who plays: perfect (the planner's best shot, aimed\n"
+           "                   exactly; the default) or human (aim error 1 degree, 1 shot in 20\n"
+           "                   careless, the current shot only); several: each plays every try,\n"
+           "                   the first is judged by --curve\n"
            "  --curve          autoplay: judge each level against its band of the curve\n"
            "  --chart F        autoplay: draw win rate and stars per level into the PNG F\n"
            "  --sheet F        check-level: draw the boards, 20 to a page, into the PNG F\n"
@@ -171,6 +176,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             cl.window = f;
         } else if (a == "--curve") {
             cl.curve = true;
+        } else if (a == "--player") {
+            if (!value(a, v) || v.empty()) return {std::nullopt, "--player needs human or perfect"};
+            cl.players.clear();
+            std::size_t from = 0;
+            while (from <= v.size()) {
+                const std::size_t comma = std::min(v.find(',', from), v.size());
+                const auto player = PlayerModel::named(v.substr(from, comma - from));
+                if (!player) return {std::nullopt, "--player needs human or perfect, or both"};
+                cl.players.push_back(*player);
+                from = comma + 1;
+            }
         } else if (a == "--chart" || a == "--sheet") {
             if (!value(a, v) || v.empty()) return {std::nullopt, a + " needs a file"};
             (a == "--chart" ? cl.chart : cl.sheet) = v;
@@ -260,6 +276,7 @@ int runCommandLine(const CommandLine& cl) {
         options.frame = cl.frame;
         options.curve = cl.curve;
         options.chart = cl.chart;
+        if (!cl.players.empty()) options.players = cl.players;
         return runAutoplay(options);
     }
     if (cl.command == "simulate") {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "headless/player_model.h"
+
 // What the player or a tool asked for on the command line.
 struct CommandLine {
     std::string command;             // "" for the game itself, else "check-level", "simulate", ...
@@ -18,6 +20,7 @@ struct CommandLine {
     std::optional<int> tries;          // autoplay: tries per level
     std::optional<int> jobs;           // autoplay: levels played side by side
     bool curve = false;                // autoplay: judge each level against its band
+    std::vector<PlayerModel> players;  // autoplay: who plays (the first is judged)
     std::optional<std::string> chart;  // autoplay: the curve's chart as a PNG
     std::optional<std::string> sheet;  // check-level: a contact sheet of the boards as a PNG
     bool help = false;

@@ -34,6 +34,12 @@ class AppVisibleGameFrame {
 
 extern AppVisibleGameFrame g_visibleframeRect;
 
+// The window's size when none is asked for, in pixels: 540 x 960, a 9:16 phone's shape, which
+// shows a visible frame of 576 x 1024 design units. The headless tools play and draw at this
+// frame too unless given another, so that what they measure is what a player meets.
+constexpr int kDefaultWindowWidth = 540;
+constexpr int kDefaultWindowHeight = 960;
+
 // The launch steps that size the game: search paths, design resolution 768 x 1024 with no
 // borders, the visible frame, the scale factor (never above 1), the design rectangle of the
 // 11-column board and the 1/60 s frame interval. The window and the first scene are the

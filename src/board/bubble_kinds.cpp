@@ -96,3 +96,55 @@ BubbleKind::BesideShot BubbleKind::besideShot(int code, int category) {
             return BesideShot::None;
     }
 }
+
+BubbleKind::Struck BubbleKind::struckByBlast(int code, int category) {
+    switch (category) {
+        case 0:
+        case 4:
+        case 5:
+            return Struck::Goes;
+        case 1:
+            switch (code) {
+                case HURDLE:
+                case HIDDEN:
+                case ZOMBIE:
+                case GLASS:
+                case WOOD_CRACKED:
+                    return Struck::Goes;
+                case BOMB:
+                    return Struck::GoesOff;
+                default:
+                    return Struck::Stays;  // the hub, gears, whole wood
+            }
+        case 2:
+            return code == RAINBOW ? Struck::Goes : Struck::Stays;
+        case 3:
+            return code == PANDA ? Struck::Frees : Struck::Stays;
+        default:
+            return Struck::Stays;
+    }
+}
+
+BubbleKind::Struck BubbleKind::struckBySweep(int code, int category) {
+    switch (category) {
+        case 0:
+            return Struck::Bursts;
+        case 1:
+            switch (code) {
+                case BOMB:
+                    return Struck::GoesOff;
+                case HUB:
+                    return Struck::Stays;
+                default:
+                    return Struck::Goes;  // hurdles, hidden, zombies, gears, glass, wood
+            }
+        case 2:
+        case 4:
+        case 5:
+            return Struck::Goes;
+        case 3:
+            return code == PANDA ? Struck::Frees : Struck::Stays;
+        default:
+            return Struck::Stays;
+    }
+}

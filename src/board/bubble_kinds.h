@@ -74,6 +74,19 @@ struct BubbleKind {
     };
     static BesideShot besideShot(int code, int category);
 
+    // What a bomb's blast does to a bubble beside it, and what a row eliminator's sweep does to a
+    // bubble of its row (one already on its way out is left to that). The effects and the
+    // automatic player's forecast read these two tables; the effect of each kind is its own.
+    enum class Struck {
+        Stays,    // the hub, gears, cages and their cells, most power bubbles; whole wood shakes
+        Goes,     // bursts, breaks or vanishes, and leaves its cell
+        Frees,    // a caged panda is freed: a target
+        GoesOff,  // a bomb goes off in its turn (a chain)
+        Bursts,   // a plain bubble of a swept row bursts with it, on a scrolling board only
+    };
+    static Struck struckByBlast(int code, int category);
+    static Struck struckBySweep(int code, int category);
+
     // Whether a kind code is one the game draws and plays in a level (after the reader's
     // translation): -1, 0-8, 10-18, 20-24, 30-33, 40-59.
     static bool isPlayableCode(int code);

@@ -19,58 +19,50 @@ namespace {
 
 const char* const kBoomName = "bombblast";
 
-// How a neighbour of the blast reacts. It is present and not bursting.
-void react(PlayScene* scene, Bubble* n) {
+// How a bubble the blast takes goes: each kind with its own effect.
+void goes(PlayScene* scene, Bubble* n) {
     const int code = n->image_id;
-    switch (n->category) {
-        case 0:
-        case 4:
-            n->isBursting = true;
-            BubbleExplode().createExplosion(n);
-            break;
-        case 1:
-            if (code == BubbleKind::HURDLE || code == BubbleKind::WOOD_CRACKED) {
-                n->isBursting = true;
-                WoodBubbleEffect().createEffect(n, true);
-            } else if (code == BubbleKind::HIDDEN) {
-                EffectKit::emptyCell(scene, n);
-                EffectKit::removeBubble(n);
-            } else if (code == BubbleKind::BOMB) {
-                n->isBursting = true;
-                BombExlodeEffect().createExplosion(n);
-            } else if (code == BubbleKind::ZOMBIE) {
-                n->isBursting = true;
-                LazyBubbleEffect().createEffect(n);
-            } else if (code == BubbleKind::GLASS) {
-                n->isBursting = true;
-                BubbleExplode().createExplosion(n);
-            } else if (code == BubbleKind::WOOD) {
-                // Whole wood throws its pieces and stays on the board; it is not marked as
-                // going, or no later fall, blast or eliminator would ever take it away.
+    if (n->category == 1 && code == BubbleKind::HIDDEN) {
+        // A hidden bubble vanishes without being revealed.
+        EffectKit::emptyCell(scene, n);
+        EffectKit::removeBubble(n);
+        return;
+    }
+    n->isBursting = true;
+    if (n->category == 5 ||
+        (n->category == 1 && (code == BubbleKind::HURDLE || code == BubbleKind::WOOD_CRACKED)))
+        WoodBubbleEffect().createEffect(n, true);
+    else if (n->category == 1 && code == BubbleKind::ZOMBIE)
+        LazyBubbleEffect().createEffect(n);
+    else
+        BubbleExplode().createExplosion(n);  // plain, spelled, glass, rainbow
+}
+
+// How a neighbour of the blast reacts, as the kinds' table says. It is present and not bursting.
+void react(PlayScene* scene, Bubble* n) {
+    using Struck = BubbleKind::Struck;
+    switch (BubbleKind::struckByBlast(n->image_id, n->category)) {
+        case Struck::Stays:
+            // Whole wood throws its pieces and stays on the board; it is not marked as going,
+            // or no later fall, blast or eliminator would ever take it away.
+            if (n->category == 1 && n->image_id == BubbleKind::WOOD)
                 WoodBubbleEffect().createEffect(n, false);
-            }
             break;
-        case 2:
-            if (code == BubbleKind::RAINBOW) {
-                n->isBursting = true;
-                BubbleExplode().createExplosion(n);
-            }
-            break;
-        case 3:
-            if (code == BubbleKind::PANDA) {
-                n->showFrame("blur.png");
-                n->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-                n->isBursting = true;
-                CageBubbleExplode().createExplosion(n);
-                scene->gameScene->convert_ToPhysicsBubbles(n);
-                EffectKit::emptyCell(scene, n);
-            }
-            break;
-        case 5:
+        case Struck::GoesOff:
             n->isBursting = true;
-            WoodBubbleEffect().createEffect(n, true);
+            BombExlodeEffect().createExplosion(n);
             break;
-        default:
+        case Struck::Frees:
+            n->showFrame("blur.png");
+            n->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+            n->isBursting = true;
+            CageBubbleExplode().createExplosion(n);
+            scene->gameScene->convert_ToPhysicsBubbles(n);
+            EffectKit::emptyCell(scene, n);
+            break;
+        case Struck::Goes:
+        case Struck::Bursts:
+            goes(scene, n);
             break;
     }
 }

@@ -19,61 +19,56 @@
 
 namespace {
 
-// The row rule: deals with one entry of the row and says whether it stays to burst.
+// The row rule, as the kinds' table says: deals with one entry of the row and says whether it
+// stays to burst (plain bubbles burst with the row on a scrolling board; what the sweep leaves
+// goes back to the board from the burst queue).
 bool keepsToBurst(PlayScene* scene, Level* level, Bubble* b) {
+    using Struck = BubbleKind::Struck;
     if (!b) return false;
     // A bubble already on its way out (bursting, blasting, breaking) is left to that effect, so
-    // that nothing goes off twice.
+    // that nothing goes off twice; so is a row eliminator already released.
     if (b->isBursting) return false;
+    if (b->category == 2 && b->isReleased) return false;
     const int code = b->image_id;
-    if (b->category == 2) {
-        if (b->isReleased) return false;
-        EffectKit::emptyCell(scene, b);
-        EffectKit::removeBubble(b);
-        return false;
+    switch (BubbleKind::struckBySweep(code, b->category)) {
+        case Struck::Stays:
+        case Struck::Bursts:
+            return true;
+        case Struck::GoesOff:
+            b->isBursting = true;
+            BombExlodeEffect().createExplosion(b);
+            return false;
+        case Struck::Frees:
+            CageBubbleExplode().createExplosion(b);
+            b->isBursting = true;
+            EffectKit::emptyCell(scene, b);
+            scene->gameScene->convert_ToPhysicsBubbles(b);
+            return false;
+        case Struck::Goes:
+            break;
     }
-    if (code == BubbleKind::HURDLE || code == BubbleKind::WOOD ||
-        code == BubbleKind::WOOD_CRACKED || b->category == 5) {
-        b->isBursting = true;
-        WoodBubbleEffect().createEffect(b, true);
-        return false;
-    }
-    if (code == BubbleKind::HIDDEN || b->category == 4) {
-        EffectKit::emptyCell(scene, b);
-        EffectKit::removeBubble(b);
-        return false;
-    }
-    if (code == BubbleKind::ZOMBIE) {
-        b->isBursting = true;
-        LazyBubbleEffect().createEffect(b);
-        return false;
-    }
-    if (code == BubbleKind::GLASS) {
-        b->isBursting = true;
-        BubbleExplode().createExplosion(b);
-        return false;
-    }
-    if (code == BubbleKind::PANDA) {
-        CageBubbleExplode().createExplosion(b);
-        b->isBursting = true;
-        EffectKit::emptyCell(scene, b);
-        scene->gameScene->convert_ToPhysicsBubbles(b);
-        return false;
-    }
-    if (code == BubbleKind::BOMB) {
-        b->isBursting = true;
-        BombExlodeEffect().createExplosion(b);
-        return false;
-    }
-    if (code == BubbleKind::GEAR) {
+    if (b->category == 1 && code == BubbleKind::GEAR) {
         const eng::Vec2 cell(static_cast<float>(b->column), static_cast<float>(b->row));
         auto& gears = level->gearCells;
         gears.erase(std::remove(gears.begin(), gears.end(), cell), gears.end());
+    }
+    const bool breaks = b->category == 5 || code == BubbleKind::HURDLE ||
+                        code == BubbleKind::WOOD || code == BubbleKind::WOOD_CRACKED;
+    if (breaks) {
+        b->isBursting = true;
+        WoodBubbleEffect().createEffect(b, true);
+    } else if (code == BubbleKind::ZOMBIE) {
+        b->isBursting = true;
+        LazyBubbleEffect().createEffect(b);
+    } else if (code == BubbleKind::GLASS) {
+        b->isBursting = true;
+        BubbleExplode().createExplosion(b);
+    } else {
+        // Power, hidden and spelled bubbles and gears simply leave.
         EffectKit::emptyCell(scene, b);
         EffectKit::removeBubble(b);
-        return false;
     }
-    return true;
+    return false;
 }
 
 }  // namespace

@@ -3,9 +3,6 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +29,7 @@
 #include "headless/asset_watch.h"
 #include "headless/board_watch.h"
 #include "headless/curve_chart.h"
+#include "headless/curve_summary.h"
 #include "headless/level_check.h"
 #include "headless/level_tally.h"
 #include "headless/output_line.h"
@@ -115,7 +113,8 @@ namespace {
 
 // One shot of the automatic player: waits for a board at rest, asks the planner, swaps when it
 // says so and fires. False when no shot could be fired.
-bool playOneShot(eng::HeadlessLoop& loop, HelloWorld* layer, AutoplayResult& result) {
+bool playOneShot(eng::HeadlessLoop& loop, HelloWorld* layer, const PlayerModel& player,
+                 PlayerRandom& random, AutoplayResult& result) {
     // A player looks at a board at rest before aiming.
     loop.runUntil(
         [&] {
@@ -125,7 +124,7 @@ bool playOneShot(eng::HeadlessLoop& loop, HelloWorld* layer, AutoplayResult& res
         kWaitToFire);
     if (BoardWatch(layer).levelOver() || !BoardWatch(layer).mayFire()) return false;
 
-    const ShotPlanner::Choice choice = ShotPlanner(layer).plan();
+    const ShotPlanner::Choice choice = chooseShot(ShotPlanner(layer), player, random);
     eng::Vec2 aim;
     if (choice.valid) {
         aim = choice.touch;
@@ -157,17 +156,21 @@ bool playOneShot(eng::HeadlessLoop& loop, HelloWorld* layer, AutoplayResult& res
 }  // namespace
 
 AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
-                                      const std::optional<std::pair<int, int>>& frame) {
+                                      const std::optional<std::pair<int, int>>& frame,
+                                      const PlayerModel& player) {
     const double started = cpuSeconds();
     AutoplayResult result;
     result.file = file;
     result.seed = seed;
+    result.player = player.name();
+    PlayerRandom random(seed);
     result.outcome = "error";
 
     eng::seedRandom(seed);
     eng::log::setThreshold(eng::LogLevel::Error);
     eng::UrlOpener::setLaunchingEnabled(false);
-    const auto size = frame.value_or(std::pair<int, int>{768, 1024});
+    const auto size =
+        frame.value_or(std::pair<int, int>{kDefaultWindowWidth, kDefaultWindowHeight});
     eng::HeadlessLoop loop(
         eng::Size(static_cast<float>(size.first), static_cast<float>(size.second)));
     Bubble::resetStaticElements();
@@ -209,7 +212,7 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
     if (assets.faulty()) return untrusted();
 
     while (result.shots < kMostShots && !BoardWatch(layer).levelOver())
-        if (!playOneShot(loop, layer, result)) break;
+        if (!playOneShot(loop, layer, player, random, result)) break;
 
     // Once the moves are spent or the target is met, the end-of-level check decides.
     const Level* level = layer->gameScene->level;
@@ -229,68 +232,20 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
     return result;
 }
 
-std::string autoplayLine(const AutoplayResult& r) {
-    rapidjson::StringBuffer out;
-    Writer w(out);
-    w.SetMaxDecimalPlaces(3);
-    w.StartObject();
-    w.Key("file");
-    w.String(r.file.c_str(), static_cast<rapidjson::SizeType>(r.file.size()));
-    w.Key("seed");
-    w.Uint(r.seed);
-    w.Key("outcome");
-    w.String(r.outcome.c_str());
-    w.Key("shots");
-    w.Int(r.shots);
-    w.Key("score");
-    w.Int(r.score);
-    w.Key("stars");
-    w.Int(r.stars);
-    w.Key("frames");
-    w.Uint64(r.frames);
-    w.Key("seconds");
-    w.Double(rounded(r.seconds, 0.001));
-    if (!r.error.empty()) {
-        w.Key("error");
-        w.String(r.error.c_str(), static_cast<rapidjson::SizeType>(r.error.size()));
-    }
-    w.EndObject();
-    return out.GetString();
-}
-
 namespace {
 
-AutoplayResult parseLine(const std::string& line, const std::string& file, unsigned seed) {
-    AutoplayResult r;
-    r.file = file;
-    r.seed = seed;
-    r.outcome = "error";
-    rapidjson::Document d;
-    d.Parse(line.c_str());
-    if (!d.IsObject() || !d.HasMember("outcome") || !d["outcome"].IsString()) {
-        r.error = "the player's process ended without a result";
-        return r;
-    }
-    r.outcome = d["outcome"].GetString();
-    auto integer = [&](const char* key) {
-        return d.HasMember(key) && d[key].IsInt64() ? d[key].GetInt64() : 0;
-    };
-    r.shots = static_cast<int>(integer("shots"));
-    r.score = static_cast<int>(integer("score"));
-    r.stars = static_cast<int>(integer("stars"));
-    r.frames = d.HasMember("frames") && d["frames"].IsUint64() ? d["frames"].GetUint64() : 0;
-    r.seconds = d.HasMember("seconds") && d["seconds"].IsNumber() ? d["seconds"].GetDouble() : 0;
-    if (d.HasMember("error") && d["error"].IsString()) r.error = d["error"].GetString();
-    return r;
-}
-
-std::string summaryLine(const std::vector<AutoplayResult>& results) {
+// The player's tries of a run: the whole, the win rate and the frames simulated per second of
+// the players' CPU, with the player model and its parameters.
+std::string summaryLine(const std::vector<AutoplayResult>& results, const PlayerModel& player) {
     int won = 0;
     long long stars = 0;
     unsigned long long frames = 0;
     double seconds = 0;
+    std::size_t runs = 0;
     std::set<std::string> levels, levelsWon;
     for (const AutoplayResult& r : results) {
+        if (r.player != player.name()) continue;
+        ++runs;
         levels.insert(r.file);
         if (r.outcome == "won") {
             ++won;
@@ -300,7 +255,7 @@ std::string summaryLine(const std::vector<AutoplayResult>& results) {
         frames += r.frames;
         seconds += r.seconds;
     }
-    const double runs = static_cast<double>(results.size());
+    const double count = static_cast<double>(runs);
     rapidjson::StringBuffer out;
     Writer w(out);
     w.SetMaxDecimalPlaces(4);
@@ -308,13 +263,13 @@ std::string summaryLine(const std::vector<AutoplayResult>& results) {
     w.Key("summary");
     w.Bool(true);
     w.Key("runs");
-    w.Uint64(results.size());
+    w.Uint64(runs);
     w.Key("won");
     w.Int(won);
     w.Key("winRate");
-    w.Double(runs > 0 ? rounded(won / runs, 0.0001) : 0);
+    w.Double(runs > 0 ? rounded(won / count, 0.0001) : 0);
     w.Key("meanStars");
-    w.Double(runs > 0 ? rounded(static_cast<double>(stars) / runs, 0.001) : 0);
+    w.Double(runs > 0 ? rounded(static_cast<double>(stars) / count, 0.001) : 0);
     w.Key("levels");
     w.Uint64(levels.size());
     w.Key("levelsWon");
@@ -325,115 +280,42 @@ std::string summaryLine(const std::vector<AutoplayResult>& results) {
     w.Double(rounded(seconds, 0.001));
     w.Key("framesPerCpuSecond");
     w.Double(seconds > 0 ? rounded(static_cast<double>(frames) / seconds, 1) : 0);
+    w.Key("player");
+    w.String(player.name());
+    if (player.kind == PlayerModel::Kind::Human) {
+        w.Key("aimSigmaDegrees");
+        w.Double(player.aimSigmaDegrees);
+        w.Key("carelessShare");
+        w.Double(player.carelessShare);
+    }
     w.EndObject();
     return out.GetString();
 }
 
-}  // namespace
-
-// Long on purpose: the process pool (start a child per try, read its line, reap it, keep the
-// results in task order) reads best as one loop.
-std::vector<AutoplayResult> playTries(
-    const std::vector<AutoplayTask>& tasks, int jobs,
-    const std::optional<std::pair<int, int>>& frame,
-    const std::function<void(std::size_t, const AutoplayResult&)>& inOrder,
-    const std::function<void(std::size_t)>& progress) {
-    if (jobs < 1) jobs = 1;
-    // Every try runs in a process of its own, so that one level's state never leaks into the
-    // next and tries can run side by side; the lines come out in the order of the tasks.
-    std::vector<AutoplayResult> results(tasks.size());
-    std::vector<bool> done(tasks.size(), false);
-    std::map<pid_t, std::pair<std::size_t, int>> running;  // pid -> (task, read end)
-    std::size_t next = 0, reported = 0, finished = 0;
-    auto fail = [&](std::size_t task, const std::string& error) {
-        results[task].file = tasks[task].file;
-        results[task].seed = tasks[task].seed;
-        results[task].outcome = "error";
-        results[task].error = error;
-        done[task] = true;
-    };
-    while (reported < tasks.size()) {
-        while (next < tasks.size() && static_cast<int>(running.size()) < jobs) {
-            int fds[2];
-            if (pipe(fds) != 0) {
-                fail(next++,
-                     std::string("no pipe for the player's process: ") + std::strerror(errno));
-                continue;
-            }
-            std::fflush(stdout);
-            std::fflush(stderr);
-            const pid_t pid = fork();
-            if (pid < 0) {
-                close(fds[0]);
-                close(fds[1]);
-                fail(next++,
-                     std::string("the player's process could not start: ") + std::strerror(errno));
-                continue;
-            }
-            if (pid == 0) {
-                close(fds[0]);
-                const AutoplayResult r =
-                    playLevelAutomatically(tasks[next].file, tasks[next].seed, frame);
-                const std::string line = autoplayLine(r) + "\n";
-                std::size_t sent = 0;
-                while (sent < line.size()) {
-                    const ssize_t n = write(fds[1], line.data() + sent, line.size() - sent);
-                    if (n <= 0) break;
-                    sent += static_cast<std::size_t>(n);
-                }
-                close(fds[1]);
-                _exit(0);
-            }
-            close(fds[1]);
-            running[pid] = {next, fds[0]};
-            ++next;
-        }
-        if (!running.empty()) {
-            // A child's line is far smaller than a pipe holds, so it is read once it is done.
-            int status = 0;
-            const pid_t pid = waitpid(-1, &status, 0);
-            if (pid < 0) {
-                for (auto& [child, entry] : running) {
-                    close(entry.second);
-                    fail(entry.first, "the player's process was lost");
-                }
-                running.clear();
-            } else if (auto it = running.find(pid); it != running.end()) {
-                const auto [task, fd] = it->second;
-                running.erase(it);
-                std::string line;
-                char buffer[4096];
-                ssize_t n;
-                while ((n = read(fd, buffer, sizeof buffer)) > 0)
-                    line.append(buffer, static_cast<std::size_t>(n));
-                close(fd);
-                results[task] = parseLine(line, tasks[task].file, tasks[task].seed);
-                if (WIFSIGNALED(status))
-                    results[task].error = "the player's process was stopped by signal " +
-                                          std::to_string(WTERMSIG(status));
-                done[task] = true;
-                ++finished;
-                if (progress) progress(finished);
-            }
-        }
-        while (reported < tasks.size() && done[reported]) {
-            if (inOrder) inOrder(reported, results[reported]);
-            ++reported;
-        }
-    }
-    return results;
+std::vector<AutoplayResult> playedBy(const std::vector<AutoplayResult>& results,
+                                     const PlayerModel& player) {
+    std::vector<AutoplayResult> mine;
+    for (const AutoplayResult& r : results)
+        if (r.player == player.name()) mine.push_back(r);
+    return mine;
 }
+
+}  // namespace
 
 int runAutoplay(const AutoplayOptions& options) {
     if (options.files.empty()) {
         std::fputs("marrowquintel: autoplay needs at least one level file\n", stderr);
         return 2;
     }
+    const std::vector<PlayerModel> players = options.players.empty()
+                                                 ? std::vector<PlayerModel>{PlayerModel::perfect()}
+                                                 : options.players;
     const int tries = options.tries < 1 ? 1 : options.tries;
     std::vector<AutoplayTask> tasks;
     for (const std::string& file : options.files)
-        for (int t = 0; t < tries; ++t)
-            tasks.push_back({file, options.seed + static_cast<unsigned>(t)});
+        for (const PlayerModel& player : players)
+            for (int t = 0; t < tries; ++t)
+                tasks.push_back({file, options.seed + static_cast<unsigned>(t), player});
 
     // A counter on the terminal for long runs; nothing when stderr is a file or a pipe.
     ProgressCounter counter("autoplay", tasks.size(), "tries");
@@ -443,15 +325,25 @@ int runAutoplay(const AutoplayOptions& options) {
         [&](std::size_t finished) { counter.show(finished); });
     counter.finish();
 
-    const std::vector<LevelTally> tallies = tallyLevels(results);
+    // The curve is judged for the first player; the others' rates stand beside it.
+    const std::vector<LevelTally> tallies = tallyLevels(playedBy(results, players.front()));
     bool proven = true;
     if (options.curve) {
-        for (const LevelTally& tally : tallies) {
-            printLine(curveLine(tally));
-            if (!tally.proven()) proven = false;
+        std::vector<std::pair<std::string, std::vector<LevelTally>>> beside;
+        for (std::size_t p = 1; p < players.size(); ++p)
+            beside.emplace_back(players[p].name(), tallyLevels(playedBy(results, players[p])));
+        for (std::size_t i = 0; i < tallies.size(); ++i) {
+            std::vector<std::pair<std::string, const LevelTally*>> others;
+            for (const auto& [name, theirs] : beside)
+                if (i < theirs.size()) others.emplace_back(name, &theirs[i]);
+            printLine(curveLine(tallies[i], players.front().name(), others));
+            if (!tallies[i].proven()) proven = false;
         }
+        const auto frame =
+            options.frame.value_or(std::pair<int, int>{kDefaultWindowWidth, kDefaultWindowHeight});
+        printLine(curveSummaryLine(tallies, players.front().name(), frame));
     }
-    printLine(summaryLine(results));
+    for (const PlayerModel& player : players) printLine(summaryLine(results, player));
     for (const AutoplayResult& r : results) {
         if (r.outcome == "untrusted") {
             std::fprintf(stderr, "%s\n", untrustedMessage("autoplay", r.error).c_str());

@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "headless/autoplay_result.h"
+#include "headless/player_model.h"
+#include "headless/try_pool.h"
+
 // The automatic player: plays each level headless as a player would, through the touch
 // handlers (aim, swap, fire) and looking only at what a player sees, and reports one JSON line
 // per level and try, then a summary (win rate, mean stars, frames simulated per CPU second).
@@ -15,6 +19,9 @@ struct AutoplayOptions {
     int tries = 1;
     int jobs = 1;  // levels played side by side, each in its own process
     std::optional<std::pair<int, int>> frame;
+    // Who plays: every try is played by each of these; the first is the one the curve judges,
+    // the others' rates are reported beside it.
+    std::vector<PlayerModel> players{PlayerModel::perfect()};
     // Judges each level against its band of the difficulty curve (by the level number in its
     // file name) and prints a line per level; the run then fails when a level is out of its band,
     // never won, or won mostly without a star.
@@ -23,43 +30,10 @@ struct AutoplayOptions {
     std::optional<std::string> chart;
 };
 
-// What one try came to.
-struct AutoplayResult {
-    std::string file;
-    unsigned seed = 0;
-    // "won", "lost", "offer", "playing", "error" (the level cannot be played) or "untrusted" (an
-    // asset the game depends on is missing or broken; `error` names it)
-    std::string outcome;
-    int shots = 0;
-    int score = 0;
-    int stars = 0;
-    unsigned long long frames = 0;
-    double seconds = 0;  // process CPU
-    std::string error;
-    // The colour of each bubble fired, in order (in the process that played the try only): two
-    // tries are the same game when they fire the same colours at the same board.
-    std::vector<int> colours;
-};
-
 // Plays one try in this process (the engine is set up and torn down here).
 AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
-                                      const std::optional<std::pair<int, int>>& frame);
-
-std::string autoplayLine(const AutoplayResult& result);
-
-// One try to play: a level file and the seed of the try.
-struct AutoplayTask {
-    std::string file;
-    unsigned seed = 1;
-};
-// Plays every task, each in a process of its own, `jobs` side by side, and returns the results in
-// task order. `inOrder` is told each result as soon as it and all before it are in; `progress`
-// the number of tries finished so far, whatever their order.
-std::vector<AutoplayResult> playTries(
-    const std::vector<AutoplayTask>& tasks, int jobs,
-    const std::optional<std::pair<int, int>>& frame,
-    const std::function<void(std::size_t, const AutoplayResult&)>& inOrder = {},
-    const std::function<void(std::size_t)>& progress = {});
+                                      const std::optional<std::pair<int, int>>& frame,
+                                      const PlayerModel& player = PlayerModel::perfect());
 
 // Returns 0 when every file could be played (won or not) and, with `curve`, every level is
 // proven on its curve; 1 when a file could not be played or a level is not proven; 2 for a usage

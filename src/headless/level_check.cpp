@@ -418,7 +418,8 @@ int runLevelCheck(const std::vector<std::string>& files, const LevelCheckOptions
     eng::log::setThreshold(eng::LogLevel::Error);
 
     auto* director = eng::Director::getInstance();
-    const auto frame = options.frame.value_or(std::pair<int, int>{768, 1024});
+    const auto frame =
+        options.frame.value_or(std::pair<int, int>{kDefaultWindowWidth, kDefaultWindowHeight});
     director->setFrameSize(
         eng::Size(static_cast<float>(frame.first), static_cast<float>(frame.second)));
     Bubble::resetStaticElements();

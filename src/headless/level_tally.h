@@ -1,9 +1,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "headless/autoplay.h"
+#include "headless/autoplay_result.h"
 #include "headless/level_curve.h"
 
 // The automatic player's tries of one level, counted against the level's place on the
@@ -20,7 +21,11 @@ struct LevelTally {
 
     double winRate() const { return tries > 0 ? static_cast<double>(won) / tries : 0; }
     double meanStars() const { return tries > 0 ? static_cast<double>(stars) / tries : 0; }
-    bool inBand() const { return band.holds(winRate()); }
+    // The 95 % Wilson score interval of the win rate: where the level's true rate lies, given
+    // its tries. Honest at 0 and at every win, where the plain rate's interval collapses.
+    std::pair<double, double> interval() const;
+    // The interval meets the band: the tries do not show the level to be outside it.
+    bool inBand() const;
     // More than half of the won tries earned a star.
     bool starsMean() const { return 2 * wonWithStars > won; }
     // Won at least once, inside its band, its wins mostly with a star, no try that failed.
@@ -31,5 +36,7 @@ struct LevelTally {
 std::vector<LevelTally> tallyLevels(const std::vector<AutoplayResult>& results);
 
 // {"level":N,"file":...,"page":P,"role":...,"tries":K,"won":W,"winRate":R,"band":[lo,hi],
-//  "wonWithStars":S,"meanStars":M,"proven":true}
-std::string curveLine(const LevelTally& tally);
+//  "interval":[lo,hi],"inBand":B,"wonWithStars":S,"meanStars":M,"proven":B,"player":...,
+//  then for each other player beside it: NAME:{"tries":K,"won":W,"winRate":R,"meanStars":M}}
+std::string curveLine(const LevelTally& tally, const std::string& player = "perfect",
+                      const std::vector<std::pair<std::string, const LevelTally*>>& beside = {});

@@ -343,7 +343,10 @@ class ShotPlanner::Forecast {
             at(static_cast<int>(glass.y), static_cast<int>(glass.x)) = Cell{};
         at(sr_, sc_) = Cell{code_, BubbleKind::categoryOf(code_, 0)};
         burstGroup();
-        if (group_.empty()) reactBesideShot();
+        if (group_.empty()) {
+            reactBesideShot();
+            out_.taken = static_cast<int>(removed_.size());
+        }
         dropFloating();
         double value = goalValue();
         out_.targets = targets_;
@@ -457,52 +460,73 @@ class ShotPlanner::Forecast {
         }
     }
 
-    // A bomb: it and the bubbles around it go, but for the kinds a blast leaves; whole wood
-    // cracks.
+    // A bomb: it and the bubbles around it that the kinds' table lets a blast take go; a bomb
+    // among them goes off in its turn.
     void blast(int nr, int nc) {
+        using Struck = BubbleKind::Struck;
         int blasted = 1;
         at(nr, nc) = Cell{};
         removed_.emplace_back(nr, nc);
+        std::vector<std::pair<int, int>> chained;
         for (const eng::Vec2& m : neighbours(nr, nc)) {
             if (GridCells::isNoCell(m)) continue;
             const int mr = static_cast<int>(m.y), mc = static_cast<int>(m.x);
             Cell& victim = at(mr, mc);
-            if (victim.code == BubbleKind::EMPTY || victim.code == BubbleKind::HUB ||
-                victim.code == BubbleKind::GEAR || victim.category == BubbleKind::CAGE_CATEGORY ||
-                BubbleKind::isBigCage(victim.code) || victim.code == BubbleKind::ROW_ELIMINATOR ||
-                victim.code == BubbleKind::GABRIZ)
-                continue;
-            if (victim.code == BubbleKind::PANDA) ++targets_;
-            if (victim.code == BubbleKind::WOOD) {
-                victim.code = BubbleKind::WOOD_CRACKED;
-                continue;
+            if (victim.code == BubbleKind::EMPTY) continue;
+            switch (BubbleKind::struckByBlast(victim.code, victim.category)) {
+                case Struck::Stays:
+                    continue;
+                case Struck::GoesOff:
+                    chained.emplace_back(mr, mc);
+                    continue;
+                case Struck::Frees:
+                    ++targets_;
+                    break;
+                case Struck::Goes:
+                case Struck::Bursts:
+                    break;
             }
             victim = Cell{};
             removed_.emplace_back(mr, mc);
             ++blasted;
         }
         special_ += 12.0 * blasted;
+        for (auto [r, c] : chained)
+            if (at(r, c).code == BubbleKind::BOMB) blast(r, c);
     }
 
-    // The row eliminator clears its row (on scrolling boards every bubble of it, on the rotating
-    // board the special ones).
+    // The row eliminator sweeps its row as the kinds' table says (plain bubbles go only on a
+    // scrolling board); a bomb in the row goes off.
     void sweepRow(int nr) {
+        using Struck = BubbleKind::Struck;
         int cleared = 0;
+        std::vector<int> bombs;
         for (int c = 0; c < columns_; ++c) {
             Cell& victim = at(nr, c);
             if (victim.code == BubbleKind::EMPTY) continue;
-            const bool special = victim.category != 0;
-            if (!scrolling_ && !special) continue;
-            if (victim.code == BubbleKind::HUB || victim.category == BubbleKind::CAGE_CATEGORY ||
-                BubbleKind::isBigCage(victim.code))
-                continue;
-            if (victim.code == BubbleKind::PANDA) ++targets_;
+            switch (BubbleKind::struckBySweep(victim.code, victim.category)) {
+                case Struck::Stays:
+                    continue;
+                case Struck::Bursts:
+                    if (!scrolling_) continue;
+                    break;
+                case Struck::GoesOff:
+                    bombs.push_back(c);
+                    continue;
+                case Struck::Frees:
+                    ++targets_;
+                    break;
+                case Struck::Goes:
+                    break;
+            }
             victim = Cell{};
             removed_.emplace_back(nr, c);
             ++cleared;
             if (nr == 0 && scrolling_) ++rowZeroCount_;
         }
         special_ += 10.0 * cleared;
+        for (int c : bombs)
+            if (at(nr, c).code == BubbleKind::BOMB) blast(nr, c);
     }
 
     // A cage cell beside the shot frees the reaper it belongs to, with the cells around it.
@@ -649,7 +673,26 @@ ShotPlanner::Outlook ShotPlanner::evaluate(const Flight& flight, int code) const
     return Forecast(*this, *level, flight, code).run();
 }
 
+std::vector<ShotPlanner::Aim> ShotPlanner::sweep(double stepDegrees) const {
+    std::vector<Aim> aims;
+    if (stepDegrees <= 0) stepDegrees = 0.25;
+    for (double angle = 1; angle < 179.0001; angle += stepDegrees) {
+        eng::Vec2 touch;
+        if (!touchPointFor(angle, &touch)) continue;
+        aims.push_back({angle, touch, predict(touch)});
+    }
+    return aims;
+}
+
 ShotPlanner::Choice ShotPlanner::plan(double stepDegrees) const {
+    if (stepDegrees <= 0) stepDegrees = 0.25;
+    const Level* level = levelOf(scene_);
+    if (!level || !scene_->cannon || scene_->cannon->magazine.empty()) return Choice{};
+    return bestOf(sweep(stepDegrees), true, true, stepDegrees);
+}
+
+ShotPlanner::Choice ShotPlanner::bestOf(const std::vector<Aim>& aims, bool loaded, bool holder,
+                                        double stepDegrees) const {
     Choice best;
     const Level* level = levelOf(scene_);
     if (!level || !scene_->cannon || scene_->cannon->magazine.empty()) return best;
@@ -658,19 +701,8 @@ ShotPlanner::Choice ShotPlanner::plan(double stepDegrees) const {
     best.outlook.value = -std::numeric_limits<double>::infinity();
     if (stepDegrees <= 0) stepDegrees = 0.25;
 
-    // Flights do not depend on the bubble's colour: predict once per angle.
-    struct Aim {
-        double angle;
-        eng::Vec2 touch;
-        Flight flight;
-    };
-    std::vector<Aim> aims;
-    for (double angle = 1; angle < 179.0001; angle += stepDegrees) {
-        eng::Vec2 touch;
-        if (!touchPointFor(angle, &touch)) continue;
-        aims.push_back({angle, touch, predict(touch)});
-    }
     for (int option = 0; option < options; ++option) {
+        if ((option == 0 && !loaded) || (option == 1 && !holder)) continue;
         const int code = (option == 0 ? magazine.front() : magazine.back())->image_id;
         std::map<std::tuple<bool, float, float, std::size_t>, Outlook> memo;
         std::vector<const Outlook*> outlooks;

@@ -31,6 +31,7 @@ class ShotPlanner {
         double value = 0;
         int group = 0;    // bubbles that burst
         int dropped = 0;  // bubbles that fall or float away
+        int taken = 0;    // bubbles the reactions beside a shot take (a blast, a sweep, wood)
         int targets = 0;  // targets gained (less those lost)
         bool wins = false;
     };
@@ -54,6 +55,19 @@ class ShotPlanner {
     // `path`, when given, receives the shot's position in the scene at each frame's landing pass.
     Flight predict(const eng::Vec2& touch, std::vector<eng::Vec2>* path = nullptr) const;
     Outlook evaluate(const Flight& flight, int code) const;
+    // One angle of a sweep a finger can aim at, and the flight of a shot let go there.
+    struct Aim {
+        double angle;
+        eng::Vec2 touch;
+        Flight flight;
+    };
+    // Every angle from 1 to 179 degrees in steps of `stepDegrees` that a finger can aim at.
+    // Flights do not depend on the bubble's colour: one sweep serves both bubbles.
+    std::vector<Aim> sweep(double stepDegrees = 0.25) const;
+    // The best landing of `aims` for the loaded bubble (`loaded`) and, when it may be swapped in,
+    // the holder's (`holder`), aimed at the middle of the widest run of angles that reach it.
+    Choice bestOf(const std::vector<Aim>& aims, bool loaded, bool holder,
+                  double stepDegrees = 0.25) const;
     // The best shot over a fine sweep of angles with the loaded bubble and, when it may be
     // swapped in, the holder's bubble.
     Choice plan(double stepDegrees = 0.25) const;

@@ -260,7 +260,8 @@ int runSimulate(const SimulateOptions& options) {
     eng::log::setThreshold(eng::LogLevel::Error);
     eng::UrlOpener::setLaunchingEnabled(false);
 
-    const auto frame = options.frame.value_or(std::pair<int, int>{768, 1024});
+    const auto frame =
+        options.frame.value_or(std::pair<int, int>{kDefaultWindowWidth, kDefaultWindowHeight});
     eng::HeadlessLoop loop(
         eng::Size(static_cast<float>(frame.first), static_cast<float>(frame.second)));
     Bubble::resetStaticElements();

@@ -13,6 +13,7 @@
 #include "board/bubble.h"
 #include "board/level.h"
 #include "board/my_game_scene.h"
+#include "effects/bomb_exlode_effect.h"
 #include "engine/assets/file_utils.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/user_default.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/layer.h"
 #include "game/play_fixture.h"
 #include "headless/autoplay.h"
+#include "headless/player_model.h"
 #include "headless/shot_planner.h"
 #include "play/bubble_cannon.h"
 
@@ -133,6 +135,53 @@ TEST(ShotPlanner, PrefersTheShotThatDropsTheMostAndFindsTheCage) {
     EXPECT_GT(choice.outlook.value, 0);
 }
 
+// The forecast reads the kinds' table the effects read: a bomb beside the shot sets off the bomb
+// beside it, and what a blast leaves (a question bubble, whole wood, gears) stays, so the
+// forecast takes exactly the bubbles the game's blast takes.
+TEST(ShotPlanner, ForecastsABlastChainAsTheGamePlaysIt) {
+    Rows rows(6, std::vector<int>(11, 0));
+    rows[0] = std::vector<int>(11, 15);  // gears hold everything up and stand any blast
+    rows[1] = std::vector<int>(11, 15);
+    rows[2][3] = 17;
+    rows[2][4] = 13;
+    rows[2][5] = 13;
+    rows[2][6] = 23;
+    rows[3][4] = 1;
+    rows[3][5] = 1;
+    rows[3][6] = 2;
+    const eng::Vec2 shotCell(3, 3);  // beside the first bomb; colour 3 makes no group
+    auto count = [](const Level* level) {
+        int n = 0;
+        for (const auto& line : level->bubbleMatrix)
+            for (const Bubble* b : line) n += b ? 1 : 0;
+        return n;
+    };
+    int taken = 0;
+    {
+        Rows landed = rows;
+        landed[3][3] = 3;
+        mqtest::PlayTest play(2, landed);
+        ASSERT_NE(play.layer(), nullptr);
+        const int before = count(play.level());
+        BombExlodeEffect().createExplosion(play.at(4, 2));
+        play.harness().stepSeconds(4);
+        taken = before - count(play.level());
+        EXPECT_NE(play.at(3, 2), nullptr);  // the wood
+        EXPECT_NE(play.at(6, 2), nullptr);  // the question bubble
+    }
+    EXPECT_EQ(taken, 5);
+    mqtest::PlayTest play(2, rows);
+    ASSERT_NE(play.layer(), nullptr);
+    play.harness().stepSeconds(0.5);
+    ShotPlanner::Flight flight;
+    flight.lands = true;
+    flight.cell = shotCell;
+    const ShotPlanner::Outlook outlook = ShotPlanner(play.layer()).evaluate(flight, 3);
+    EXPECT_EQ(outlook.group, 0);
+    EXPECT_EQ(outlook.dropped, 0);
+    EXPECT_EQ(outlook.taken, taken);
+}
+
 TEST(Autoplay, FiveTriesOfALevelAreFiveDifferentGames) {
     // The cannon's colour pick is drawn from the engine clock, which a headless run starts at a
     // time of its own seed; while every run started its clock at 0, every seed fired the same
@@ -155,6 +204,54 @@ TEST(Autoplay, FiveTriesOfALevelAreFiveDifferentGames) {
         EXPECT_EQ(again.score, first.score);
     }
     EXPECT_EQ(games.size(), 5u);
+    std::filesystem::remove_all(dataDir);
+}
+
+// The human model's own numbers: the same stream for the same seed, a standard normal aim error.
+TEST(PlayerModel, HumanDrawsAreSeededAndGaussian) {
+    PlayerRandom a(7), b(7), c(8);
+    EXPECT_EQ(a.next(), b.next());
+    EXPECT_NE(a.next(), c.next());
+    PlayerRandom r(1000000);
+    double sum = 0, squares = 0;
+    int within = 0;
+    constexpr int kDraws = 20000;
+    for (int i = 0; i < kDraws; ++i) {
+        const double g = r.gaussian();
+        sum += g;
+        squares += g * g;
+        if (std::abs(g) <= 1.96) ++within;
+    }
+    EXPECT_NEAR(sum / kDraws, 0, 0.03);
+    EXPECT_NEAR(std::sqrt(squares / kDraws), 1, 0.03);
+    EXPECT_NEAR(static_cast<double>(within) / kDraws, 0.95, 0.01);
+    EXPECT_EQ(PlayerModel::named("human")->aimSigmaDegrees, 1.0);
+    EXPECT_FALSE(PlayerModel::named("robot"));
+}
+
+// A human try replays exactly from its seed, in the same process after other tries, and plays
+// other games than the perfect player's.
+TEST(Autoplay, AHumanTryReplaysFromItsSeed) {
+    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() /
+                                          ("mq_autoplay_human_test_" + std::to_string(::getpid()));
+    eng::UserDefault::setDataDirectory(dataDir.string());
+    eng::FileUtils::getInstance()->setAssetRoot(MQ_TEST_ASSETS);
+    const std::string file = std::string(MQ_TEST_FIXTURES) + "/levels/four_colours.json";
+    int differ = 0;
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const AutoplayResult human =
+            playLevelAutomatically(file, seed, std::nullopt, PlayerModel::human());
+        ASSERT_TRUE(human.error.empty()) << human.error;
+        EXPECT_EQ(human.player, "human");
+        const AutoplayResult perfect = playLevelAutomatically(file, seed, std::nullopt);
+        const AutoplayResult again =
+            playLevelAutomatically(file, seed, std::nullopt, PlayerModel::human());
+        EXPECT_EQ(again.colours, human.colours);
+        EXPECT_EQ(again.frames, human.frames);
+        EXPECT_EQ(again.score, human.score);
+        if (perfect.frames != human.frames || perfect.score != human.score) ++differ;
+    }
+    EXPECT_GT(differ, 0);
     std::filesystem::remove_all(dataDir);
 }
 

@@ -548,6 +548,10 @@ TEST_F(EffectsTest, EachKindBesideABombReactsItsOwnWay) {
         BombExlodeEffect().createExplosion(at(5, 2));
         step(2);
         EXPECT_EQ(at(5, 3) == nullptr, c.leavesCell);
+        // The forecast of the automatic player reads the same table.
+        EXPECT_EQ(BubbleKind::struckByBlast(c.code, BubbleKind::categoryOf(c.code, 0)) !=
+                      BubbleKind::Struck::Stays,
+                  c.leavesCell);
         EXPECT_EQ(n->isBursting, c.bursting);
         EXPECT_EQ(n->getParent() == layer(), c.onLayer);
         EXPECT_EQ(n->getName(), *c.name ? std::string(c.name) : before);

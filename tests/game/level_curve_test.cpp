@@ -64,15 +64,43 @@ TEST(LevelTally, AProvenLevelIsWonInItsBandMostlyWithAStar) {
     // The same wins with one star between them: half is not most.
     t = tries("levelData342.json", {{"won", 0}, {"won", 2}, {"lost", 0}, {"lost", 0}, {"lost", 0}});
     EXPECT_FALSE(t[0].proven());
-    // Too easy for its page, and never won.
+    // Four wins of five is not shown to be above a band of 30-60 %: the interval reaches down
+    // into it. Never won is never proven.
     t = tries("levelData342.json", {{"won", 1}, {"won", 1}, {"won", 1}, {"won", 1}, {"lost", 0}});
-    EXPECT_FALSE(t[0].proven());
+    EXPECT_TRUE(t[0].proven());
     t = tries("levelData2.json", {{"lost", 0}, {"offer", 0}});
     EXPECT_FALSE(t[0].proven());
     // A file that names no level of the map has no band to miss, but must still be won.
     t = tries("small.json", {{"won", 1}, {"lost", 0}});
     EXPECT_EQ(t[0].level, 0);
     EXPECT_TRUE(t[0].proven());
+}
+
+// The 95 % Wilson interval, and a level inside its band when the interval meets it: 36 wins of 40
+// is too easy for the last page, 20 of 40 fits it, none is never inside.
+TEST(LevelTally, WilsonIntervalOfTheWinsMeetsTheBand) {
+    struct Case {
+        int won, tries;
+        double low, high;
+        bool inBand;  // for level 342, band 30-60 %
+    };
+    const Case cases[] = {
+        {0, 40, 0.0, 0.088, false},  {20, 40, 0.352, 0.648, true}, {36, 40, 0.769, 0.960, false},
+        {40, 40, 0.912, 1.0, false}, {1, 5, 0.036, 0.624, true},   {14, 40, 0.221, 0.505, true},
+        {8, 40, 0.105, 0.348, true}, {7, 40, 0.087, 0.319, true},  {5, 40, 0.055, 0.261, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.won) + " of " + std::to_string(c.tries));
+        LevelTally t;
+        t.level = 342;
+        t.band = level_curve::bandOf(342);
+        t.tries = c.tries;
+        t.won = c.won;
+        const auto [low, high] = t.interval();
+        EXPECT_NEAR(low, c.low, 0.001);
+        EXPECT_NEAR(high, c.high, 0.001);
+        EXPECT_EQ(t.inBand(), c.inBand);
+    }
 }
 
 }  // namespace

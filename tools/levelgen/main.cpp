@@ -8,6 +8,7 @@
 //   mq_levelgen tune                 fit each level's moves into its band with the autoplayer
 //                                    (15 tries a candidate, the proof's 5 among them)
 //   mq_levelgen quick-proof --page P play each level of page P once, with a seed that wins it
+//   mq_levelgen win-seeds            find each level a seed the perfect player wins it with
 //   mq_levelgen bands                print the bands of the curve
 //   mq_levelgen design [--redraw]    choose the designs of the drawn levels that have none
 //                                    (--redraw: of every drawn level) from the motif library
@@ -39,6 +40,7 @@
 #include "level_entry.h"
 #include "motifs.h"
 #include "tuner.h"
+#include "win_seeds.h"
 
 namespace {
 
@@ -74,8 +76,8 @@ bool parseLevels(const std::string& text, std::set<int>* out) {
 int usage(const char* why) {
     if (why) std::fprintf(stderr, "mq_levelgen: %s\n", why);
     std::fputs(
-        "usage: mq_levelgen plan|generate|check|tune|quick-proof|bands|design|variety|draw|motifs\n"
-        "       [--description F]\n"
+        "usage: mq_levelgen plan|generate|check|tune|quick-proof|win-seeds|bands|design|variety|\n"
+        "       draw|motifs [--description F]\n"
         "       [--out DIR] [--levels A-B,C] [--page P] [--jobs J] [--tries K] [--proof-tries P]\n"
         "       [--redraw]\n",
         stderr);
@@ -286,6 +288,22 @@ int main(int argc, char** argv) {
                 std::printf("%s\n", row.c_str());
         }
         return 0;
+    }
+    if (o.command == "win-seeds") {
+        setUpPlayer();
+        std::vector<int> which;
+        for (const LevelEntry& s : levels)
+            if (wanted(o, s.level)) which.push_back(s.level);
+        const std::vector<int> unwon = findWinSeeds(levels, which, o.out, o.jobs);
+        if (!writeDescription(o.description, levels, &error)) {
+            std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%zu levels given a winning seed, %zu won by none:",
+                    which.size() - unwon.size(), unwon.size());
+        for (int n : unwon) std::printf(" %d", n);
+        std::printf("\n");
+        return unwon.empty() ? 0 : 1;
     }
     if (o.command == "tune") {
         setUpPlayer();

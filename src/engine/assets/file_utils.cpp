@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -71,6 +72,7 @@ std::string FileUtils::executablePath() {
 }
 
 void FileUtils::setAssetRoot(const std::string& dir) {
+    found_.clear();
     root_ = dir;
     while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
     // Held as an absolute path: a path found under a relative root ("assets/x.png") would be
@@ -88,27 +90,41 @@ void FileUtils::setAssetRoot(const std::string& dir) {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_ = paths;
+    found_.clear();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
+    const auto at = std::find(searchPaths_.begin(), searchPaths_.end(), path);
+    if (at != searchPaths_.end()) {
+        // A path already searched stays where it is, unless it is asked to the front.
+        if (!front || at == searchPaths_.begin()) return;
+        searchPaths_.erase(at);
+    }
     if (front) {
         searchPaths_.insert(searchPaths_.begin(), path);
     } else {
         searchPaths_.push_back(path);
     }
+    found_.clear();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return "";
     if (filename.front() == '/') return isRegularFile(filename) ? filename : "";
+    // A name found before is looked at where it was found: one probe instead of one per search
+    // path. If it has gone from there, the search runs again.
+    if (const auto hit = found_.find(filename); hit != found_.end()) {
+        if (isRegularFile(hit->second)) return hit->second;
+        found_.erase(hit);
+    }
     for (const std::string& search : searchPaths_) {
         std::string base =
             (!search.empty() && search.front() == '/') ? search : joinPath(root_, search);
         std::string candidate = joinPath(base, filename);
-        if (isRegularFile(candidate)) return candidate;
+        if (isRegularFile(candidate)) return found_[filename] = candidate;
     }
     std::string candidate = joinPath(root_.empty() ? std::string(".") : root_, filename);
-    if (isRegularFile(candidate)) return candidate;
+    if (isRegularFile(candidate)) return found_[filename] = candidate;
     return "";
 }
 

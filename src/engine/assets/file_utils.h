@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -24,6 +25,7 @@ class FileUtils {
     const std::string& getAssetRoot() const { return root_; }
 
     void setSearchPaths(const std::vector<std::string>& paths);
+    // Adds a search path at the end (or the front); one already searched is not searched twice.
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
@@ -41,6 +43,8 @@ class FileUtils {
   private:
     std::string root_;
     std::vector<std::string> searchPaths_;
+    // Where each name was found under the current root and search paths.
+    mutable std::unordered_map<std::string, std::string> found_;
 };
 
 }  // namespace eng
