@@ -45,7 +45,7 @@ int wheelSize(int level) {
 
 }  // namespace
 
-void chooseDesigns(std::vector<LevelEntry>& levels, bool redraw) {
+void chooseDesigns(std::vector<LevelEntry>& levels, bool redraw, const std::set<int>& only) {
     std::map<std::string, int> maskUses;
     std::map<std::string, int> familyUses;
     int scrolling = 0, asymmetric = 0;
@@ -54,7 +54,9 @@ void chooseDesigns(std::vector<LevelEntry>& levels, bool redraw) {
     std::string lastPattern;
     // The outlines of the hand-made boards and of the designs kept are taken first.
     auto kept = [&](const LevelEntry& e) {
-        return e.handmade() > 0 || (!redraw && e.design != "-");
+        if (e.handmade() > 0) return true;
+        if (!only.empty() && !only.count(e.level)) return e.design != "-";
+        return !redraw && e.design != "-";
     };
     for (const LevelEntry& e : levels) {
         if (!kept(e) || e.type == 3) continue;
@@ -83,7 +85,8 @@ void chooseDesigns(std::vector<LevelEntry>& levels, bool redraw) {
             }
             continue;
         }
-        LevelRng rng(0x64657369676eull ^ (static_cast<std::uint64_t>(e.level) << 16));
+        LevelRng rng(0x64657369676eull ^ (static_cast<std::uint64_t>(e.level) << 16) ^
+                     (static_cast<std::uint64_t>(e.seed) << 32));
         const std::vector<std::string>& patterns = patternNames(e.type);
         std::string pattern;
         do {
@@ -91,7 +94,7 @@ void chooseDesigns(std::vector<LevelEntry>& levels, bool redraw) {
         } while (pattern == lastPattern);
         lastPattern = pattern;
         if (e.type == 3) {
-            e.size = wheelSize(e.level);
+            if (redraw) e.size = wheelSize(e.level);  // a single level keeps its size
             const int page = level_curve::pageOf(e.level);
             // Thin designs on the first pages, thick ones from the middle on.
             std::vector<std::string> order = wheelFamilies;

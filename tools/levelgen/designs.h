@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,10 @@
 // the levels just before, asymmetric outlines for at least two boards in five, and a colour
 // pattern unlike the level before. Rotating boards get designs that grow with the pages: small
 // rings and spokes first, full flowers, shells and discs last. Hand-made levels keep theirs;
-// so do levels that have a design unless `redraw`.
-void chooseDesigns(std::vector<LevelEntry>& levels, bool redraw);
+// so do levels that have a design unless `redraw`, and every level not in `only` (when it
+// names any). The board's seed takes part in the choice: a level given a new seed and drawn
+// again gets another design.
+void chooseDesigns(std::vector<LevelEntry>& levels, bool redraw, const std::set<int>& only);
 
 // The variety of the boards the description draws: distinct outlines, the most reused one,
 // the asymmetric share of the scrolling boards, the growth of the rotating boards. `ok` says

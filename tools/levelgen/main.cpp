@@ -12,6 +12,8 @@
 //   mq_levelgen bands                print the bands of the curve
 //   mq_levelgen design [--redraw]    choose the designs of the drawn levels that have none
 //                                    (--redraw: of every drawn level) from the motif library
+//   mq_levelgen redesign --levels L  a level that fits no moves: a new seed and design, a colour
+//                                    and a row more (too easy) or fewer (too hard)
 //   mq_levelgen variety              the variety of the boards (outlines, symmetry, growth)
 //   mq_levelgen draw --levels N      print boards in the board language of the description
 //   mq_levelgen motifs               list the outlines and colour patterns of the library
@@ -19,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,7 +80,7 @@ int usage(const char* why) {
     if (why) std::fprintf(stderr, "mq_levelgen: %s\n", why);
     std::fputs(
         "usage: mq_levelgen plan|generate|check|tune|quick-proof|win-seeds|bands|design|variety|\n"
-        "       draw|motifs [--description F]\n"
+        "       draw|motifs|redesign [--description F]\n"
         "       [--out DIR] [--levels A-B,C] [--page P] [--jobs J] [--tries K] [--proof-tries P]\n"
         "       [--redraw]\n",
         stderr);
@@ -262,7 +265,31 @@ int main(int argc, char** argv) {
     }
     if (o.command == "quick-proof") return quickProof(o, levels);
     if (o.command == "design") {
-        chooseDesigns(levels, o.redraw);
+        chooseDesigns(levels, o.redraw, o.levels);
+        if (!writeDescription(o.description, levels, &error)) {
+            std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (o.command == "redesign") {
+        // Levels that fit no moves: one the fewest moves still win too often asks more of
+        // the player (a colour and a row more), one the most moves lose too often less; each
+        // gets a new seed and another design.
+        if (o.levels.empty()) return usage("redesign needs --levels");
+        for (LevelEntry& e : levels) {
+            if (!o.levels.count(e.level) || e.handmade() > 0) continue;
+            const bool easy = e.moves <= 8;
+            const int step = easy ? 1 : -1;
+            e.colours = std::clamp(e.colours + step, 3, 7);
+            if (e.type == 3)
+                e.size = std::clamp(e.size + step, 2, 4);
+            else
+                e.size = std::clamp(e.size + step, 6, 12);
+            e.seed += 1000;
+            e.design = "-";
+        }
+        chooseDesigns(levels, false, o.levels);
         if (!writeDescription(o.description, levels, &error)) {
             std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
             return 1;
