@@ -129,7 +129,7 @@ std::vector<Outline> makeOutlines() {
     o.push_back({"diamond", 0.9, true, 5, false, [](double u, double v, const Box&) {
                      return std::abs(u - 0.5) * 2 + std::abs(v - 0.5) * 2 <= 1.05;
                  }});
-    o.push_back({"ring", 1.1, true, 6, false, [](double u, double v, const Box& b) {
+    o.push_back({"ring", 1.1, true, 7, false, [](double u, double v, const Box& b) {
                      const bool outer = disc(u, v, 0.5, 0.5, 0.5, 0.5);
                      const double ix = std::max(0.1, 0.5 - 2.2 / b.w);
                      const double iy = std::max(0.1, 0.5 - 2.0 / b.h);
@@ -157,14 +157,14 @@ std::vector<Outline> makeOutlines() {
                      const bool eye = seg(u, v, b, 0.22, 0.4, 0.22, 0.4, 0.45);
                      return (body || tail) && !eye;
                  }});
-    o.push_back({"face", 1.1, true, 6, false, [](double u, double v, const Box& b) {
+    o.push_back({"face", 1.1, true, 8, false, [](double u, double v, const Box& b) {
                      if (!disc(u, v, 0.5, 0.5, 0.5, 0.5)) return false;
                      if (seg(u, v, b, 0.32, 0.35, 0.32, 0.35, 0.6)) return false;
                      if (seg(u, v, b, 0.68, 0.35, 0.68, 0.35, 0.6)) return false;
                      const double mv = 0.68 + 0.12 * std::cos((u - 0.5) * 3.0);
                      return !(std::abs(u - 0.5) < 0.25 && std::abs(v - mv) * b.h < 0.5);
                  }});
-    o.push_back({"spiral", 1.1, false, 7, false, [](double u, double v, const Box& b) {
+    o.push_back({"spiral", 1.1, false, 8, false, [](double u, double v, const Box& b) {
                      const double x = (u - 0.5) * b.w, y = (v - 0.5) * b.h;
                      const double r = std::hypot(x, y), t = std::atan2(y, x);
                      const double turn = std::min(b.w, b.h) / 2.0 / 2.3;  // cells per turn
@@ -210,7 +210,7 @@ std::vector<Outline> makeOutlines() {
                      if (disc(u, v, 0.78, 0.62, 0.22, 0.36)) return true;
                      return seg(u, v, b, 0.2, 0.35, 0.78, 0.62, 0.5);
                  }});
-    o.push_back({"bridges", 1.5, true, 6, false, [](double u, double v, const Box& b) {
+    o.push_back({"bridges", 1.5, true, 7, false, [](double u, double v, const Box& b) {
                      if (disc(u, v, 0.15, 0.6, 0.15, 0.4)) return true;
                      if (disc(u, v, 0.85, 0.6, 0.15, 0.4)) return true;
                      if (disc(u, v, 0.5, 0.25, 0.14, 0.25)) return true;
@@ -242,7 +242,7 @@ std::vector<Outline> makeOutlines() {
                          return true;
                      return u > 0.4 && u < 0.6 && v >= 0.7;
                  }});
-    o.push_back({"house", 1.0, false, 6, false, [](double u, double v, const Box& b) {
+    o.push_back({"house", 1.0, false, 8, false, [](double u, double v, const Box& b) {
                      const bool roof = poly(u, v, {{0.5, 0}, {1, 0.42}, {0, 0.42}});
                      const bool wall = u > 0.1 && u < 0.9 && v >= 0.4;
                      const bool door = u > 0.55 && u < 0.75 && v > 0.72;
@@ -250,7 +250,7 @@ std::vector<Outline> makeOutlines() {
                      const bool chimney = u > 0.72 && u < 0.84 && v > 0.05 && v < 0.3;
                      return (roof || wall || chimney) && !door && !window;
                  }});
-    o.push_back({"boat", 1.5, false, 5, false, [](double u, double v, const Box&) {
+    o.push_back({"boat", 1.5, false, 7, false, [](double u, double v, const Box&) {
                      const bool hull = poly(u, v, {{0, 0.65}, {1, 0.65}, {0.82, 1}, {0.15, 1}});
                      const bool sail = poly(u, v, {{0.45, 0}, {0.45, 0.6}, {0.85, 0.6}});
                      const bool jib = poly(u, v, {{0.4, 0.1}, {0.4, 0.6}, {0.12, 0.6}});
@@ -274,7 +274,7 @@ std::vector<Outline> makeOutlines() {
                      const bool stem = u > 0.35 && u < 0.65 && v >= 0.5;
                      return cap || stem;
                  }});
-    o.push_back({"bell", 1.0, true, 6, false, [](double u, double v, const Box&) {
+    o.push_back({"bell", 1.0, true, 7, false, [](double u, double v, const Box&) {
                      const bool body = poly(
                          u, v,
                          {{0.3, 0.05}, {0.7, 0.05}, {0.8, 0.5}, {1, 0.85}, {0, 0.85}, {0.2, 0.5}});
@@ -289,7 +289,7 @@ std::vector<Outline> makeOutlines() {
                      const bool bit2 = u > 0.9 && v > 0.4;
                      return bow || shaft || bit1 || bit2;
                  }});
-    o.push_back({"anchor", 1.0, true, 7, false, [](double u, double v, const Box& b) {
+    o.push_back({"anchor", 1.0, true, 8, false, [](double u, double v, const Box& b) {
                      const bool eye = disc(u, v, 0.5, 0.1, 0.12, 0.1);
                      const bool shank = seg(u, v, b, 0.5, 0.1, 0.5, 0.9, 0.55);
                      const bool bar = seg(u, v, b, 0.25, 0.3, 0.75, 0.3, 0.5);
@@ -308,7 +308,7 @@ std::vector<Outline> makeOutlines() {
     o.push_back({"stairs", 1.3, false, 4, true, [](double u, double v, const Box&) {
                      return v < 0.2 + std::floor(u * 4) * 0.22;
                  }});
-    o.push_back({"umbrella", 1.2, false, 6, false, [](double u, double v, const Box& b) {
+    o.push_back({"umbrella", 1.2, false, 8, false, [](double u, double v, const Box& b) {
                      const bool canopy = disc(u, v, 0.5, 0.45, 0.5, 0.45) && v < 0.45;
                      const bool scallop = v >= 0.4 && v < 0.52 && std::fmod(u * 4, 1.0) > 0.25;
                      const bool handle = seg(u, v, b, 0.5, 0.4, 0.5, 0.9, 0.5) ||
@@ -316,13 +316,13 @@ std::vector<Outline> makeOutlines() {
                      return canopy || scallop || handle;
                  }});
     o.push_back(
-        {"note", 0.9, false, 6, false, [](double u, double v, const Box& b) {
+        {"note", 0.9, false, 8, false, [](double u, double v, const Box& b) {
              const bool head = disc(u, v, 0.3, 0.8, 0.28, 0.2);
              const bool stem = seg(u, v, b, 0.52, 0.05, 0.52, 0.8, 0.5);
              const bool flag = poly(u, v, {{0.52, 0}, {0.95, 0.2}, {0.95, 0.45}, {0.52, 0.25}});
              return head || stem || flag;
          }});
-    o.push_back({"cat", 1.1, true, 6, false, [](double u, double v, const Box& b) {
+    o.push_back({"cat", 1.1, true, 8, false, [](double u, double v, const Box& b) {
                      const bool head = disc(u, v, 0.5, 0.58, 0.48, 0.42);
                      const bool ears = poly(u, v, {{0.05, 0}, {0.4, 0.25}, {0.1, 0.45}}) ||
                                        poly(u, v, {{0.95, 0}, {0.6, 0.25}, {0.9, 0.45}});
@@ -330,7 +330,7 @@ std::vector<Outline> makeOutlines() {
                                        seg(u, v, b, 0.67, 0.55, 0.67, 0.55, 0.5);
                      return (head || ears) && !eyes;
                  }});
-    o.push_back({"apple", 1.0, false, 6, false, [](double u, double v, const Box& b) {
+    o.push_back({"apple", 1.0, false, 7, false, [](double u, double v, const Box& b) {
                      const bool fruit =
                          disc(u, v, 0.32, 0.62, 0.32, 0.38) || disc(u, v, 0.68, 0.62, 0.32, 0.38);
                      const bool stalk = seg(u, v, b, 0.5, 0.3, 0.58, 0.02, 0.5);
@@ -346,7 +346,7 @@ std::vector<Outline> makeOutlines() {
     o.push_back({"triangle", 1.15, true, 4, false, [](double u, double v, const Box&) {
                      return poly(u, v, {{0.5, 1.02}, {1.02, -0.02}, {-0.02, -0.02}});
                  }});
-    o.push_back({"bird", 1.5, false, 4, false, [](double u, double v, const Box& b) {
+    o.push_back({"bird", 1.5, false, 7, false, [](double u, double v, const Box& b) {
                      const bool body = disc(u, v, 0.45, 0.6, 0.3, 0.3);
                      const bool head = disc(u, v, 0.78, 0.35, 0.14, 0.22);
                      const bool beak = poly(u, v, {{0.9, 0.3}, {1, 0.4}, {0.9, 0.45}});
@@ -354,7 +354,7 @@ std::vector<Outline> makeOutlines() {
                      const bool tail = poly(u, v, {{0.2, 0.55}, {0, 0.4}, {0, 0.8}});
                      return body || head || beak || wing || tail;
                  }});
-    o.push_back({"skull", 1.0, true, 7, false, [](double u, double v, const Box& b) {
+    o.push_back({"skull", 1.0, true, 8, false, [](double u, double v, const Box& b) {
                      const bool dome = disc(u, v, 0.5, 0.42, 0.5, 0.42);
                      const bool jaw = u > 0.22 && u < 0.78 && v > 0.7 && v < 1;
                      const bool eyes = seg(u, v, b, 0.3, 0.45, 0.3, 0.45, 0.7) ||
@@ -379,11 +379,11 @@ std::vector<Outline> makeOutlines() {
     o.push_back({"pyramid", 1.3, true, 4, true, [](double u, double v, const Box&) {
                      return std::abs(u - 0.5) * 2 < 1.05 - v * 0.8;
                  }});
-    o.push_back({"vase", 0.8, true, 6, false, [](double u, double v, const Box&) {
+    o.push_back({"vase", 0.8, true, 7, false, [](double u, double v, const Box&) {
                      const double w = 0.3 + 0.2 * std::sin(v * M_PI * 1.1);
                      return std::abs(u - 0.5) < (v < 0.15 ? 0.35 : w);
                  }});
-    o.push_back({"leaf", 1.4, false, 4, false, [](double u, double v, const Box& b) {
+    o.push_back({"leaf", 1.4, false, 7, false, [](double u, double v, const Box& b) {
                      const bool blade =
                          disc(u, v, 0.55, 0.75, 0.45, 0.75) && disc(u, v, 0.55, 0.25, 0.45, 0.75);
                      const bool vein = seg(u, v, b, 0.1, 0.5, 1, 0.5, 0.3);
@@ -401,7 +401,8 @@ std::vector<Outline> makeOutlines() {
         name += static_cast<char>(ch);
         const char c = ch;
         const bool sym = std::string("AHMTUVWXY").find(c) != std::string::npos;
-        o.push_back({name, 0.85, sym, 6, false,
+        // A letter of seven rows needs eight on the board to be read.
+        o.push_back({name, 0.85, sym, 8, false,
                      [c](double u, double v, const Box&) { return letter(u, v, c); }});
     }
     return o;
