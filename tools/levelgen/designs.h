@@ -18,7 +18,8 @@ void chooseDesigns(std::vector<LevelEntry>& levels, bool redraw, const std::set<
 
 // The variety of the boards the description draws: distinct outlines, the most reused one,
 // the asymmetric share of the scrolling boards, the growth of the rotating boards. `ok` says
-// whether the figures meet the goals (90 % of the scrolling boards with an outline of their
-// own, none serving more than three, 30 % asymmetric, rotating boards of the last six pages
-// half as big again as those of the first three).
+// whether every board is playable (a clear-the-top board's top row full, a rotating board's
+// hub there) and the figures meet the goals (90 % of the scrolling boards with an outline of
+// their own, none serving more than three, 30 % asymmetric, rotating boards of the last six
+// pages half as big again as those of the first three).
 std::string varietyReport(const std::vector<LevelEntry>& levels, bool* ok);

@@ -7,6 +7,17 @@
 #include "headless/level_curve.h"
 #include "motifs.h"
 
+namespace {
+
+int countOf(const std::vector<std::vector<int>>& cells, int value) {
+    int n = 0;
+    for (const auto& row : cells)
+        for (int v : row) n += v == value ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
 std::string varietyReport(const std::vector<LevelEntry>& levels, bool* ok) {
     std::map<std::string, int> outlines;  // the cells a board fills, and how many levels
     std::map<std::string, int> families;
@@ -23,6 +34,17 @@ std::string varietyReport(const std::vector<LevelEntry>& levels, bool* ok) {
             failures += "level " + std::to_string(e.level) + ": " + error + "\n";
             continue;
         }
+        // Playable as the game's rules want: an empty top cell of a clear-the-top board counts
+        // as cleared before the first shot, and a rotating board turns about its hub.
+        if (e.type == 1)
+            for (int v : b.cells[0])
+                if (v == 0) {
+                    failures += "level " + std::to_string(e.level) +
+                                ": a clear-the-top board with an empty top cell\n";
+                    break;
+                }
+        if (e.type == 3 && countOf(b.cells, 12) == 0)
+            failures += "level " + std::to_string(e.level) + ": a rotating board without a hub\n";
         Mask m;
         int bubbles = 0;
         std::string key;
