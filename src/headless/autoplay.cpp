@@ -234,9 +234,20 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
 
 namespace {
 
+std::vector<AutoplayResult> playedBy(const std::vector<AutoplayResult>& results,
+                                     const PlayerModel& player) {
+    std::vector<AutoplayResult> mine;
+    for (const AutoplayResult& r : results)
+        if (r.player == player.name()) mine.push_back(r);
+    return mine;
+}
+
+}  // namespace
+
 // The player's tries of a run: the whole, the win rate and the frames simulated per second of
 // the players' CPU, with the player model and its parameters.
-std::string summaryLine(const std::vector<AutoplayResult>& results, const PlayerModel& player) {
+std::string autoplaySummaryLine(const std::vector<AutoplayResult>& results,
+                                const PlayerModel& player) {
     int won = 0;
     long long stars = 0;
     unsigned long long frames = 0;
@@ -292,16 +303,6 @@ std::string summaryLine(const std::vector<AutoplayResult>& results, const Player
     return out.GetString();
 }
 
-std::vector<AutoplayResult> playedBy(const std::vector<AutoplayResult>& results,
-                                     const PlayerModel& player) {
-    std::vector<AutoplayResult> mine;
-    for (const AutoplayResult& r : results)
-        if (r.player == player.name()) mine.push_back(r);
-    return mine;
-}
-
-}  // namespace
-
 int runAutoplay(const AutoplayOptions& options) {
     if (options.files.empty()) {
         std::fputs("marrowquintel: autoplay needs at least one level file\n", stderr);
@@ -315,7 +316,8 @@ int runAutoplay(const AutoplayOptions& options) {
     for (const std::string& file : options.files)
         for (const PlayerModel& player : players)
             for (int t = 0; t < tries; ++t)
-                tasks.push_back({file, options.seed + static_cast<unsigned>(t), player});
+                tasks.push_back(
+                    {file, options.seed + static_cast<unsigned>(t), player, std::nullopt});
 
     // A counter on the terminal for long runs; nothing when stderr is a file or a pipe.
     ProgressCounter counter("autoplay", tasks.size(), "tries");
@@ -343,7 +345,7 @@ int runAutoplay(const AutoplayOptions& options) {
             options.frame.value_or(std::pair<int, int>{kDefaultWindowWidth, kDefaultWindowHeight});
         printLine(curveSummaryLine(tallies, players.front().name(), frame));
     }
-    for (const PlayerModel& player : players) printLine(summaryLine(results, player));
+    for (const PlayerModel& player : players) printLine(autoplaySummaryLine(results, player));
     for (const AutoplayResult& r : results) {
         if (r.outcome == "untrusted") {
             std::fprintf(stderr, "%s\n", untrustedMessage("autoplay", r.error).c_str());

@@ -35,6 +35,12 @@ AutoplayResult playLevelAutomatically(const std::string& file, unsigned seed,
                                       const std::optional<std::pair<int, int>>& frame,
                                       const PlayerModel& player = PlayerModel::perfect());
 
+// {"summary":true,"runs":N,"won":W,"winRate":R,"meanStars":M,"levels":L,"levelsWon":K,
+//  "frames":F,"seconds":T,"framesPerCpuSecond":P,"player":...[,"aimSigmaDegrees":S,
+//  "carelessShare":C]}: the tries of `results` that `player` played.
+std::string autoplaySummaryLine(const std::vector<AutoplayResult>& results,
+                                const PlayerModel& player);
+
 // Returns 0 when every file could be played (won or not) and, with `curve`, every level is
 // proven on its curve; 1 when a file could not be played or a level is not proven; 2 for a usage
 // problem; 3 when a try met a missing or broken asset (its result would not be the game's).

@@ -4,6 +4,7 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "headless/level_curve.h"
@@ -23,6 +24,7 @@ CurveFigures curveFigures(const std::vector<LevelTally>& tallies) {
         const int page = level_curve::pageOf(t.level);
         if (page == 0) continue;
         byLevel[t.level] = &t;
+        if (t.level == 1) f.firstLevelRate = t.winRate();
         rateSum[page - 1] += t.winRate();
         starSum[page - 1] += t.meanStars();
         ++count[page - 1];
@@ -49,6 +51,42 @@ CurveFigures curveFigures(const std::vector<LevelTally>& tallies) {
         if (t->winRate() <= sum / n - 0.10 + 1e-9) ++f.hardBelowNeighbours;
     }
     return f;
+}
+
+std::vector<CurveGoal> curveGoals(const CurveFigures& f) {
+    std::vector<CurveGoal> goals;
+    auto add = [&](const char* name, bool met, const std::string& figure) {
+        goals.push_back({name, met, figure});
+    };
+    auto percent = [](double share) { return std::to_string(std::lround(100 * share)) + " %"; };
+    const int allowed = f.levels / 20;
+    add("outside their band", f.outsideBand <= allowed,
+        std::to_string(f.outsideBand) + " of " + std::to_string(f.levels) + " (at most " +
+            std::to_string(allowed) + ")");
+    add("never won", f.neverWon == 0, std::to_string(f.neverWon));
+    add("pages rising over the one before", f.pagesRising == 0, std::to_string(f.pagesRising));
+    const double first = f.pageMeans.empty() ? -1 : f.pageMeans.front();
+    add("page 1 mean", first >= 0 && first <= 0.97 + 1e-9, first >= 0 ? percent(first) : "none");
+    add("level 1 near 100 %", f.firstLevelRate >= 0.9 - 1e-9,
+        f.firstLevelRate >= 0 ? percent(f.firstLevelRate) : "not played");
+    const double hardShare =
+        f.hardLevels > 0 ? static_cast<double>(f.hardBelowNeighbours) / f.hardLevels : 0;
+    add("hard levels 10 points below their neighbours", f.hardLevels > 0 && hardShare >= 0.9 - 1e-9,
+        std::to_string(f.hardBelowNeighbours) + " of " + std::to_string(f.hardLevels) + " (" +
+            percent(hardShare) + ")");
+    const double starred = f.won > 0 ? static_cast<double>(f.wonWithStars) / f.won : 0;
+    add("wins with a star", f.won > 0 && starred > 0.5, percent(starred));
+    double firstStars = -1, lastStars = -1;
+    for (double stars : f.pageStars)
+        if (stars >= 0) {
+            if (firstStars < 0) firstStars = stars;
+            lastStars = stars;
+        }
+    char stars[64];
+    std::snprintf(stars, sizeof stars, "%.2f on the first page, %.2f on the last", firstStars,
+                  lastStars);
+    add("mean stars falling", firstStars >= 0 && lastStars < firstStars, stars);
+    return goals;
 }
 
 std::string curveSummaryLine(const std::vector<LevelTally>& tallies, const std::string& player,

@@ -22,9 +22,23 @@ struct CurveFigures {
     int hardBelowNeighbours = 0;
     int won = 0;
     int wonWithStars = 0;
+    double firstLevelRate = -1;  // level 1's win rate, -1 when it was not played
 };
 
 CurveFigures curveFigures(const std::vector<LevelTally>& tallies);
+
+// What the curve must show for people, each goal with whether the figures meet it and the figure
+// itself: at most 5 % of the levels outside their band and none never won; page means falling
+// (no page more than a point above the one before) from a first page that already has a curve
+// (its mean at most 97 %, level 1 won at least 90 %); 90 % of the hard levels at least 10 points
+// below their neighbours; most wins with a star and the stars falling from the first page to the
+// last.
+struct CurveGoal {
+    std::string name;
+    bool met = false;
+    std::string figure;
+};
+std::vector<CurveGoal> curveGoals(const CurveFigures& figures);
 
 // {"curveSummary":true,"player":...,"frame":"WxH","levels":N,"outsideBand":N,"neverWon":N,
 //  "pageMeans":[...],"pagesRising":N,"hardLevels":N,"hardBelowNeighbours":N,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <utility>
 
 // The difficulty curve of the 360 levels, laid out as the level map shows them: 18 pages of 20.
 // Difficulty rises page by page; within a page every fifth level is a hard one and the level
@@ -14,6 +16,12 @@ constexpr int kLevelsPerPage = 20;
 constexpr int kPages = kLevels / kLevelsPerPage;
 
 enum class Role { Normal, Hard, Breather };
+
+// The frames players meet, at which the levels are tuned and proven: the default window's
+// (576 x 1024, a 9:16 phone), a tall phone's (473 x 1024, what a 390 x 844 screen shows of the
+// design) and the whole design frame (768 x 1024: tablets and wide windows). A level fits only
+// when it fits at all three.
+constexpr std::array<std::pair<int, int>, 3> kProofFrames{{{576, 1024}, {473, 1024}, {768, 1024}}};
 
 // 1-based page of a level (1..18); 0 for a number off the map.
 int pageOf(int level);

@@ -82,6 +82,9 @@ const std::vector<ShotPlanner::Target>& ShotPlanner::boardTargets() const {
         }
     }
     if (targets_.empty()) return targets_;
+    float lowest = targets_.front().at.y;
+    for (const Target& t : targets_) lowest = std::min(lowest, t.at.y);
+    quietBelow_ = std::min(lowest - bucket_, Bubble::topLine() - 2 * Bubble::rowHeight()) - 2;
     long x0 = bucketOf(targets_.front().at).first, x1 = x0;
     long y0 = bucketOf(targets_.front().at).second, y1 = y0;
     for (const Target& t : targets_) {
@@ -178,6 +181,7 @@ bool ShotPlanner::touchesBoard(const eng::Vec2& at, std::vector<bool>& broken,
 
 bool ShotPlanner::landingPass(const eng::Vec2& at, bool walls, std::vector<bool>& broken,
                               Flight& flight) const {
+    if (at.y < quietBelow_) return false;
     if (!walls) return touchesBoard(at, broken, flight);
     const eng::Vec2 cell = Bubble::getPosition_InGrid(at);
     if (cell.y <= 0) {

@@ -112,6 +112,9 @@ class ShotPlanner {
     // The targets by bucket, row by row of buckets from (bucketX0_, bucketY0_).
     mutable std::vector<std::vector<std::size_t>> buckets_;
     mutable float bucket_ = 1;
+    // Below this height (board space) a shot is out of reach of every bubble and below the top
+    // row: its landing pass finds nothing without looking.
+    mutable float quietBelow_ = -1e30f;
     mutable long bucketX0_ = 0, bucketY0_ = 0, bucketColumns_ = 0, bucketRows_ = 0;
     // Scratch list of the bubbles within reach, kept between frames of a flight.
     mutable std::vector<std::size_t> near_;

@@ -55,8 +55,9 @@ bool readAll(int fd, void* data, std::size_t size) {
     while (readAll(requests, &task, sizeof task)) {
         if (task >= tasks.size()) break;
         const AutoplayTask& t = tasks[task];
-        const std::string line =
-            autoplayLine(playLevelAutomatically(t.file, t.seed, frame, t.player)) + "\n";
+        const std::string line = autoplayLine(playLevelAutomatically(
+                                     t.file, t.seed, t.frame ? t.frame : frame, t.player)) +
+                                 "\n";
         if (!writeAll(results, line.data(), line.size())) break;
     }
     _exit(0);

@@ -10,11 +10,16 @@
 #include "headless/autoplay_result.h"
 #include "headless/player_model.h"
 
-// One try to play: a level file, the seed of the try and who plays it.
+// One try to play: a level file, the seed of the try, who plays it and, when given, the frame
+// it is played at (else the pool's).
 struct AutoplayTask {
+    AutoplayTask(std::string file_, unsigned seed_, PlayerModel player_ = PlayerModel::perfect(),
+                 std::optional<std::pair<int, int>> frame_ = std::nullopt)
+        : file(std::move(file_)), seed(seed_), player(player_), frame(frame_) {}
     std::string file;
     unsigned seed = 1;
     PlayerModel player = PlayerModel::perfect();
+    std::optional<std::pair<int, int>> frame;
 };
 
 // Plays every task and returns the results in task order, whatever `jobs` is. The tries run in

@@ -5,8 +5,11 @@
 //   mq_levelgen plan                 write a first draft of the description (the curve's plan)
 //   mq_levelgen generate             write assets/levelData/levelData<N>.json from it
 //   mq_levelgen check                say whether the files are what the description gives
-//   mq_levelgen tune                 fit each level's moves into its band with the autoplayer
-//                                    (15 tries a candidate, the proof's 5 among them)
+//   mq_levelgen tune                 fit each level's moves into its band with the human model
+//                                    at the three frames players meet (16 tries a frame from
+//                                    seed 1), then find it a seed the perfect player wins
+//   mq_levelgen prove                the proof: 40 tries a level and frame from seed 1,000,000
+//                                    (seeds the tuner never plays), the goals of the curve
 //   mq_levelgen quick-proof --page P play each level of page P once, with a seed that wins it
 //   mq_levelgen win-seeds            find each level a seed the perfect player wins it with
 //   mq_levelgen bands                print the bands of the curve
@@ -17,7 +20,9 @@
 //   mq_levelgen variety              the variety of the boards (outlines, symmetry, growth)
 //   mq_levelgen draw --levels N      print boards in the board language of the description
 //   mq_levelgen motifs               list the outlines and colour patterns of the library
-// options: --description F  --out DIR  --levels A-B[,C...]  --jobs J  --tries K  --proof-tries P
+// options: --description F  --out DIR  --levels A-B[,C...]  --jobs J  --tries K  --seed-base S
+//          --frames WxH,...  --perfect-tries K  --chart F  --bands-only  --require-tuned
+//          --tuning F  --redraw
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,14 +43,21 @@
 #include "engine/assets/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/platform/user_default.h"
+#include "file_writer.h"
+#include "headless/asset_watch.h"
 #include "headless/autoplay.h"
 #include "headless/level_curve.h"
 #include "level_entry.h"
 #include "motifs.h"
+#include "proof.h"
 #include "tuner.h"
+#include "tuning_record.h"
 #include "win_seeds.h"
 
 namespace {
+
+// The exit status of a check that stands aside (CTest's skip).
+constexpr int kNotTunedStatus = 77;
 
 struct Options {
     std::string command;
@@ -54,10 +66,37 @@ struct Options {
     std::set<int> levels;  // empty: all
     int page = 0;
     int jobs = 2;
-    int tries = 15;
-    int proofTries = 5;
+    std::optional<int> tries;
+    std::optional<unsigned> seedBase;
+    std::optional<int> perfectTries;
+    std::vector<std::pair<int, int>> frames{level_curve::kProofFrames.begin(),
+                                            level_curve::kProofFrames.end()};
+    std::optional<std::string> chart;
+    bool bandsOnly = false;
+    bool requireTuned = false;
+    std::string tuning = std::string(MQ_SOURCE_DIR) + "/tools/levelgen/tuning.txt";
     bool redraw = false;  // design: choose every drawn level's design again
 };
+
+// "576x1024,473x1024": frames the tools accept (at most four times as tall as wide, 8192 a side).
+bool parseFrames(const std::string& text, std::vector<std::pair<int, int>>* out) {
+    std::istringstream in(text);
+    std::string part;
+    out->clear();
+    while (std::getline(in, part, ',')) {
+        const auto x = part.find('x');
+        if (x == std::string::npos) return false;
+        try {
+            const int w = std::stoi(part.substr(0, x));
+            const int h = std::stoi(part.substr(x + 1));
+            if (w < 1 || h < 1 || w > 8192 || h > 8192 || h > 4 * w) return false;
+            out->emplace_back(w, h);
+        } catch (...) {
+            return false;
+        }
+    }
+    return !out->empty();
+}
 
 bool parseLevels(const std::string& text, std::set<int>* out) {
     std::istringstream in(text);
@@ -79,10 +118,14 @@ bool parseLevels(const std::string& text, std::set<int>* out) {
 int usage(const char* why) {
     if (why) std::fprintf(stderr, "mq_levelgen: %s\n", why);
     std::fputs(
-        "usage: mq_levelgen plan|generate|check|tune|quick-proof|win-seeds|bands|design|variety|\n"
-        "       draw|motifs|redesign [--description F]\n"
-        "       [--out DIR] [--levels A-B,C] [--page P] [--jobs J] [--tries K] [--proof-tries P]\n"
-        "       [--redraw]\n",
+        "usage: mq_levelgen plan|generate|check|tune|prove|quick-proof|win-seeds|bands|design|\n"
+        "       redesign|variety|draw|motifs [--description F]\n"
+        "       [--out DIR] [--levels A-B,C] [--page P] [--jobs J] [--tries K] [--seed-base S]\n"
+        "       [--frames WxH,...] [--perfect-tries K] [--chart F] [--bands-only]\n"
+        "       [--require-tuned] [--tuning F] [--redraw]\n"
+        "tune and prove play at the frames players meet, 576x1024, 473x1024 and 768x1024\n"
+        "(576x1024 is what the default 540x960 window shows); quick-proof and win-seeds at the\n"
+        "default window's.\n",
         stderr);
     return 2;
 }
@@ -188,8 +231,22 @@ int main(int argc, char** argv) {
             o.jobs = std::max(1, std::atoi(v->c_str()));
         } else if (a == "--tries" && (v = value())) {
             o.tries = std::max(1, std::atoi(v->c_str()));
-        } else if (a == "--proof-tries" && (v = value())) {
-            o.proofTries = std::max(1, std::atoi(v->c_str()));
+        } else if (a == "--perfect-tries" && (v = value())) {
+            o.perfectTries = std::max(0, std::atoi(v->c_str()));
+        } else if (a == "--seed-base" && (v = value())) {
+            const long long seed = std::atoll(v->c_str());
+            if (seed < 0 || seed > 4000000000LL) return usage("--seed-base needs 0 to 4000000000");
+            o.seedBase = static_cast<unsigned>(seed);
+        } else if (a == "--frames" && (v = value())) {
+            if (!parseFrames(*v, &o.frames)) return usage("--frames needs WxH[,WxH...]");
+        } else if (a == "--chart" && (v = value())) {
+            o.chart = *v;
+        } else if (a == "--bands-only") {
+            o.bandsOnly = true;
+        } else if (a == "--require-tuned") {
+            o.requireTuned = true;
+        } else if (a == "--tuning" && (v = value())) {
+            o.tuning = *v;
         } else {
             return usage(("unknown option or missing value: " + a).c_str());
         }
@@ -242,9 +299,8 @@ int main(int argc, char** argv) {
         for (const auto& [level, text] : files) {
             const std::string path = fileOf(o.out, level);
             if (o.command == "generate") {
-                std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                if (!out || !(out << text) || !out.flush()) {
-                    std::fprintf(stderr, "mq_levelgen: cannot write %s\n", path.c_str());
+                if (!writeFileChecked(path, text, &error)) {
+                    std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
                     ok = false;
                 }
                 continue;
@@ -332,6 +388,36 @@ int main(int argc, char** argv) {
         std::printf("\n");
         return unwon.empty() ? 0 : 1;
     }
+    if (o.command == "prove") {
+        if (o.requireTuned) {
+            // Levels tuned for another player or at other frames are not held to this curve:
+            // the check stands aside (status 77, a skip) and says why.
+            TuningRecord record;
+            const PlayerModel human = PlayerModel::human();
+            if (!readTuningRecord(o.tuning, &record) || record.player != human.name() ||
+                record.aimSigmaDegrees != human.aimSigmaDegrees ||
+                record.carelessShare != human.carelessShare || record.frames != o.frames) {
+                std::printf(
+                    "mq_levelgen: the levels were not tuned for the human model at these "
+                    "frames (%s says otherwise or is missing): run mq_levelgen tune\n",
+                    o.tuning.c_str());
+                return kNotTunedStatus;
+            }
+        }
+        setUpPlayer();
+        ProofOptions p;
+        p.tries = o.tries.value_or(p.tries);
+        p.seedBase = o.seedBase.value_or(p.seedBase);
+        p.perfectTries = o.perfectTries.value_or(p.perfectTries);
+        p.jobs = o.jobs;
+        p.frames = o.frames;
+        p.chart = o.chart;
+        p.bandsOnly = o.bandsOnly;
+        std::vector<int> which;
+        for (const LevelEntry& s : levels)
+            if (wanted(o, s.level)) which.push_back(s.level);
+        return proveLevels(which, o.out, p);
+    }
     if (o.command == "tune") {
         setUpPlayer();
         TuneOptions t;
@@ -339,28 +425,56 @@ int main(int argc, char** argv) {
                      ("mq_levelgen_work_" + std::to_string(getpid())))
                         .string();
         std::filesystem::create_directories(t.workDir);
-        t.proofTries = o.proofTries;
-        t.tries = std::max(o.tries, o.proofTries);
+        t.tries = o.tries.value_or(t.tries);
+        t.seedBase = o.seedBase.value_or(t.seedBase);
+        t.frames = o.frames;
         t.jobs = o.jobs;
         std::vector<int> which;
         for (const LevelEntry& s : levels)
             if (wanted(o, s.level)) which.push_back(s.level);
         const std::vector<int> unfit = tuneLevels(levels, which, t);
         std::filesystem::remove_all(t.workDir);
+        // The files first, every one checked: a description that names files never written
+        // would pass for the truth.
+        std::vector<std::pair<int, std::string>> files;
+        bool ok = drawAll(o, levels, &files);
+        for (const auto& [level, text] : files) {
+            if (!writeFileChecked(fileOf(o.out, level), text, &error)) {
+                std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
+                ok = false;
+            }
+        }
+        // The quick proof's seed: one the perfect player wins at the default window's frame.
+        std::vector<int> unwon;
+        if (ok) unwon = findWinSeeds(levels, which, o.out, o.jobs);
         if (!writeDescription(o.description, levels, &error)) {
             std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
             return 1;
         }
-        std::vector<std::pair<int, std::string>> files;
-        drawAll(o, levels, &files);
-        for (const auto& [level, text] : files) {
-            std::ofstream out(fileOf(o.out, level), std::ios::binary | std::ios::trunc);
-            out << text;
+        // The record speaks for every level: written only when all of them were tuned and fit.
+        if (o.levels.empty() && unfit.empty()) {
+            TuningRecord record{t.player.name(),
+                                t.player.aimSigmaDegrees,
+                                t.player.carelessShare,
+                                t.frames,
+                                t.tries,
+                                t.seedBase};
+            if (!writeFileChecked(o.tuning, tuningRecordText(record), &error)) {
+                std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
+                ok = false;
+            }
+        } else {
+            std::fprintf(stderr,
+                         "mq_levelgen: %s is left as it was (not every level was tuned "
+                         "and fits)\n",
+                         o.tuning.c_str());
         }
         std::printf("%zu levels tuned, %zu fit no moves:", which.size(), unfit.size());
         for (int n : unfit) std::printf(" %d", n);
+        std::printf("; %zu won by no seed of the perfect player:", unwon.size());
+        for (int n : unwon) std::printf(" %d", n);
         std::printf("\n");
-        return unfit.empty() ? 0 : 1;
+        return ok && unfit.empty() && unwon.empty() ? 0 : 1;
     }
     return usage(("unknown command: " + o.command).c_str());
 }

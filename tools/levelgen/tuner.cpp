@@ -7,8 +7,10 @@
 #include <set>
 
 #include "board_maker.h"
+#include "file_writer.h"
 #include "headless/autoplay.h"
 #include "headless/level_curve.h"
+#include "headless/level_tally.h"
 #include "headless/progress_counter.h"
 #include "kinds.h"
 
@@ -41,11 +43,6 @@ struct Search {
 
 std::string fileFor(const TuneOptions& o, int level) {
     return o.workDir + "/levelData" + std::to_string(level) + ".json";
-}
-
-bool writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    return out && (out << text) && out.flush();
 }
 
 // A hand-made board that cannot be fitted: a drawn board with the same kinds takes its place.
@@ -105,13 +102,17 @@ std::vector<int> tuneLevels(std::vector<LevelEntry>& levels, const std::vector<i
             while (!makeBoard(*s.entry, &board, &error)) {
                 if (!reseed(s, o)) break;
             }
-            if (board.cells.empty() || !writeText(s.file, levelFileText(board, s.entry->moves))) {
+            if (board.cells.empty() ||
+                !writeFileChecked(s.file, levelFileText(board, s.entry->moves), &error)) {
                 std::fprintf(stderr, "levelgen: level %d: %s\n", s.entry->level, error.c_str());
                 s.failed = true;
                 continue;
             }
             open.push_back(&s);
-            for (int t = 1; t <= o.tries; ++t) tasks.push_back({s.file, static_cast<unsigned>(t)});
+            for (const auto& frame : o.frames)
+                for (int t = 0; t < o.tries; ++t)
+                    tasks.push_back(
+                        {s.file, o.seedBase + static_cast<unsigned>(t), o.player, frame});
         }
         if (open.empty()) break;
         ProgressCounter counter("levelgen: round " + std::to_string(round), tasks.size(), "tries");
@@ -120,23 +121,34 @@ std::vector<int> tuneLevels(std::vector<LevelEntry>& levels, const std::vector<i
         counter.finish();
         std::size_t next = 0;
         for (Search* s : open) {
-            // The proof's tries are the first ones; the rest keep a level from fitting its band
-            // by the luck of five seeds.
-            int won = 0, starred = 0, proofWon = 0, proofStarred = 0, firstWin = 0, errors = 0;
-            for (int t = 1; t <= o.tries; ++t) {
-                const AutoplayResult& r = results[next++];
-                if (r.outcome == "won") {
-                    ++won;
-                    if (r.stars > 0) ++starred;
-                    if (t <= o.proofTries) {
-                        ++proofWon;
-                        if (r.stars > 0) ++proofStarred;
-                        if (firstWin == 0) firstWin = t;
-                    }
-                }
-                if (r.outcome == "error" || r.outcome == "untrusted") ++errors;
-            }
+            // The tries at each frame are a tally of their own: the level fits a frame when the
+            // interval of its wins there meets the band, and it must fit every frame; the wins
+            // of all frames together put it inside the band.
             LevelEntry& entry = *s->entry;
+            const level_curve::Band band = level_curve::bandOf(entry.level);
+            int won = 0, starred = 0, errors = 0, tries = 0;
+            bool belowAtAFrame = false, aboveAtAFrame = false;
+            std::string rates;
+            for (std::size_t f = 0; f < o.frames.size(); ++f) {
+                LevelTally tally;
+                tally.band = band;
+                for (int t = 0; t < o.tries; ++t) {
+                    const AutoplayResult& r = results[next++];
+                    ++tally.tries;
+                    if (r.outcome == "won") {
+                        ++tally.won;
+                        if (r.stars > 0) ++tally.wonWithStars;
+                    }
+                    if (r.outcome == "error" || r.outcome == "untrusted") ++errors;
+                }
+                const auto [low, high] = tally.interval();
+                if (high < band.low - 1e-9 || tally.won == 0) belowAtAFrame = true;
+                if (low > band.high + 1e-9) aboveAtAFrame = true;
+                won += tally.won;
+                starred += tally.wonWithStars;
+                tries += tally.tries;
+                rates += (f ? " " : "") + std::to_string(tally.won);
+            }
             const int moves = entry.moves;
             ++s->rounds;
             if (errors > 0) {
@@ -145,13 +157,10 @@ std::vector<int> tuneLevels(std::vector<LevelEntry>& levels, const std::vector<i
                 s->failed = true;
                 continue;
             }
-            const level_curve::Band band = level_curve::bandOf(entry.level);
-            const double rate = static_cast<double>(won) / o.tries;
-            const double proofRate = static_cast<double>(proofWon) / o.proofTries;
-            const bool below =
-                rate < band.low - 1e-9 || proofRate < band.low - 1e-9 || proofWon == 0;
-            const bool above = rate > band.high + 1e-9 || proofRate > band.high + 1e-9;
-            const bool starsMean = 2 * starred > won && 2 * proofStarred > proofWon;
+            const double rate = tries > 0 ? static_cast<double>(won) / tries : 0;
+            const bool below = rate < band.low - 1e-9 || belowAtAFrame;
+            const bool above = rate > band.high + 1e-9 || aboveAtAFrame;
+            const bool starsMean = 2 * starred > won;
             int nextMoves = moves;
             if (below && above) {
                 nextMoves = moves;  // the two samples disagree: another board
@@ -164,12 +173,11 @@ std::vector<int> tuneLevels(std::vector<LevelEntry>& levels, const std::vector<i
                 nextMoves =
                     s->tooHard > 0 ? (s->tooHard + s->tooEasy) / 2 : moves - std::max(2, moves / 4);
             } else if (starsMean) {
-                entry.win = firstWin;
                 s->done = true;
                 std::fprintf(stderr,
-                             "levelgen: level %d fits: %d moves, %d of %d won (%d of the "
-                             "proof's %d)\n",
-                             entry.level, moves, won, o.tries, proofWon, o.proofTries);
+                             "levelgen: level %d fits: %d moves, %d of %d won (%s at its "
+                             "frames)\n",
+                             entry.level, moves, won, tries, rates.c_str());
                 continue;
             } else {
                 // In the band but won mostly without a star: more moves left over at the end

@@ -3,17 +3,24 @@
 #include <string>
 #include <vector>
 
+#include "headless/level_curve.h"
+#include "headless/player_model.h"
 #include "level_entry.h"
 
 struct TuneOptions {
     std::string workDir;  // where candidate files are written for the automatic player
-    int tries = 15;       // tries played per candidate: seeds 1 .. tries
-    int proofTries = 5;   // the proof's tries among them: seeds 1 .. proofTries
+    // Tries played per candidate at each frame, seeds seedBase .. seedBase + tries - 1: the
+    // tuning's own seeds, apart from the proof's.
+    int tries = 16;
+    unsigned seedBase = 1;
+    PlayerModel player = PlayerModel::human();
+    std::vector<std::pair<int, int>> frames{level_curve::kProofFrames.begin(),
+                                            level_curve::kProofFrames.end()};
     int jobs = 2;
 };
 
-// Tunes each level of `levels` whose number is in `which` into its band of the curve, both over
-// all its tries and over the proof's first ones: plays its tries with the automatic player and
+// Tunes each level of `levels` whose number is in `which` into its band of the curve at every
+// frame of `frames` and over them all: plays its tries with the automatic player and
 // moves its moves (fewer when too many tries win, more when too few), then its seed when no number
 // of moves fits or its wins come mostly without a star. A hand-made board that fits no moves gives
 // way to a drawn board of its kinds. Writes what it does to stderr; returns the numbers of the
