@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     eng::FileUtils::getInstance()->setAssetRoot(fuzz::scratch());
     eng::SoftwareRenderer picture(64, 64);
     picture.beginFrame(eng::AffineTransform::identity(), eng::Color4B(200, 100, 50, 255));
-    picture.writePng(fuzz::scratch() + "/sheet.png");
-    return 0;
+    std::string why;
+    return picture.writePng(fuzz::scratch() + "/sheet.png", why) ? 0 : 1;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the Debian package in a build directory and checks it the way a player's machine meets it:
-# its dependencies resolve with apt, `dpkg -i` puts every file of the package in place, the
+# lintian finds no error or warning, its dependencies resolve with apt, `dpkg -i` puts every file of the package in place, the
 # installed game runs (version, a level check, a screenshot of the title from the installed art),
 # and `dpkg -r` takes every file away again.
 #
@@ -20,6 +20,15 @@ trap 'rm -rf "$scratch"' EXIT
 deb=$(ls "$build"/marrowquintel_*.deb)
 echo "check-package: $(basename "$deb"), $(du -k "$deb" | cut -f1) KiB"
 echo "check-package: $(dpkg-deb -f "$deb" Depends)"
+
+# Debian's own checks: no error and no warning. The tags that stand are overridden in the package
+# (packaging/lintian-overrides), each with why; the informational ones are shown, not fatal.
+command -v lintian >/dev/null ||
+  { echo "check-package: needs lintian (scripts/install-deps.sh installs it)" >&2; exit 1; }
+lintian --fail-on error,warning --display-info "$deb" 2>&1 | grep -v 'running with root privileges' ||
+  true
+lintian --fail-on error,warning -q "$deb" >/dev/null 2>&1 ||
+  { echo "check-package: lintian finds errors or warnings (above)" >&2; exit 1; }
 
 # A machine that has the game installed keeps it: the check goes into a throwaway root instead
 # of upgrading and then removing the player's copy.
@@ -57,7 +66,7 @@ for f in "${files[@]}"; do
   [ -e "$prefix$f" ] || { echo "check-package: $f did not land" >&2; exit 1; }
 done
 
-exe=$prefix/usr/bin/marrowquintel
+exe=$prefix/usr/games/marrowquintel
 (
   cd "$scratch"
   "$exe" --version | grep -q '^marrowquintel '

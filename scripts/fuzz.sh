@@ -3,7 +3,8 @@
 # did: executions, coverage (libFuzzer's cov = code edges reached, ft = features), corpus size.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]       default 20 s; targets: level shape plist font
-#                                               skeleton store command_line
+#                                               skeleton store command_line replay
+#                                               remote_settings store_values board_play
 #
 # Builds the fuzz preset first if needed. Each target starts from its committed seeds in
 # fuzz/corpus/<target> and grows a working corpus in build/fuzz/corpus/<target> (kept between
@@ -15,7 +16,8 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 shift || true
-all=(level shape plist font skeleton store command_line)
+all=(level shape plist font skeleton store command_line replay remote_settings store_values
+  board_play)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
@@ -30,7 +32,7 @@ parallel=${MQ_FUZZ_PARALLEL:-$(( $(nproc) / 2 ))}
 # bounded (a level board is at most a few thousand cells here).
 max_len() {
   case "$1" in
-    level) echo 8192 ;;
+    level | board_play) echo 8192 ;;
     plist | font | skeleton) echo 32768 ;;
     *) echo 4096 ;;
   esac

@@ -43,10 +43,11 @@ if [ "$mode" = "--check" ]; then
   exit 0
 fi
 
-# The packages: the toolchain, the browser, what `apt-get source` needs, and the native
-# libraries whose versions name the sources (install-deps.sh installs those for the desktop).
+# The packages: the toolchain, the browser, what `apt-get source` needs, the page's compressors
+# (brotli, and optipng for the pictures, both lossless), and the native libraries whose versions
+# name the sources (install-deps.sh installs those for the desktop).
 "$here/install-deps.sh" || exit 3
-packages=(emscripten binaryen chromium dpkg-dev python3 xz-utils)
+packages=(emscripten binaryen chromium dpkg-dev python3 xz-utils brotli optipng)
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then

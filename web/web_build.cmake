@@ -16,3 +16,7 @@ list(APPEND CMAKE_PREFIX_PATH ${MQ_WEB_PREFIX})
 # Errors are reported with exceptions in places (the standard library's, our readers').
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# The page's privacy policy ships beside it (web/privacy.html); the store and developer pages
+# have no address until the homepage or theirs is set (their buttons are then not shown).
+set(MQ_PRIVACY_PAGE "privacy.html" CACHE STRING "The privacy policy page (beside index.html)")

@@ -9,6 +9,7 @@
 
 #include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame_cache.h"
+#include "engine/base/app_identity.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/label.h"
@@ -86,6 +87,7 @@ eng::Scene* boardScene(float seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    eng::setAppIdentity({"marrowquintel", "marrowquintel/" MQ_VERSION});
     float seconds = 10;
     eng::ViewOptions options;
     for (int i = 1; i < argc; ++i) {

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/options_table.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -8,29 +10,31 @@
 #include <vector>
 
 #include "app/launch.h"
+#include "app/options_table.h"
 #include "board/app_visible_game_frame.h"
-#include "board/bubble.h"
-#include "bridges/desktop_host.h"
 #include "engine/assets/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
 #include "engine/platform/url_opener.h"
 #include "engine/platform/user_default.h"
-#include "engine/scene/director.h"
-#include "engine/scene/scene.h"
 #include "engine/window/headless/headless_loop.h"
 #include "headless/autoplay.h"
 #include "headless/level_check.h"
 #include "headless/simulate.h"
 #include "headless/store_command.h"
-#include "play/hello_world.h"
-#include "screens/level_start.h"
 
 namespace {
 
 const char* const kCommands[] = {"check-level", "simulate", "autoplay", "store"};
 // The file every asset folder of the game holds: the bubbles' sprite sheet.
 const char* const kAssetMark = "animations/Bubbles.plist";
+// Bounds of the numeric options: a seed is any unsigned 32-bit value; the others are generous
+// ceilings that keep a typing slip from asking for hours of work.
+constexpr long long kMaxSeed = 0xffffffffLL;
+constexpr long long kMaxLevelNumber = 100000;
+constexpr long long kMaxTries = 10000;
+constexpr long long kMaxJobs = 256;
+constexpr long long kMaxFrames = 1000000;
 
 bool parseInt(const std::string& text, long long& out) {
     const char* end = text.data() + text.size();
@@ -66,46 +70,10 @@ std::string tooWide(const std::string& option, const std::pair<int, int>& f) {
 }  // namespace
 
 std::string usageText() {
-    return "usage: marrowquintel [options]\n"
-           "       marrowquintel check-level FILE... [--seed S] [--sheet F]\n"
-           "       marrowquintel simulate FILE --shots A,B,... [--seed S] [--frame WxH] [--video]\n"
-           "       marrowquintel autoplay FILE... [--seed S] [--tries K] [--jobs J] [--curve]\n"
-           "                [--chart F] [--player human|perfect[,...]]\n"
-           "       marrowquintel store list|get KEY|set KEY VALUE|unset KEY [--data-dir DIR]\n"
-           "\n"
-           "options:\n"
-           "  --level N        start straight into level N\n"
-           "  --seed S         seed the game's random numbers (replays exactly)\n"
-           "  --data-dir DIR   where saved progress lives\n"
-           "  --assets DIR     the asset tree to use\n"
-           "  --frame WxH      the screen of a headless run (default 540x960, the default\n"
-           "                   window's, which shows 576x1024 design units)\n"
-           "  --shots A,B,...  simulate: aim angles in degrees (0 right, 90 up)\n"
-           "  --video          a rewarded video is ready when moves run out (the game, simulate)\n"
-           "  --tries K        autoplay: tries per level, seeds S, S+1, ...\n"
-           "  --jobs J         autoplay: tries played side by side, one process each\n"
-           "  --player P,...   autoplay: who plays: perfect (the planner's best shot, aimed\n"
-           "                   exactly; the default) or human (aim error 1 degree, 1 shot in 20\n"
-           "                   careless, the current shot only); several: each plays every try,\n"
-           "                   the first is judged by --curve\n"
-           "  --curve          autoplay: judge each level against its band of the curve\n"
-           "  --chart F        autoplay: draw win rate and stars per level into the PNG F\n"
-           "  --sheet F        check-level: draw the boards, 20 to a page, into the PNG F\n"
-           "  --window WxH     the window's game frame in pixels (default 540x960)\n"
-           "  --fullscreen     start full screen (F11 switches)\n"
-           "  --screenshot F   no window: write the last frame drawn as the PNG F\n"
-           "  --frames N       frames to run (headless default 1; a replay: its own length)\n"
-           "  --headless       no window and no picture: run the frames only\n"
-           "  --record F       write every touch and key the game receives to F (JSON lines)\n"
-           "  --replay F       play the input of F instead of the window's\n"
-           "  --dump-scene F   write the scene graph as JSON to F when the run ends\n"
-           "  --int, --bool, --string   store set: the type of a new key\n"
-           "  --remote-settings URL   fetch the remote settings from URL (\"\": no fetch)\n"
-           "  --help           show this text\n"
-           "  --version        show the version\n";
+    return usageFromTable();
 }
 
-// Long on purpose: one short branch per option, in the order of the usage text above.
+// Long on purpose: one short branch per option, in the order of the options table.
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
     std::size_t i = 0;
@@ -132,11 +100,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--version") {
             cl.version = true;
         } else if (a == "--seed") {
-            if (!value(a, v) || !parseInt(v, n) || n < 0 || n > 0xffffffffLL)
+            if (!value(a, v) || !parseInt(v, n) || n < 0 || n > kMaxSeed)
                 return {std::nullopt, "--seed needs a whole number from 0 to 4294967295"};
             cl.seed = static_cast<unsigned>(n);
         } else if (a == "--level") {
-            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 100000)
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > kMaxLevelNumber)
                 return {std::nullopt, "--level needs a level number from 1"};
             cl.level = static_cast<int>(n);
         } else if (a == "--data-dir") {
@@ -160,11 +128,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--video") {
             cl.video = true;
         } else if (a == "--tries") {
-            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 10000)
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > kMaxTries)
                 return {std::nullopt, "--tries needs a whole number from 1 to 10000"};
             cl.tries = static_cast<int>(n);
         } else if (a == "--jobs") {
-            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 256)
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > kMaxJobs)
                 return {std::nullopt, "--jobs needs a whole number from 1 to 256"};
             cl.jobs = static_cast<int>(n);
         } else if (a == "--window") {
@@ -196,7 +164,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(a, v) || v.empty()) return {std::nullopt, "--screenshot needs a file"};
             cl.screenshot = v;
         } else if (a == "--frames") {
-            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > 1000000)
+            if (!value(a, v) || !parseInt(v, n) || n < 1 || n > kMaxFrames)
                 return {std::nullopt, "--frames needs a number of frames from 1"};
             cl.frames = static_cast<int>(n);
             cl.framesGiven = true;
@@ -305,58 +273,4 @@ int runCommandLine(const CommandLine& cl) {
         return 2;
     }
     return runGame(cl);
-}
-
-namespace {
-
-// The level numbers of the level files in the asset folder, in order.
-std::vector<int> shippedLevels() {
-    std::vector<int> numbers;
-    std::error_code ec;
-    const std::filesystem::path folder =
-        std::filesystem::path(eng::FileUtils::getInstance()->getAssetRoot()) / "levelData";
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const int n = levelNumberOfFile(entry.path().filename().string());
-        if (n > 0 && levelFileName(n) == "levelData/" + entry.path().filename().string())
-            numbers.push_back(n);
-    }
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
-}
-
-// "levels 1 to 24 are shipped", with every run of numbers named.
-std::string shippedLevelsText(const std::vector<int>& numbers) {
-    if (numbers.empty()) return "no level is shipped";
-    std::string runs;
-    for (std::size_t i = 0; i < numbers.size();) {
-        std::size_t j = i;
-        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-        std::string run = std::to_string(numbers[i]);
-        if (j > i) run += " to " + std::to_string(numbers[j]);
-        runs += (runs.empty() ? "" : ", ") + run;
-        i = j + 1;
-    }
-    const bool one = numbers.size() == 1;
-    return std::string(one ? "level " : "levels ") + runs + (one ? " is" : " are") + " shipped";
-}
-
-}  // namespace
-
-eng::Scene* startLevelScene(int levelNumber) {
-    auto* files = eng::FileUtils::getInstance();
-    const std::string full = files->fullPathForFilename(levelFileName(levelNumber));
-    if (full.empty() || !files->isFileExist(full)) {
-        std::fprintf(stderr, "marrowquintel: there is no level %d: %s\n", levelNumber,
-                     shippedLevelsText(shippedLevels()).c_str());
-        return nullptr;
-    }
-    DesktopHost::install();
-    Bubble::resetStaticElements();
-    loadGameArt();
-    std::string error;
-    eng::Scene* scene = createLevelScene(levelNumber, levelFileName(levelNumber), &error);
-    if (!scene)
-        std::fprintf(stderr, "marrowquintel: level %d cannot be started: %s\n", levelNumber,
-                     error.c_str());
-    return scene;
 }

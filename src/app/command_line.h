@@ -51,11 +51,3 @@ ParseResult parseCommandLine(const std::vector<std::string>& args);
 std::string usageText();
 // Runs what the command line asks for and returns the process exit status.
 int runCommandLine(const CommandLine& commandLine);
-
-namespace eng {
-class Scene;
-}
-// The game-play scene of level N as `--level N` starts it, after the launch settings (the Java
-// host installed, the grid statics reset, the art loaded, the level file read); null, with a
-// message on stderr, for a level that cannot be played.
-eng::Scene* startLevelScene(int levelNumber);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/identity.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -23,10 +24,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mq_scene_json() {
 #endif
 
 int main(int argc, char** argv) {
+    declareGameIdentity();
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = parseCommandLine(args);
     if (!parsed.commandLine) {
-        std::fprintf(stderr, "marrowquintel: %s\n%s", parsed.error.c_str(), usageText().c_str());
+        // The fault alone, where the player sees it; the usage is one option away.
+        std::fprintf(stderr, "marrowquintel: %s\nmarrowquintel: see --help\n",
+                     parsed.error.c_str());
         return 2;
     }
     return runCommandLine(*parsed.commandLine);

@@ -12,6 +12,8 @@ AppVisibleGameFrame g_visibleframeRect;
 namespace {
 constexpr float kDesignWidth = 768;
 constexpr float kDesignHeight = 1024;
+// Motion is per frame at a fixed rate.
+constexpr int kFramesPerSecond = 60;
 // Folders searched after the asset root: the skeletal animations, then two screens' pictures.
 const char* const kSearchFolders[] = {"skeletons", "Locked", "pause"};
 }  // namespace
@@ -48,7 +50,9 @@ void AppVisibleGameFrame::setDesignRect(const eng::Size& size) {
 }
 
 int baseBoardWidth() {
-    return (11 - Bubble::column_offset - Bubble::column_rightoffset) * 57 + 28;
+    return (Bubble::kBoardColumns - Bubble::column_offset - Bubble::column_rightoffset) *
+               Bubble::kDesignCellWidth +
+           Bubble::kDesignHalfCellWidth;
 }
 
 int widestPlayableFrameWidth(int height) {
@@ -60,7 +64,7 @@ int widestPlayableFrameWidth(int height) {
 }
 
 int cellWidthFor(float scaleFactor) {
-    return static_cast<int>(57 * scaleFactor);
+    return static_cast<int>(Bubble::kDesignCellWidth * scaleFactor);
 }
 
 void applyLaunchSettings() {
@@ -83,8 +87,8 @@ void applyLaunchSettings() {
     }
 
     const int c = cellWidthFor(frame.scaleFactor);
-    const int columns = 11 - Bubble::column_offset - Bubble::column_rightoffset;
+    const int columns = Bubble::kBoardColumns - Bubble::column_offset - Bubble::column_rightoffset;
     frame.setDesignRect(eng::Size(static_cast<float>(columns * c + c / 2), frame.visibleHeight));
 
-    director->setAnimationInterval(1.0 / 60);
+    director->setAnimationInterval(1.0 / kFramesPerSecond);
 }

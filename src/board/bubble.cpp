@@ -16,7 +16,7 @@ float Bubble::BubbleGrid_OriginX = 0;
 std::vector<int> Bubble::simpleBubbleIMageIds;
 
 Bubble* Bubble::create() {
-    return eng::makeAutoreleased<Bubble>();
+    return eng::make<Bubble>();
 }
 
 Bubble::~Bubble() = default;
@@ -39,7 +39,7 @@ void Bubble::init_Bubble(int r, int c, int code) {
 
 std::string Bubble::get_Bubble_ImageName(int pictureIndex, int cat) {
     if (cat == 0) {
-        if (pictureIndex == 9) pictureIndex = 0;
+        if (pictureIndex == kColourZeroAlias) pictureIndex = 0;
         if (pictureIndex >= 0 && pictureIndex < static_cast<int>(simpleBubbleIMageIds.size())) {
             int image = simpleBubbleIMageIds[pictureIndex];
             if (image >= 0 && image < static_cast<int>(BubbleKind::simpleBubbleImages.size()))
@@ -73,15 +73,15 @@ bool Bubble::showOwnPicture() {
 }
 
 int Bubble::cellWidth() {
-    return static_cast<int>(57 * g_visibleframeRect.scaleFactor);
+    return static_cast<int>(kDesignCellWidth * g_visibleframeRect.scaleFactor);
 }
 
 float Bubble::rowHeight() {
-    return 50 * g_visibleframeRect.scaleFactor;
+    return kDesignRowHeight * g_visibleframeRect.scaleFactor;
 }
 
 float Bubble::topLine() {
-    return g_visibleframeRect.topCenter.y - 80;
+    return g_visibleframeRect.topCenter.y - kTopBarHeight;
 }
 
 namespace {

@@ -12,6 +12,9 @@
 class Bubble : public eng::Sprite {
   public:
     int row = 0;
+    // Speed of a fired bubble; a shot moves speed x 0.014 units a frame.
+    static constexpr int kShotSpeed = 1300;
+
     int column = 0;
     int image_id = 0;
     bool isVisited = false;
@@ -20,7 +23,20 @@ class Bubble : public eng::Sprite {
     bool isGearMoved = false;
     bool isReaperNeighbour = false;
     int category = 0;
-    int speed = 1300;
+    int speed = kShotSpeed;
+
+    // The grid's measures at a scale factor of 1: a cell is 57 units wide (half a cell, rounded
+    // down, for the staggered rows), a row 50 high, and the board's top line sits 80 below the
+    // top of the frame, under the top bar.
+    static constexpr int kDesignCellWidth = 57;
+    static constexpr int kDesignHalfCellWidth = 28;
+    static constexpr int kDesignRowHeight = 50;
+    static constexpr int kTopBarHeight = 80;
+    // Columns of a scrolling board, and the rows it shows before it scrolls.
+    static constexpr int kBoardColumns = 11;
+    static constexpr int kShownRows = 11;
+    // Picture index 9 (file value 9) stands for colour 0.
+    static constexpr int kColourZeroAlias = 9;
 
     static int ROW_GAP;
     static int rowOffset;

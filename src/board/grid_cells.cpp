@@ -1,5 +1,7 @@
 #include "board/grid_cells.h"
 
+#include <iterator>
+
 const int neighbour_offset[2][6][2] = {
     {{1, 0}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}},  // even rows
     {{1, 0}, {1, -1}, {0, -1}, {-1, 0}, {0, 1}, {1, 1}},    // odd rows
@@ -7,7 +9,7 @@ const int neighbour_offset[2][6][2] = {
 
 std::vector<eng::Vec2> GridCells::neighbourCells(int row, int column, int rows, int columns) {
     std::vector<eng::Vec2> cells;
-    cells.reserve(6);
+    cells.reserve(std::size(neighbour_offset[0]));
     const auto& offsets = neighbour_offset[row & 1];
     for (const auto& d : offsets) {
         int c = column + d[0];

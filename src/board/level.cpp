@@ -16,13 +16,18 @@ Level::~Level() = default;
 
 namespace {
 
+// Without reapers a "Clear The Top" level asks for a random number of top cells, 7 to 10.
+constexpr int kFewestTopTargets = 7;
+constexpr int kMostTopTargets = 10;
+
 // A level's target by its type: the reapers (or 7 to 10 top-row markers) to clear, the cubs
 // and cages to free (the whole list counts, cells past the last complete row included), or the
 // one hub of a rotating board.
 int targetOf(Level::GAMETYPE type, int kindReapers, const std::vector<int>& codes) {
     switch (type) {
         case Level::CLEAR_THE_TOP:
-            return kindReapers > 0 ? kindReapers : eng::randomInt(7, 10);
+            return kindReapers > 0 ? kindReapers
+                                   : eng::randomInt(kFewestTopTargets, kMostTopTargets);
         case Level::FREE_PANDA_CUBS: {
             int cubs = 0;
             for (int code : codes)

@@ -18,6 +18,12 @@ std::string LevelReadFromJson::lastProblem;
 
 namespace {
 
+// Scrolling levels (types 1 and 2) are 11 columns wide, rotating ones (type 3) 15.
+constexpr int kScrollingColumns = 11;
+constexpr int kRotatingColumns = 15;
+// In a level file 0 is an empty cell and 9 stands for colour 0.
+constexpr int kColourZeroValue = 9;
+
 // Reads a whole-number member, or `fallback` when it is missing or not an int.
 int intMember(const rapidjson::Value& root, const char* key, int fallback, const std::string& where,
               std::string& problem) {
@@ -34,9 +40,11 @@ int intMember(const rapidjson::Value& root, const char* key, int fallback, const
 
 }  // namespace
 
+bool LevelReadFromJson::logsFailures = true;
+
 int LevelReadFromJson::columnsForType(int type) {
-    if (type == 1 || type == 2) return 11;
-    if (type == 3) return 15;
+    if (type == 1 || type == 2) return kScrollingColumns;
+    if (type == 3) return kRotatingColumns;
     return 0;
 }
 
@@ -45,7 +53,8 @@ bool LevelReadFromJson::read_Json(std::string path) {
     std::string full = files->fullPathForFilename(path);
     if (full.empty() || !files->isFileExist(full)) {
         lastProblem = "file not found";
-        eng::log::error("level file " + path + " not found; keeping the previous level");
+        if (logsFailures)
+            eng::log::error("level file " + path + " not found; keeping the previous level");
         return false;
     }
     return readFromText(files->getStringFromFile(full), path);
@@ -58,7 +67,8 @@ bool LevelReadFromJson::readFromText(const std::string& text, const std::string&
 
     if (lastBrace == std::string::npos) {
         lastProblem = "does not parse: there is no closing \"}\"";
-        eng::log::error(where + " " + lastProblem + "; keeping the previous level");
+        if (logsFailures)
+            eng::log::error(where + " " + lastProblem + "; keeping the previous level");
         return false;
     }
     rapidjson::Document doc;
@@ -79,12 +89,14 @@ bool LevelReadFromJson::readFromText(const std::string& text, const std::string&
         lastProblem = "does not parse: " + what + " (line " + std::to_string(line) + ", column " +
                       std::to_string(offset - lineStart + 1) + ", byte " + std::to_string(offset) +
                       ")";
-        eng::log::error(where + " " + lastProblem + "; keeping the previous level");
+        if (logsFailures)
+            eng::log::error(where + " " + lastProblem + "; keeping the previous level");
         return false;
     }
     if (!doc.IsObject()) {
         lastProblem = "does not parse: the top level is not a JSON object";
-        eng::log::error(where + " " + lastProblem + "; keeping the previous level");
+        if (logsFailures)
+            eng::log::error(where + " " + lastProblem + "; keeping the previous level");
         return false;
     }
 
@@ -112,7 +124,7 @@ bool LevelReadFromJson::readFromText(const std::string& text, const std::string&
                 if (problem.empty()) problem = fault;
                 eng::log::warning(where + ": " + fault + "; the cell is left empty");
             }
-            image_Id_List.push_back(value == 0 ? -1 : value == 9 ? 0 : value);
+            image_Id_List.push_back(value == 0 ? -1 : value == kColourZeroValue ? 0 : value);
         }
     }
     total_row = total_column > 0 ? static_cast<int>(image_Id_List.size()) / total_column : 0;

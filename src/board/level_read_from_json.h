@@ -19,6 +19,9 @@ class LevelReadFromJson {
     // other static as it was; a readable file with faults (no "a", a cell that is not a whole
     // number) still sets them, with a default for each fault.
     static std::string lastProblem;
+    // Whether a file that cannot be read or parsed is logged ("keeping the previous level", as
+    // the game does); the level tools say what is wrong themselves and switch it off.
+    static bool logsFailures;
 
     // Resolves `path` through the resource search paths, reads and parses it and sets the
     // statics. Returns false when the file could not be read or parsed (statics unchanged).

@@ -65,11 +65,14 @@ const rapidjson::Value* findBody(const rapidjson::Document& doc, const std::stri
     return nullptr;
 }
 
+// Shape points lie within this many units of the body's origin; anything farther is clamped.
+constexpr double kFarthest = 1e6;
+
 float number(const rapidjson::Value& point, const char* key) {
     auto it = point.FindMember(key);
     if (it == point.MemberEnd() || !it->value.IsNumber()) return 0;
     // Beyond a float's range the point is nonsense anyway; keep it finite.
-    return static_cast<float>(std::clamp(it->value.GetDouble(), -1e6, 1e6));
+    return static_cast<float>(std::clamp(it->value.GetDouble(), -kFarthest, kFarthest));
 }
 
 }  // namespace

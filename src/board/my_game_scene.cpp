@@ -34,6 +34,16 @@ eng::Vec2 centreOf(eng::Node* node) {
     return {box.size.width / 2, box.size.height / 2};
 }
 
+// The staggered board is centred: even rows start a quarter cell right of the grid origin.
+constexpr float kStaggerShiftCells = 0.25f;
+// A gabriz bubble's inner wheel turns 2 degrees every 0.01 s.
+constexpr float kGabrizTurnSeconds = 0.01f;
+constexpr int kGabrizTurnDegrees = 2;
+// Decorations: the row eliminator's sparks, the caged cub, the markers over empty top cells.
+constexpr float kSparkScale = 1.3f;
+constexpr float kCagedCubScale = 0.2f;
+constexpr float kTopMarkerScale = 0.6f;
+
 }  // namespace
 
 MyGameScene::MyGameScene(PlayScene* scene, int levelNumber, Level::GAMETYPE type) : scene_(scene) {
@@ -50,12 +60,12 @@ MyGameScene::~MyGameScene() {
 }
 
 void MyGameScene::setGrid_Dimensions() {
-    Bubble::usable_ScreenRows = 11;
+    Bubble::usable_ScreenRows = Bubble::kShownRows;
     const int c = Bubble::cellWidth();
     const int columns = LevelReadFromJson::total_column;
     Bubble::BubbleGrid_OriginX = g_visibleframeRect.center.x -
                                  static_cast<float>(((columns - Bubble::column_offset) * c) / 2) -
-                                 0.25f * c;
+                                 kStaggerShiftCells * c;
     const int width = (columns - Bubble::column_offset - Bubble::column_rightoffset) * c + c / 2;
     g_visibleframeRect.setDesignRect(
         eng::Size(static_cast<float>(width), g_visibleframeRect.visibleHeight));
@@ -83,7 +93,8 @@ void MyGameScene::decorate(Bubble* bubble) {
         case BubbleKind::GABRIZ: {
             eng::Sprite* child = frameSprite("gabrizchild1.png");
             child->setPosition(centre);
-            child->runAction(eng::RepeatForever::create(eng::RotateBy::create(0.01f, 2)));
+            child->runAction(eng::RepeatForever::create(
+                eng::RotateBy::create(kGabrizTurnSeconds, kGabrizTurnDegrees)));
             child->setName("gabrizchild1.png");
             child->setTag(BubbleKind::GABRIZ);
             bubble->addChild(child);
@@ -94,7 +105,7 @@ void MyGameScene::decorate(Bubble* bubble) {
         }
         case BubbleKind::ROW_ELIMINATOR: {
             eng::Sprite* elec = frameSprite("elec0.png");
-            elec->setScale(1.3f);
+            elec->setScale(kSparkScale);
             elec->setPosition(centre);
             bubble->addChild(elec, 1);
             runFrameAnimationForever(elec, "electriccloth");
@@ -126,7 +137,7 @@ void MyGameScene::decorate(Bubble* bubble) {
                 cub->setAnimation(0, "baby-panda-cry", true);
                 cub->setPosition(bubble->getContentSize().width / 2, 0);
                 bubble->addChild(cub);
-                cub->setScale(0.2f);
+                cub->setScale(kCagedCubScale);
             }
             eng::Sprite* glass = frameSprite("emptybubble.png");
             glass->setName("emptyBubble");
@@ -148,7 +159,7 @@ void MyGameScene::placeTopMarkers() {
             continue;
         }
         eng::Sprite* marker = frameSprite("atomic0.png");
-        marker->setScale(0.6f);
+        marker->setScale(kTopMarkerScale);
         marker->setPosition(Bubble::calculate_Spritepos(eng::Vec2(static_cast<float>(c), 0)));
         bubbleLayer->addChild(marker);
         runFrameAnimationForever(marker, "atomic");
@@ -187,7 +198,8 @@ Bubble* MyGameScene::createSimpleBubble(std::vector<int> colours) {
     // The cannon's pick is shuffled apart from the game's shared generator, seeded from the
     // engine clock's count of microseconds (simulated headless, so a headless run repeats).
     const auto now = static_cast<std::uint32_t>(static_cast<std::uint64_t>(eng::clockNow() * 1e6));
-    std::minstd_rand pick(now % 2147483647u == 0 ? 1u : now % 2147483647u);
+    constexpr auto kModulus = std::minstd_rand::modulus;
+    std::minstd_rand pick(now % kModulus == 0 ? 1u : now % kModulus);
     for (std::size_t i = 0; i + 1 < colours.size(); ++i) {
         std::uniform_int_distribution<std::size_t> at(i, colours.size() - 1);
         std::swap(colours[i], colours[at(pick)]);

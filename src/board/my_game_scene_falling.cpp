@@ -13,6 +13,7 @@ namespace {
 
 constexpr float kImpulseUnit = 1500.0f;
 constexpr float kSpin = -3.0f;
+constexpr int kFallingZOrder = 5;
 constexpr eng::PhysicsMaterial kFallingMaterial(0.1f, 1.0f, 5.0f);
 
 void makeFalling(MyGameScene& board, Bubble* bubble, const char* bodyName) {
@@ -20,7 +21,7 @@ void makeFalling(MyGameScene& board, Bubble* bubble, const char* bodyName) {
         eng::log::warning("falling bubbles: no bubble to drop");
         return;
     }
-    bubble->setLocalZOrder(5);
+    bubble->setLocalZOrder(kFallingZOrder);
     board.physicsBubbleCount += 1;
 
     eng::PhysicsBody* body =

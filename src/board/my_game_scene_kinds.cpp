@@ -14,6 +14,9 @@
 
 namespace {
 
+// A spelled bubble's code is its colour plus 40 (category 4).
+constexpr int kSpelledCodeBase = 40;
+
 MyGameScene::Cells neighbourCells(int row, int column) {
     return GridCells::neighbourCells(row, column, LevelReadFromJson::total_row,
                                      LevelReadFromJson::total_column);
@@ -123,7 +126,7 @@ void MyGameScene::spelled() {
             if (!bubble || bubble->category != 4) continue;
             const int colour = colours[eng::randomInt(0, static_cast<int>(colours.size()) - 1)];
             bubble->showFrame(Bubble::get_Bubble_ImageName(colour % 10, 0));
-            bubble->image_id = colour + 40;
+            bubble->image_id = colour + kSpelledCodeBase;
         }
     }
 }

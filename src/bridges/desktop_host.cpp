@@ -23,6 +23,10 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// The simulated video: a dark veil over everything else on the running scene.
+constexpr std::uint8_t kVideoVeilOpacity = 220;
+constexpr int kVideoZOrder = 1000;
+
 }  // namespace
 
 void DesktopHost::setRewardVideoLoaded(bool loaded) {
@@ -53,12 +57,12 @@ void DesktopHost::showRewardVideo() {
         award();
         return;
     }
-    eng::LayerColor* video = eng::LayerColor::create(eng::Color4B(0, 0, 0, 220));
+    eng::LayerColor* video = eng::LayerColor::create(eng::Color4B(0, 0, 0, kVideoVeilOpacity));
     video->setName(kVideoNodeName);
     video->runAction(eng::Sequence::create(eng::DelayTime::create(kVideoSeconds),
                                            eng::CallFunc::create(award),
                                            eng::RemoveSelf::create()));
-    scene->addChild(video, 1000);
+    scene->addChild(video, kVideoZOrder);
 }
 
 void DesktopHost::install() {

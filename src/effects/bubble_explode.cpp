@@ -14,12 +14,29 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 
+namespace {
+
+// A burst bubble swells to 1.2 and scores 20; a bonus bubble bursting at the end scores 200.
+constexpr float kBurstScale = 1.2f;
+constexpr int kBurstPoints = 20;
+constexpr int kBonusBurstPoints = 200;
+// A cleared top cell gets a marker; a copy of it flies to the target icon: 0.3 s up and swelling
+// to 1.5, then 0.3 s to the icon shrinking to 0.1, turning its animation 20 times on the way.
+constexpr float kTopMarkerScale = 0.6f;
+constexpr int kFlyerZOrder = 45;
+constexpr int kFlyerTurns = 20;
+constexpr float kFlyerLegSeconds = 0.3f;
+constexpr float kFlyerRiseScale = 1.5f;
+constexpr float kFlyerArriveScale = 0.1f;
+
+}  // namespace
+
 void BubbleExplode::createExplosion(Bubble* b) {
     if (!b) return;
     PlayScene* scene = EffectKit::sceneOf(b);
     if (b->category == 0 || b->image_id == BubbleKind::GLASS) {
         b->setName("simplebubble");
-        b->setScale(1.2f);
+        b->setScale(kBurstScale);
         EffectKit::emptyCell(scene, b);
         b->runAction(eng::Sequence::create(
             EffectKit::animation("bubbleburst"),
@@ -66,7 +83,7 @@ void BubbleExplode::onEffectEnd(eng::Node* node) {
     if (!glass) {
         eng::Node* parent = type == Level::ROTATING ? static_cast<eng::Node*>(scene)
                                                     : scene->gameScene->bubbleLayer;
-        ScoreEffect().createEffect(scene, b->getPosition(), 20, parent);
+        ScoreEffect().createEffect(scene, b->getPosition(), kBurstPoints, parent);
     }
     if (scene->collectedTargets < level->target && !glass) {
         if (type == Level::ROTATING) {
@@ -104,7 +121,7 @@ void BubbleExplode::markTopCell(Bubble* b) {
     const eng::Vec2 at = Bubble::calculate_Spritepos(eng::Vec2(static_cast<float>(b->column), 0));
 
     eng::Sprite* marker = EffectKit::frameSprite("atomic0.png");
-    marker->setScale(0.6f);
+    marker->setScale(kTopMarkerScale);
     marker->setPosition(at);
     layer->addChild(marker);
     const auto column = static_cast<std::size_t>(b->column);
@@ -114,7 +131,7 @@ void BubbleExplode::markTopCell(Bubble* b) {
 
     eng::Sprite* flyer = EffectKit::frameSprite("atomic0.png");
     flyer->setPosition(at);
-    flyer->setGlobalZOrder(45);
+    flyer->setGlobalZOrder(kFlyerZOrder);
     flyer->setName("leveltargetsprite");
     layer->addChild(flyer);
 
@@ -125,11 +142,12 @@ void BubbleExplode::markTopCell(Bubble* b) {
         iconAt =
             layer->convertToNodeSpace(icon->getParent()->convertToWorldSpace(icon->getPosition()));
 
-    flyer->runAction(eng::Repeat::create(EffectKit::animation("atomic"), 20));
+    flyer->runAction(eng::Repeat::create(EffectKit::animation("atomic"), kFlyerTurns));
     flyer->runAction(eng::Sequence::create(
-        eng::Spawn::create(eng::ScaleTo::create(0.3f, 1.5f),
-                           eng::MoveTo::create(0.3f, at - eng::Vec2(0, 100))),
-        eng::Spawn::create(eng::ScaleTo::create(0.3f, 0.1f), eng::MoveTo::create(0.3f, iconAt)),
+        eng::Spawn::create(eng::ScaleTo::create(kFlyerLegSeconds, kFlyerRiseScale),
+                           eng::MoveTo::create(kFlyerLegSeconds, at - eng::Vec2(0, 100))),
+        eng::Spawn::create(eng::ScaleTo::create(kFlyerLegSeconds, kFlyerArriveScale),
+                           eng::MoveTo::create(kFlyerLegSeconds, iconAt)),
         eng::CallFuncN::create([](eng::Node* n) {
             if (PlayScene* s = EffectKit::sceneOf(n)) LevelTargetCountEffect().createEffect(s);
         })));
@@ -139,7 +157,7 @@ void BubbleExplode::createBubbleExplosion(eng::Sprite* sprite) {
     if (!sprite || !sprite->getParent()) return;
     eng::Node* parent = sprite->getParent();
     eng::Sprite* burst = EffectKit::frameSprite("bubble_burst_1.png");
-    burst->setScale(1.2f);
+    burst->setScale(kBurstScale);
     burst->setPosition(sprite->getPosition());
     parent->addChild(burst);
     EffectKit::playSound(Sound::BubblePop);
@@ -149,7 +167,8 @@ void BubbleExplode::createBubbleExplosion(eng::Sprite* sprite) {
             auto* scene = dynamic_cast<PlayScene*>(n->getParent());
             if (!scene) scene = EffectKit::sceneOf(n);
             if (scene && scene->gameScene)
-                ScoreEffect().createEffect(scene, at, 200, scene->gameScene->bubbleLayer);
+                ScoreEffect().createEffect(scene, at, kBonusBurstPoints,
+                                           scene->gameScene->bubbleLayer);
         }),
         eng::RemoveSelf::create()));
 }

@@ -11,6 +11,15 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 
+namespace {
+
+// The freed panda shows at 0.8, waits 0.2 s, then halves in 0.4 s as it fades out.
+constexpr float kFreedPandaScale = 0.8f;
+constexpr float kFreedPandaWait = 0.2f;
+constexpr float kFreedPandaShrinkSeconds = 0.4f;
+
+}  // namespace
+
 void CageBubbleExplode::createExplosion(Bubble* b) {
     if (!b) return;
     PlayScene* scene = EffectKit::sceneOf(b);
@@ -28,15 +37,15 @@ void CageBubbleExplode::createExplosion(Bubble* b) {
             eng::log::warning("cage: no picture of the freed panda");
             panda = eng::Sprite::create();
         }
-        panda->setScale(0.8f);
+        panda->setScale(kFreedPandaScale);
         panda->setPosition(b->getPosition());
         if (scene && scene->gameScene && scene->gameScene->bubbleLayer)
             scene->gameScene->bubbleLayer->addChild(panda);
         b->removeAllChildrenWithCleanup(true);
         if (panda->getParent())
             panda->runAction(eng::Sequence::create(
-                eng::DelayTime::create(0.2f), eng::ScaleBy::create(0.4f, 0.5f),
-                eng::FadeOut::create(0.5f),
+                eng::DelayTime::create(kFreedPandaWait),
+                eng::ScaleBy::create(kFreedPandaShrinkSeconds, 0.5f), eng::FadeOut::create(0.5f),
                 eng::CallFuncN::create([](eng::Node* n) { CageBubbleExplode().onEffectEnd(n); }),
                 eng::RemoveSelf::create()));
     }

@@ -1,6 +1,7 @@
 #include "effects/falling_effect.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/base/log.h"
@@ -16,7 +17,10 @@ const float FallingEffect::bonusSpeeds[6] = {96, 91, 90, 95, 98, 93};
 
 namespace {
 constexpr double kDegreesToRadians = 0.017453292519943295;
-}
+// A step of flight moves 0.18 of the velocity, and gravity takes 1.224 off its upward part.
+constexpr float kStepShare = 0.18f;
+constexpr float kGravityPerStep = 1.224f;
+}  // namespace
 
 FallingEffect* FallingEffect::createWithFrameCache(const std::string& frameName) {
     eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
@@ -25,12 +29,7 @@ FallingEffect* FallingEffect::createWithFrameCache(const std::string& frameName)
         return nullptr;
     }
     auto* piece = new FallingEffect();
-    if (!piece->initWithSpriteFrame(frame)) {
-        delete piece;
-        return nullptr;
-    }
-    piece->autorelease();
-    return piece;
+    return eng::keepIf(piece, piece->initWithSpriteFrame(frame));
 }
 
 void FallingEffect::initialize() {
@@ -45,7 +44,7 @@ void FallingEffect::initialize() {
 
 void FallingEffect::customFalEffect(float angleDegrees) {
     frameCount = 0;
-    fallSpeed = bonusSpeeds[eng::randomInt(0, 5)];
+    fallSpeed = bonusSpeeds[eng::randomInt(0, static_cast<int>(std::size(bonusSpeeds)) - 1)];
     fallAngle = angleDegrees;
     angleStep = 0;
     launch();
@@ -60,6 +59,6 @@ void FallingEffect::launch() {
 void FallingEffect::fallingMotion() {
     frameCount += 1;
     fallAngle += angleStep;
-    setPosition(getPosition() + eng::Vec2(velocityX, velocityY) * 0.18f);
-    velocityY -= 1.224f;
+    setPosition(getPosition() + eng::Vec2(velocityX, velocityY) * kStepShare);
+    velocityY -= kGravityPerStep;
 }

@@ -8,6 +8,14 @@
 #include "effects/effect_kit.h"
 #include "engine/actions/actions.h"
 
+namespace {
+
+// A gear turns a sixth of a turn in half a second.
+constexpr float kGearTurnSeconds = 0.5f;
+constexpr float kGearTurnDegrees = 60.0f;
+
+}  // namespace
+
 void GearEffect::turnPath(PlayScene* scene, const std::vector<eng::Vec2>& path) {
     if (path.empty()) return;
     const std::size_t last = path.size() - 1;
@@ -47,7 +55,7 @@ void GearEffect::createRotationEffect(Bubble* g) {
     scene->gameScene->processBubbleGear(g, &toMove, &emptyCells, &gears);
     for (const eng::Vec2& cell : gears)
         if (Bubble* gear = EffectKit::bubbleIn(scene, cell))
-            gear->runAction(eng::RotateBy::create(0.5f, 60.0f));
+            gear->runAction(eng::RotateBy::create(kGearTurnSeconds, kGearTurnDegrees));
     turnPath(scene, toMove);
     for (const eng::Vec2& cell : toMove)
         if (Bubble* b = EffectKit::bubbleIn(scene, cell)) b->isGearMoved = false;

@@ -6,10 +6,17 @@
 #include "engine/actions/actions.h"
 #include "engine/scene/sprite.h"
 
+namespace {
+
+// A hidden bubble swells to 1.3 (times the scale factor) as it is revealed.
+constexpr float kRevealScale = 1.3f;
+
+}  // namespace
+
 void HiddenBubbleExplode::createExplosion(Bubble* b) {
     if (!b) return;
     const float s = g_visibleframeRect.scaleFactor;
-    b->setScale(1.3f * s);
+    b->setScale(kRevealScale * s);
     b->removeAllChildrenWithCleanup(true);
     eng::Sprite* glare = EffectKit::frameSprite("glare0.png");
     const eng::Rect box = b->getBoundingBox();

@@ -10,6 +10,14 @@
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 
+namespace {
+
+// The target label pulses to 1.5 and back, 0.03 s each way.
+constexpr float kPulseHalfSeconds = 0.03f;
+constexpr float kPulseScale = 1.5f;
+
+}  // namespace
+
 void LevelTargetCountEffect::createEffect(PlayScene* scene) {
     const Level* level = EffectKit::levelOf(scene);
     if (!level) return;
@@ -19,7 +27,7 @@ void LevelTargetCountEffect::createEffect(PlayScene* scene) {
     if (!label) {
         // No label to pulse: the final-spark check still comes after the pulse's time.
         scene->runAction(eng::Sequence::create(
-            eng::DelayTime::create(0.06f), eng::CallFuncN::create([](eng::Node* n) {
+            eng::DelayTime::create(2 * kPulseHalfSeconds), eng::CallFuncN::create([](eng::Node* n) {
                 ScoreEffect().finalSpark(dynamic_cast<PlayScene*>(n));
             })));
         return;
@@ -28,6 +36,7 @@ void LevelTargetCountEffect::createEffect(PlayScene* scene) {
     std::snprintf(text, sizeof text, "%i/%i", scene->collectedTargets, level->target);
     label->setString(text);
     label->runAction(eng::Sequence::create(
-        eng::ScaleTo::create(0.03f, 1.5f), eng::ScaleTo::create(0.03f, 1.0f),
+        eng::ScaleTo::create(kPulseHalfSeconds, kPulseScale),
+        eng::ScaleTo::create(kPulseHalfSeconds, 1.0f),
         eng::CallFuncN::create([](eng::Node* n) { ScoreEffect().onEffectEnd(n); })));
 }

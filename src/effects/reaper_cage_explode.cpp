@@ -7,6 +7,14 @@
 #include "effects/level_target_count_effect.h"
 #include "engine/actions/actions.h"
 
+namespace {
+
+// The reaper's cage mates jolt 40 units away from it and back, 0.2 s each way.
+constexpr float kJoltSeconds = 0.2f;
+constexpr float kJoltDistance = 40.0f;
+
+}  // namespace
+
 void ReaperCageExplode::createExplosion(Bubble* r) {
     PlayScene* scene = EffectKit::sceneOf(r);
     Level* level = EffectKit::levelOf(scene);
@@ -14,7 +22,8 @@ void ReaperCageExplode::createExplosion(Bubble* r) {
     for (Bubble* b : scene->findLinked_Bubble(r, false, false)) {
         if (!b) continue;
         const eng::Vec2 d = (r->getPosition() - b->getPosition()).getNormalized();
-        auto* jolt = eng::EaseBackInOut::create(eng::MoveBy::create(0.2f, d * -40.0f));
+        auto* jolt =
+            eng::EaseBackInOut::create(eng::MoveBy::create(kJoltSeconds, d * -kJoltDistance));
         b->runAction(eng::Sequence::create(jolt, jolt->reverse()));
     }
     EffectKit::emptyCell(scene, r);

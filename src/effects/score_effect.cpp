@@ -17,6 +17,18 @@
 
 namespace {
 
+// The score label pulses to 1.4 for 0.01 s; the points pop up 30 units in 0.2 s and fade in
+// 0.1 s.
+constexpr float kScorePulseSeconds = 0.01f;
+constexpr float kScorePulseScale = 1.4f;
+constexpr int kPopZOrder = 5;
+constexpr float kPopRiseSeconds = 0.2f;
+constexpr int kPopRise = 30;
+constexpr float kPopFadeSeconds = 0.1f;
+// The final spark once the target is met, and how long the board stays dimmed under it.
+constexpr float kSparkScale = 1.5f;
+constexpr float kDimmerSeconds = 8.0f;
+
 std::string formatInt(int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%i", value);
@@ -49,8 +61,9 @@ void ScoreEffect::createEffect(PlayScene* scene, const eng::Vec2& position, int 
     if (scene->scorePanel) {
         if (auto* label = scene->scorePanel->getChildByName<eng::Label*>("scoreLable")) {
             label->setString(formatInt(scene->score));
-            label->runAction(eng::Sequence::create(eng::ScaleTo::create(0.01f, 1.4f),
-                                                   eng::ScaleTo::create(0.01f, 1.0f)));
+            label->runAction(
+                eng::Sequence::create(eng::ScaleTo::create(kScorePulseSeconds, kScorePulseScale),
+                                      eng::ScaleTo::create(kScorePulseSeconds, 1.0f)));
         }
     }
     if (parent) {
@@ -59,10 +72,10 @@ void ScoreEffect::createEffect(PlayScene* scene, const eng::Vec2& position, int 
             pop->setName("popScore");
             pop->setPosition(position);
             parent->addChild(pop);
-            pop->setGlobalZOrder(5);
-            pop->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, eng::Vec2(0, 30)),
-                                                 eng::FadeOut::create(0.1f),
-                                                 eng::RemoveSelf::create()));
+            pop->setGlobalZOrder(kPopZOrder);
+            pop->runAction(eng::Sequence::create(
+                eng::MoveBy::create(kPopRiseSeconds, eng::Vec2(0, kPopRise)),
+                eng::FadeOut::create(kPopFadeSeconds), eng::RemoveSelf::create()));
         } else {
             eng::log::warning("score: no font for the points pop-up");
         }
@@ -83,14 +96,14 @@ void ScoreEffect::finalSpark(PlayScene* scene) {
         level->topMarkers.clear();
     }
     eng::Sprite* spark = EffectKit::frameSprite("newlightining0.png");
-    spark->setScale(1.5f);
+    spark->setScale(kSparkScale);
     spark->setName("finalspark");
     spark->setPosition(g_visibleframeRect.topCenter.x,
                        g_visibleframeRect.topCenter.y - 100 * g_visibleframeRect.scaleFactor);
     scene->addChild(spark);
     spark->runAction(eng::Sequence::create(
         eng::CallFuncN::create([](eng::Node* n) {
-            EffectKit::addDimmer(dynamic_cast<PlayScene*>(n->getParent()), 8.0f);
+            EffectKit::addDimmer(dynamic_cast<PlayScene*>(n->getParent()), kDimmerSeconds);
         }),
         eng::CallFuncN::create(
             [](eng::Node* n) { dropBoard(dynamic_cast<PlayScene*>(n->getParent())); }),

@@ -9,6 +9,13 @@
 #include "effects/falling_effect.h"
 #include "engine/actions/actions.h"
 
+namespace {
+
+// A broken bubble falls apart in six pieces, pictures "<piece>1.png" to "<piece>6.png".
+constexpr int kPieceCount = 6;
+
+}  // namespace
+
 void WoodBubbleEffect::createEffect(Bubble* b, bool destroy) {
     if (!b) return;
     auto end = eng::CallFuncN::create([](eng::Node* n) { WoodBubbleEffect().onEffectEnd(n); });
@@ -31,7 +38,7 @@ void WoodBubbleEffect::onEffectEnd(eng::Node* node) {
         piece = "piece";
     else if (b->image_id == BubbleKind::HURDLE)
         piece = "hurdlepiece";
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = 1; i <= kPieceCount; ++i) {
         FallingEffect* debris =
             FallingEffect::createWithFrameCache(piece + std::to_string(i) + ".png");
         if (!debris) continue;

@@ -17,7 +17,7 @@ struct AutoplayOptions {
     std::vector<std::string> files;
     unsigned seed = 1;  // try t plays with seed + t
     int tries = 1;
-    int jobs = 1;  // levels played side by side, each in its own process
+    int jobs = 1;  // tries played side by side, in as many player processes
     std::optional<std::pair<int, int>> frame;
     // Who plays: every try is played by each of these; the first is the one the curve judges,
     // the others' rates are reported beside it.

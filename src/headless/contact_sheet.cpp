@@ -94,8 +94,9 @@ bool drawContactSheets(const std::vector<SheetEntry>& entries, const std::string
             picture.text(about, x + kThumbW, captionY, 11, kDim, Picture::Align::Right);
         }
         const std::string out = pagePath(path, page, pages.size() > 1);
-        if (!picture.save(out)) {
-            eng::log::error("check-level: cannot write the contact sheet " + out);
+        std::string why;
+        if (!picture.save(out, why)) {
+            eng::log::error("check-level: cannot write the contact sheet " + out + ": " + why);
             ok = false;
             continue;
         }

@@ -85,8 +85,9 @@ bool drawCurveChart(const std::vector<LevelTally>& levels, const std::string& pa
                      starH * static_cast<float>(t.meanStars()) / 3.0f, kStars);
     }
     picture.text("page", left - 8, starY - 18, 11, kDim, Picture::Align::Right);
-    if (!picture.save(path)) {
-        eng::log::error("autoplay: cannot write the chart " + path);
+    std::string why;
+    if (!picture.save(path, why)) {
+        eng::log::error("autoplay: cannot write the chart " + path + ": " + why);
         return false;
     }
     return true;

@@ -18,13 +18,14 @@
 #include "engine/assets/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
-#include "engine/render/screenshot.h"
 #include "engine/render/software/software_renderer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "engine/window/screenshot.h"
 #include "headless/asset_watch.h"
 #include "headless/contact_sheet.h"
+#include "headless/output_line.h"
 #include "headless/progress_counter.h"
 #include "play/hello_world.h"
 #include "screens/level_start.h"
@@ -229,14 +230,13 @@ eng::Scene* stageBoard(HelloWorld* board) {
     return stage;
 }
 
-// The staged board into a PNG; false (logged) when the picture cannot be written.
+// The staged board into a PNG; false (logged, by the writer) when the picture cannot be written.
 bool drawBoard(HelloWorld* board, const std::string& path, int frames) {
     eng::Scene* stage = stageBoard(board);
     const bool written = eng::takeScreenshot(path, frames);
     // The board goes with its file; the stage stays until the next file's replaces it.
     stage->removeChild(board, false);
-    if (!written) eng::log::error("check-level: cannot write the screenshot " + path);
-    return written;
+    return written;  // a failure is in the log once, with its reason
 }
 
 // The staged board drawn small, `picture->width` pixels wide, into memory.
@@ -300,9 +300,16 @@ LevelReport checkLevel(const std::string& file, const std::string& screenshot, i
     };
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(file, ec);
-    if (ec || !std::filesystem::is_regular_file(path, ec)) return refused("no such file");
+    if (ec || !std::filesystem::exists(path, ec)) return refused("no such file");
+    if (std::filesystem::is_directory(path, ec)) return refused("is a directory, not a level file");
+    if (!std::filesystem::is_regular_file(path, ec)) return refused("not a regular file");
 
     Bubble::resetStaticElements();
+    // The report names what is wrong; the game's "keeping the previous level" means nothing here.
+    struct Quiet {
+        Quiet() { LevelReadFromJson::logsFailures = false; }
+        ~Quiet() { LevelReadFromJson::logsFailures = true; }
+    } quiet;
     if (!LevelReadFromJson::read_Json(path.string()))
         return refused(LevelReadFromJson::lastProblem);
     if (!LevelReadFromJson::lastProblem.empty()) return refused(LevelReadFromJson::lastProblem);
@@ -454,8 +461,7 @@ int runLevelCheck(const std::vector<std::string>& files, const LevelCheckOptions
         entry.level = levelNumberOfFile(file);
         std::string line = checkLevelFile(file, ok, picture, options.frames,
                                           options.sheet ? &entry.picture : nullptr);
-        std::fputs(line.c_str(), stdout);
-        std::fputc('\n', stdout);
+        printLine(line);
         if (!ok) status = 1;
         entry.playable = ok;
         if (options.sheet) {

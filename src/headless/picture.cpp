@@ -79,11 +79,11 @@ void Picture::image(const std::vector<std::uint8_t>& rgba, int pixelsWide, int p
     root_->addChild(sprite);
 }
 
-bool Picture::save(const std::string& path) const {
+bool Picture::save(const std::string& path, std::string& why) const {
     eng::SoftwareRenderer renderer(width_, height_);
     eng::DrawQueue queue(renderer);
     queue.beginFrame(eng::AffineTransform::identity(), background_);
     root_->visit(queue, eng::AffineTransform::identity(), 1.0f, eng::Color3B::WHITE);
     queue.endFrame();
-    return renderer.writePng(path);
+    return renderer.writePng(path, why);
 }

@@ -36,8 +36,8 @@ class Picture {
     void image(const std::vector<std::uint8_t>& rgba, int pixelsWide, int pixelsHigh, float x,
                float y, float w, float h);
 
-    // False (logged) when the file cannot be written.
-    bool save(const std::string& path) const;
+    // False, with the reason in `why`, when the file cannot be written whole.
+    bool save(const std::string& path, std::string& why) const;
 
   private:
     int width_;

@@ -3,9 +3,12 @@
 #include <charconv>
 #include <cstdio>
 
+#include "engine/base/utf8.h"
 #include "engine/platform/user_default.h"
 
 namespace {
+
+constexpr int kCommandLockPatienceMs = 60000;
 
 // The store keeps text only; a value's type is what the text reads as: an integer, a boolean
 // ("true"/"false", as the store writes them), else a string.
@@ -18,9 +21,11 @@ std::string typeOf(const std::string& text) {
     return "string";
 }
 
+// A key or a value as a JSON string: anything that is not UTF-8 (the store keeps whatever bytes
+// it was given) is written as U+FFFD, so that the listing is always valid JSON.
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (unsigned char c : eng::validUtf8(text)) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
@@ -102,14 +107,15 @@ int setKey(eng::UserDefault* store, const std::string& key, const std::string& v
         if (value.empty() || result.ec != std::errc() || result.ptr != end)
             return usage("\"" + key + "\" holds an integer; \"" + value +
                          "\" is not one (from -2147483648 to 2147483647)");
-        store->setIntegerForKey(key, n);
+        if (!store->setIntegerForKey(key, n)) return 1;
     } else if (type == "bool") {
         if (value != "true" && value != "false")
             return usage("\"" + key + "\" holds a boolean: true or false, not \"" + value + "\"");
-        store->setBoolForKey(key, value == "true");
-    } else {
-        store->setStringForKey(key, value);
+        if (!store->setBoolForKey(key, value == "true")) return 1;
+    } else if (!store->setStringForKey(key, value)) {
+        return 1;  // refused as too large; the store said why
     }
+    // A write that failed was said once by the store; the change is not on disk.
     return store->flush() ? 0 : 1;
 }
 
@@ -128,6 +134,9 @@ int runStoreCommand(const std::vector<std::string>& args, const std::string& typ
                      (want == 2 ? "" : "s"));
     if (!typeFlag.empty() && verb != "set") return usage("--" + typeFlag + " goes with set only");
 
+    // A command run by hand or by a script waits out a copy of the game that is saving, however
+    // slow the disk, rather than fail where the game would retry later.
+    eng::UserDefault::setLockPatience(kCommandLockPatienceMs);
     eng::UserDefault* store = eng::UserDefault::getInstance();
     if (verb == "list") return listStore(store);
     const std::string& key = args[1];

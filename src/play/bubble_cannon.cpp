@@ -28,6 +28,12 @@ eng::Vec2 bubbleHolderPosition;
 
 namespace {
 
+// The cannon's parts are drawn at 0.8 of their pictures; the legs reach 0.3 of their height up
+// behind the barrel, and the loaded bubble sits in the barrel's glass at 0.85.
+constexpr float kCannonScale = 0.8f;
+constexpr float kLegsOverlap = 0.3f;
+constexpr float kGlassScale = 0.85f;
+
 constexpr float kReloadSeconds = 0.2f;
 
 // A sprite of a frame or file; an empty sprite (logged) when the art is missing, so that the
@@ -88,25 +94,25 @@ void BubbleCannon::spawnCannon(const eng::Vec2& p, eng::Node* layer) {
     for (eng::Sprite* sprite : {legs, barrel, base, glass})
         if (sprite->getParent()) sprite->removeFromParentAndCleanup(false);
 
-    barrel->setScale(0.8f);
+    barrel->setScale(kCannonScale);
     const float barrelHeight = barrel->getBoundingBox().size.height;
     barrel->setPosition(p.x, p.y - barrelHeight);
     barrel->setAnchorPoint(eng::Vec2(0.5f, 0.0f));
 
-    legs->setScale(0.8f);
+    legs->setScale(kCannonScale);
     legs->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
     const float legsHeight = legs->getBoundingBox().size.height;
-    legs->setPosition(p.x, p.y + 0.3f * legsHeight - barrelHeight);
+    legs->setPosition(p.x, p.y + kLegsOverlap * legsHeight - barrelHeight);
 
     base->setAnchorPoint(eng::Vec2(0.5f, 0.0f));
-    base->setScale(0.8f);
+    base->setScale(kCannonScale);
     base->setPosition(p.x, p.y - barrelHeight);
 
     const eng::Size& barrelContent = barrel->getContentSize();
     glass->setPosition(barrelContent.width / 2,
                        barrelContent.height / 2 - glass->getContentSize().height / 2);
     glass->setName("bubbleglass");
-    glass->setScale(0.85f);
+    glass->setScale(kGlassScale);
 
     layer->addChild(legs, 2);
     layer->addChild(barrel, 3);

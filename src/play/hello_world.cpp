@@ -1,6 +1,7 @@
 // The game-play scene's assembly, its input handling and the debris task.
 #include "play/hello_world.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -36,6 +37,83 @@ namespace {
 
 const char* const kFont = "Panel/newFont/coloredNum.fnt";
 
+// The scene's layout and timings. Positions are in design units from the visible frame, the
+// portal or a panel, as each comment says; "above the portal" counts the portal top's height.
+
+// Repeating tasks: the burst task and the debris task.
+constexpr float kBurstTaskSeconds = 0.03f;
+constexpr float kDebrisTaskSeconds = 0.01f;
+// The cannon strip is ROW_GAP - 1 rows of this height (times the scale factor).
+constexpr float kStripRowHeight = 50.0f;
+
+// Walls: edge segments of this border width just outside the design rectangle, and their
+// see-through edges; the top wall of a rotating board drops 100 below the frame's top.
+constexpr int kWallBorder = 6;
+constexpr int kWallEdgeScale = 2;
+constexpr std::uint8_t kWallEdgeOpacity = 80;
+constexpr int kTopWallDrop = 100;
+
+// Background and portal: the portal stands 50 (times the scale) above the visible bottom.
+constexpr int kBackgroundZOrder = -5000;
+constexpr int kPortalLift = 50;
+constexpr int kPortalZOrder = 40;
+constexpr eng::PhysicsMaterial kPortalMaterial(0.6f, 0.8f, 5.0f);
+
+// Cannon strip: the swap button, turning once every 3 s and resting 0.5 s, the moves on it,
+// the bubble stand, and the cannon itself.
+constexpr int kSwapLeftOfCentre = 100;
+constexpr float kSwapAbovePortal = 1.4f;
+constexpr float kSwapScale = 0.7f;
+constexpr float kSwapTurnSeconds = 3.0f;
+constexpr int kSwapTurnDegrees = 360;
+constexpr float kSwapRestSeconds = 0.5f;
+constexpr int kMovesFontSize = 30;
+// Over the cannon's barrel (z-order 3), which swings across it when aiming far left.
+constexpr int kMovesZOrder = 4;
+constexpr int kStandRightOfEdge = 70;
+constexpr float kStandAbovePortal = 0.85f;
+constexpr float kCannonAbovePortal = 1.7f;
+
+// Buckets: five lights over the portal, each with a round sensor 60 below it.
+constexpr int kBucketCount = 5;
+constexpr int kLightLift = 70;
+constexpr int kLightZOrder = 20;
+constexpr int kBucketBelowLight = 60;
+constexpr int kBucketRadius = 40;
+constexpr eng::PhysicsMaterial kBucketMaterial(1.0f, 0.0f, 0.5f);
+
+// Bands: the top band hangs 30 below the frame's top (the top panel under it); the cover over
+// scrolled-out rows has the band's colour, opaque.
+constexpr eng::Color4B kTopCoverColour(45, 15, 114, 255);
+constexpr eng::Color4B kTopBandColour(45, 15, 114, 230);
+constexpr int kTopBandHeight = 50;
+constexpr int kTopBandDrop = 30;
+constexpr eng::Color4B kBottomBandColour(36, 6, 81, 255);
+constexpr int kBottomBandHeight = 70;
+constexpr int kBottomBandZOrder = 6;
+constexpr int kGrassZOrder = 41;
+
+// Panels on the top panel: the progress bar with stars at 30, 60 and 90 % of its width, the
+// target panel and the score panel; labels sit 5 above their panel's middle.
+constexpr int kBarY = 50;
+constexpr float kStarAt[] = {0.3f, 0.6f, 0.9f};
+constexpr int kStarZOrder = 3;
+constexpr int kPanelY = 65;
+constexpr int kLabelLift = 5;
+constexpr int kTargetTextRight = 15;
+constexpr int kTargetTextZOrder = 5;
+constexpr int kTargetIconX = 40;
+constexpr int kCubIconY = 20;
+constexpr float kCubIconScale = 0.2f;
+constexpr float kScorePanelAt = 0.6f;
+constexpr float kScoreTextAt = 0.7f;
+
+// The mascot beside the cannon: its win dance is queued 3.3 s in.
+constexpr float kMascotScale = 0.3f;
+constexpr float kMascotWinDelay = 3.3f;
+constexpr int kMascotX = 220;
+constexpr float kMascotAbovePortal = 1.9f;
+
 std::string intText(int value) {
     char text[32];
     std::snprintf(text, sizeof text, "%i", value);
@@ -51,8 +129,8 @@ eng::Sprite* picture(const std::string& name) {
 
 eng::Node* wallNode(const eng::Vec2& from, const eng::Vec2& to, unsigned mask) {
     eng::Node* node = eng::Node::create();
-    eng::PhysicsBody* body =
-        eng::PhysicsBody::createEdgeSegment(from, to, eng::PHYSICSBODY_MATERIAL_DEFAULT, 6);
+    eng::PhysicsBody* body = eng::PhysicsBody::createEdgeSegment(
+        from, to, eng::PHYSICSBODY_MATERIAL_DEFAULT, kWallBorder);
     body->setDynamic(false);
     body->setContactTestBitmask(mask);
     node->setPhysicsBody(body);
@@ -72,7 +150,7 @@ eng::Scene* HelloWorld::sceneForLayer(HelloWorld* layer, bool stepping, const ch
     eng::Scene* scene = eng::Scene::createWithPhysics();
     if (!scene) return nullptr;
     if (eng::PhysicsWorld* world = scene->getPhysicsWorld()) {
-        world->setGravity(eng::Vec2(0, -700));
+        world->setGravity(eng::Vec2(0, -kGravity));
         world->setAutoStep(stepping);
     }
     if (!layer) {
@@ -98,8 +176,8 @@ HelloWorld::~HelloWorld() {
 float HelloWorld::lowerStripLimit() {
     // Measured from the bottom of what is visible, where the cannon, the swap button and the
     // bubble stand are placed (the same on a frame whose visible origin is at y 0).
-    return g_visibleframeRect.visibleOrigin.y +
-           50.0f * g_visibleframeRect.scaleFactor * static_cast<float>(Bubble::ROW_GAP - 1);
+    return g_visibleframeRect.visibleOrigin.y + kStripRowHeight * g_visibleframeRect.scaleFactor *
+                                                    static_cast<float>(Bubble::ROW_GAP - 1);
 }
 
 void HelloWorld::onEnter() {
@@ -126,7 +204,7 @@ void HelloWorld::onExit() {
 bool HelloWorld::init() {
     // The periodic win/loss check, the shot direction, the layer itself; then the scene's parts
     // in the order they are drawn and found.
-    schedule([this](float dt) { checkForWinLoose(dt); }, 1.5f, kWinLooseCheck);
+    schedule([this](float dt) { checkForWinLoose(dt); }, kWinLooseCheckSeconds, kWinLooseCheck);
     if (!shotDirection) shotDirection = new eng::Vec2(0, 0);
     if (!eng::Layer::init()) return false;
     if (!gameScene || !gameScene->level) {
@@ -141,8 +219,9 @@ bool HelloWorld::init() {
     addCannonStrip(portalNodes);
     addCannonAndBuckets(portalNodes);
     // The burst and debris tasks.
-    schedule([this](float dt) { chech_matchingBubbles(dt); }, 0.03f, "chech_matchingBubbles");
-    schedule([this](float dt) { moveDebris(dt); }, 0.01f, "stonefall");
+    schedule([this](float dt) { chech_matchingBubbles(dt); }, kBurstTaskSeconds,
+             "chech_matchingBubbles");
+    schedule([this](float dt) { moveDebris(dt); }, kDebrisTaskSeconds, "stonefall");
 
     addBands();
     addPanels();
@@ -158,23 +237,24 @@ void HelloWorld::addWalls() {
     const eng::Rect& dr = f.designRect;
     Level* level = gameScene->level;
 
-    addChild(wallNode(eng::Vec2(dr.getMinX() - 6, dr.getMinY()),
+    addChild(wallNode(eng::Vec2(dr.getMinX() - kWallBorder, dr.getMinY()),
                       eng::Vec2(dr.getMinX(), dr.getMaxY()), ContactMask::kSideWall));
     eng::Sprite* leftRect = picture("rect.png");
     leftRect->setPosition(dr.getMinX() - leftRect->getContentSize().width, f.center.y);
-    leftRect->setScale(2);
+    leftRect->setScale(kWallEdgeScale);
     leftRect->setFlippedX(true);
-    leftRect->setOpacity(80);
+    leftRect->setOpacity(kWallEdgeOpacity);
     addChild(leftRect);
     if (level->gameType == Level::ROTATING)
-        addChild(wallNode(eng::Vec2(f.topLeft.x + 6, f.topLeft.y - 100 * s),
-                          eng::Vec2(f.topRight.x + 6, f.topRight.y - 100), ContactMask::kTopWall));
-    addChild(wallNode(eng::Vec2(dr.getMaxX() + 6, dr.getMinY()),
-                      eng::Vec2(dr.getMaxX() + 6, dr.getMaxY()), ContactMask::kSideWall));
+        addChild(wallNode(eng::Vec2(f.topLeft.x + kWallBorder, f.topLeft.y - kTopWallDrop * s),
+                          eng::Vec2(f.topRight.x + kWallBorder, f.topRight.y - kTopWallDrop),
+                          ContactMask::kTopWall));
+    addChild(wallNode(eng::Vec2(dr.getMaxX() + kWallBorder, dr.getMinY()),
+                      eng::Vec2(dr.getMaxX() + kWallBorder, dr.getMaxY()), ContactMask::kSideWall));
     eng::Sprite* rightRect = picture("rect.png");
     rightRect->setPosition(dr.getMaxX() + rightRect->getContentSize().width, f.center.y);
-    rightRect->setScale(2);
-    rightRect->setOpacity(80);
+    rightRect->setScale(kWallEdgeScale);
+    rightRect->setOpacity(kWallEdgeOpacity);
     addChild(rightRect);
 }
 
@@ -223,17 +303,18 @@ HelloWorld::PortalNodes HelloWorld::addPortal() {
     eng::Sprite* bg = picture("bg.jpg");
     bg->setAnchorPoint(eng::Vec2(0.5f, 0));
     bg->setPosition(ox + W / 2, oy);
-    addChild(bg, -5000);
+    addChild(bg, kBackgroundZOrder);
 
     // Portal.
     eng::Sprite* portalTop = picture("baseportaltop.png");
-    portalTop->setPosition(f.center.x, oy + portalTop->getContentSize().height / 2 + 50 * s);
+    portalTop->setPosition(f.center.x,
+                           oy + portalTop->getContentSize().height / 2 + kPortalLift * s);
     portalTop->setScale(s);
     addChild(portalTop, -1);
     eng::Sprite* portal = picture("baseportal.png");
     portal->setPosition(portalTop->getPosition());
     portal->setName("baseportal");
-    addChild(portal, 40);
+    addChild(portal, kPortalZOrder);
     portal->setScale(s);
 
     return {portalTop, portal};
@@ -250,12 +331,14 @@ void HelloWorld::addCannonStrip(const PortalNodes& portalNodes) {
     eng::Sprite* portal = portalNodes.base;
     // Swap button.
     eng::Sprite* swap = picture("switchBubble.png");
-    swap->setPosition(f.center.x - 100,
-                      portalTop->getPositionY() + 1.4f * portalTop->getBoundingBox().size.height);
+    swap->setPosition(
+        f.center.x - kSwapLeftOfCentre,
+        portalTop->getPositionY() + kSwapAbovePortal * portalTop->getBoundingBox().size.height);
     swap->setName("swapButton");
-    swap->setScale(0.7f);
+    swap->setScale(kSwapScale);
     swap->runAction(eng::RepeatForever::create(
-        eng::Sequence::create(eng::RotateBy::create(3.0f, -360), eng::DelayTime::create(0.5f))));
+        eng::Sequence::create(eng::RotateBy::create(kSwapTurnSeconds, -kSwapTurnDegrees),
+                              eng::DelayTime::create(kSwapRestSeconds))));
     addChild(swap);
 
     // Moves label.
@@ -263,15 +346,15 @@ void HelloWorld::addCannonStrip(const PortalNodes& portalNodes) {
     if (movesLabel) {
         movesLabel->setAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
         movesLabel->setName("movesLable");
-        movesLabel->setBMFontSize(30);
-        movesLabel->setPosition(swap->getPositionX(), swap->getPositionY() + 5);
-        // Over the cannon's barrel (z-order 3), which swings across it when aiming far left.
-        addChild(movesLabel, 4);
+        movesLabel->setBMFontSize(kMovesFontSize);
+        movesLabel->setPosition(swap->getPositionX(), swap->getPositionY() + kLabelLift);
+        addChild(movesLabel, kMovesZOrder);
     }
 
     // Bubble stand.
-    const eng::Vec2 standAt(dr.getMinX() + 70,
-                            portal->getPositionY() + 0.85f * portal->getBoundingBox().size.height);
+    const eng::Vec2 standAt(
+        dr.getMinX() + kStandRightOfEdge,
+        portal->getPositionY() + kStandAbovePortal * portal->getBoundingBox().size.height);
     eng::Sprite* standTop = picture("ballstandtop.png");
     standTop->setPosition(standAt);
     standTop->setScale(s);
@@ -295,8 +378,7 @@ void HelloWorld::addCannonAndBuckets(const PortalNodes& portalNodes) {
     // Portal body: the bouncing floor under the buckets.
     MyBodyParser* shapes = MyBodyParser::getInstance();
     if (shapes->parseJsonFile("portal.json")) {
-        if (eng::PhysicsBody* body = shapes->bodyFormJson(portal, "portalbody",
-                                                          eng::PhysicsMaterial(0.6f, 0.8f, 5.0f))) {
+        if (eng::PhysicsBody* body = shapes->bodyFormJson(portal, "portalbody", kPortalMaterial)) {
             body->setDynamic(false);
             portal->setPhysicsBody(body);
         }
@@ -309,7 +391,8 @@ void HelloWorld::addCannonAndBuckets(const PortalNodes& portalNodes) {
     if (cannon) {
         cannon->spawnCannon(
             eng::Vec2(dr.getMidX(), portalTop->getPositionY() +
-                                        1.7f * portalTop->getContentSize().height + 50 * s),
+                                        kCannonAbovePortal * portalTop->getContentSize().height +
+                                        kPortalLift * s),
             this);
         cannon->fillCannon_Mag(this);
     }
@@ -322,15 +405,14 @@ void HelloWorld::addCannonAndBuckets(const PortalNodes& portalNodes) {
     // Buckets. The outer buckets give 100, the inner ones 300 and the centre 500.
     const float w = portal->getBoundingBox().size.width;
     const float offsets[] = {-2 * w / 5, -w / 5, 0, w / 5, 2 * w / 5};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kBucketCount; ++i) {
         eng::Sprite* light = picture("light.png");
-        light->setPosition(f.center.x + offsets[i], oy + 70 + 50 * s);
+        light->setPosition(f.center.x + offsets[i], oy + kLightLift + kPortalLift * s);
         light->setScale(s);
-        addChild(light, 20);
+        addChild(light, kLightZOrder);
         eng::Node* bucket = eng::Node::create();
-        bucket->setPosition(light->getPositionX(), light->getPositionY() - 60);
-        eng::PhysicsBody* body =
-            eng::PhysicsBody::createCircle(40, eng::PhysicsMaterial(1.0f, 0.0f, 0.5f));
+        bucket->setPosition(light->getPositionX(), light->getPositionY() - kBucketBelowLight);
+        eng::PhysicsBody* body = eng::PhysicsBody::createCircle(kBucketRadius, kBucketMaterial);
         body->setDynamic(false);
         body->setContactTestBitmask(ContactMask::kBuckets[i]);
         bucket->setPhysicsBody(body);
@@ -352,16 +434,16 @@ void HelloWorld::addBands() {
     // panel, whose lower edge follows the visible width, they would peek out. A strip of the
     // band's colour from the top line up to the band keeps them out of sight.
     if (level->gameType != Level::ROTATING) {
-        eng::LayerColor* cover = eng::LayerColor::create(eng::Color4B(45, 15, 114, 255), W,
-                                                         top - 30 - Bubble::topLine());
+        eng::LayerColor* cover =
+            eng::LayerColor::create(kTopCoverColour, W, top - kTopBandDrop - Bubble::topLine());
         cover->setName("topCover");
         cover->setPosition(ox, Bubble::topLine());
         addChild(cover);
     }
 
     // Top band.
-    eng::LayerColor* band = eng::LayerColor::create(eng::Color4B(45, 15, 114, 230), W, 50);
-    band->setPosition(ox, top - 30);
+    eng::LayerColor* band = eng::LayerColor::create(kTopBandColour, W, kTopBandHeight);
+    band->setPosition(ox, top - kTopBandDrop);
     addChild(band);
 
     // Top panel.
@@ -369,7 +451,8 @@ void HelloWorld::addBands() {
     if (topPanel->getContentSize().width > 0)
         topPanel->setScale(W / topPanel->getContentSize().width);
     topPanel->setName("toppanel");
-    topPanel->setPosition(f.center.x, top - 30 - topPanel->getBoundingBox().size.height / 2);
+    topPanel->setPosition(f.center.x,
+                          top - kTopBandDrop - topPanel->getBoundingBox().size.height / 2);
     addChild(topPanel);
 
     // Pause button.
@@ -384,12 +467,12 @@ void HelloWorld::addBands() {
     }
 
     // Bottom band and grass.
-    eng::LayerColor* bottom = eng::LayerColor::create(eng::Color4B(36, 6, 81, 255), W, 70);
+    eng::LayerColor* bottom = eng::LayerColor::create(kBottomBandColour, W, kBottomBandHeight);
     bottom->setPosition(ox, oy);
-    addChild(bottom, 6);
+    addChild(bottom, kBottomBandZOrder);
     eng::Sprite* grass = picture("grass.png");
     grass->setPosition(ox + f.center.x, oy + grass->getContentSize().height);
-    addChild(grass, 41);
+    addChild(grass, kGrassZOrder);
 }
 
 // The progress bar with its stars, the target panel and the score panel on the top panel.
@@ -399,7 +482,7 @@ void HelloWorld::addPanels() {
     // Progress bar with its three stars.
     const eng::Size panelSize = topPanel->getContentSize();
     barBase = picture("newPanels/bar_base.png");
-    barBase->setPosition(panelSize.width / 2, 50);
+    barBase->setPosition(panelSize.width / 2, kBarY);
     topPanel->addChild(barBase);
     progressBar = eng::LoadingBar::create("newPanels/bar_top.png", 0);
     if (progressBar) {
@@ -408,12 +491,11 @@ void HelloWorld::addPanels() {
         progressBar->setPosition(barBase->getPosition() + eng::Vec2(2, 0));
         topPanel->addChild(progressBar, 1);
         const float barWidth = progressBar->getContentSize().width;
-        const float at[] = {0.3f, 0.6f, 0.9f};
         for (int i = 0; i < 3; ++i) {
             eng::Sprite* star = picture("blankstar1.png");
             star->setName("star" + std::to_string(i + 1));
-            star->setPosition(at[i] * barWidth, 0);
-            progressBar->addChild(star, 3);
+            star->setPosition(kStarAt[i] * barWidth, 0);
+            progressBar->addChild(star, kStarZOrder);
         }
     }
 
@@ -422,41 +504,41 @@ void HelloWorld::addPanels() {
     targetPanel->setName("targetPanel");
     targetPanel->setCascadeOpacityEnabled(false);
     targetPanel->setOpacity(0);
-    targetPanel->setPosition(panelSize.width - targetPanel->getContentSize().width / 2, 65);
+    targetPanel->setPosition(panelSize.width - targetPanel->getContentSize().width / 2, kPanelY);
     topPanel->addChild(targetPanel);
     const eng::Size tp = targetPanel->getContentSize();
     char targetText[64];
     std::snprintf(targetText, sizeof targetText, " %i/%i", collectedTargets, level->target);
     if (eng::Label* label = eng::Label::createWithBMFont(kFont, targetText)) {
         label->setName("targetLable");
-        label->setPosition(tp.width / 2 + 15, tp.height / 2 + 5);
-        targetPanel->addChild(label, 5);
+        label->setPosition(tp.width / 2 + kTargetTextRight, tp.height / 2 + kLabelLift);
+        targetPanel->addChild(label, kTargetTextZOrder);
     }
     const int type = static_cast<int>(level->gameType);
     if (type == 2 || type == 3) {
         if (auto* icon = eng::SkeletonAnimation::createWithJsonFile(
                 "Small-panda/small-panda.json", "Small-panda/small-panda.atlas")) {
             icon->setName("targeticon");
-            icon->setPosition(40, 20);
-            icon->setScale(0.2f);
+            icon->setPosition(kTargetIconX, kCubIconY);
+            icon->setScale(kCubIconScale);
             targetPanel->addChild(icon);
         }
     } else if (type == 1) {
         eng::Sprite* icon = picture("symbol.png");
         icon->setName("targeticon");
-        icon->setPosition(40, tp.height / 2);
+        icon->setPosition(kTargetIconX, tp.height / 2);
         targetPanel->addChild(icon);
     }
 
     // Score panel.
     scorePanel = picture("newPanels/scorepanel.png");
     scorePanel->setName("scorePanel");
-    scorePanel->setPosition(0.6f * scorePanel->getContentSize().width, 65);
+    scorePanel->setPosition(kScorePanelAt * scorePanel->getContentSize().width, kPanelY);
     topPanel->addChild(scorePanel);
     const eng::Size sp = scorePanel->getContentSize();
     if (eng::Label* label = eng::Label::createWithBMFont(kFont, intText(score))) {
         label->setName("scoreLable");
-        label->setPosition(0.7f * sp.width, sp.height / 2 + 5);
+        label->setPosition(kScoreTextAt * sp.width, sp.height / 2 + kLabelLift);
         scorePanel->addChild(label);
     }
     scorePanel->setCascadeOpacityEnabled(false);
@@ -470,12 +552,13 @@ void HelloWorld::addMascot(const PortalNodes& portalNodes) {
             "Big-panda-animations/big-panda-animations.json",
             "Big-panda-animations/big-panda-animations.atlas")) {
         mascot->setName("bunnymother");
-        mascot->setScale(0.3f);
+        mascot->setScale(kMascotScale);
         mascot->setAnimation(0, "idle-animation", true);
-        mascot->addAnimation(0, "small-win", true, 3.3f);
+        mascot->addAnimation(0, "small-win", true, kMascotWinDelay);
         mascot->addAnimation(0, "idle-animation", true, 0);
-        mascot->setPosition(
-            220, portalTop->getPositionY() + 1.9f * portalTop->getBoundingBox().size.height);
+        mascot->setPosition(kMascotX,
+                            portalTop->getPositionY() +
+                                kMascotAbovePortal * portalTop->getBoundingBox().size.height);
         addChild(mascot);
     }
 }
@@ -493,7 +576,7 @@ bool HelloWorld::onTouchBegan(eng::Touch* touch, eng::Event*) {
     // The finger takes over from the keyboard.
     keyboardAiming_ = false;
     aimAngle = getAngleOfTwoVectors(cannon->getCannonPosition(), at);
-    cannon->setCannonRotation(90 - aimAngle);
+    cannon->setCannonRotation(kStraightUp - aimAngle);
     ray.unhideRay();
     ray.update(this, aimAngle, shotDirection);
     return true;
@@ -508,7 +591,7 @@ void HelloWorld::onTouchMoved(eng::Touch* touch, eng::Event*) {
     }
     if (!cannon) return;
     aimAngle = getAngleOfTwoVectors(cannon->getCannonPosition(), at);
-    cannon->setCannonRotation(90 - aimAngle);
+    cannon->setCannonRotation(kStraightUp - aimAngle);
     ray.update(this, aimAngle, shotDirection);
 }
 
@@ -530,7 +613,7 @@ void HelloWorld::onTouchEnded(eng::Touch* touch, eng::Event*) {
     }
     if (at.y > lowerStripLimit()) {
         aimAngle = getAngleOfTwoVectors(cannon->getCannonPosition(), at);
-        cannon->setCannonRotation(90 - aimAngle);
+        cannon->setCannonRotation(kStraightUp - aimAngle);
     }
 }
 

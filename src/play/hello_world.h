@@ -3,6 +3,7 @@
 #include <deque>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "board/bubble_kinds.h"
@@ -50,6 +51,13 @@ class HelloWorld : public PlayScene {
 
     // The key of the periodic win/loss check (checkForWinLoose every 1.5 s).
     static constexpr const char* kWinLooseCheck = "checkForWinLoose";
+    static constexpr float kWinLooseCheckSeconds = 1.5f;
+    // The scrolling and rotating variants release floating special bubbles every 0.09 s.
+    static constexpr float kReleaseSpecialsSeconds = 0.09f;
+    // The physics world's gravity, straight down.
+    static constexpr int kGravity = 700;
+    // The cannon's rotation is measured from straight up: 90 degrees less the aim angle.
+    static constexpr int kStraightUp = 90;
     // The name of the level's layer in its scene.
     static constexpr const char* kLayerName = "scrollLayer";
 
@@ -162,15 +170,25 @@ class HelloWorld : public PlayScene {
     // One step of the bonus phase (task "kk").
     void bonusStep(float dt);
 
-    // -- the desktop keyboard (hello_world_keys.cpp): Left and Right turn the aim (a press nudges
-    // it, holding turns it ever faster up to a limit), Space or Up fires where it points, Tab
-    // swaps the loaded bubble, P or the back key (Escape) pauses. While the aim is turned from
-    // the keyboard the aiming guide shows, as it does under a finger, until the shot goes.
-    // The aim's range from the keyboard, in degrees (0 right, 90 up).
+    // -- the desktop keyboard and a gamepad (hello_world_keys.cpp): Left and Right (the pad's
+    // d-pad or left stick) turn the aim: a press nudges it once, a key held past a quarter of a
+    // second turns it on, ever faster, never past the angles a finger can aim at. Space or Up
+    // (the pad's A) fires where it points, Tab (X) swaps the loaded bubble, P or Escape (Start)
+    // pauses, Backspace (B) leaves for level selection. While the aim is turned from the keys
+    // the aiming guide shows, as it does under a finger, until the shot goes.
+    // The outer bounds of the aim from the keys, in degrees (0 right, 90 up).
     static constexpr float kKeyAimMin = 5.0f;
     static constexpr float kKeyAimMax = 175.0f;
-    // Degrees the aim turns in the `frame`-th frame (from 0) that a turning key is held.
+    // The degrees a press turns the aim by.
+    static constexpr float kKeyNudge = 0.5f;
+    // Frames a key is held before the aim turns on by itself (a quarter of a second).
+    static constexpr int kKeyRepeatDelay = 15;
+    // Degrees the aim turns in the `frame`-th frame (from 0, the press) that a turning key is
+    // held: the nudge of the press, nothing until the repeat delay, then ever faster.
     static float keyTurnStep(int frame);
+    // The angles a finger can aim at: those of the points above the cannon strip, as far as the
+    // visible frame's sides; the keys keep to them. {kKeyAimMin, kKeyAimMax} without a cannon.
+    std::pair<float, float> keyAimRange() const;
     // One frame of turning by the held keys; run by the per-frame update.
     void turnAimFromKeys();
     // Fires where the cannon points, under the rules of a touch that ends above the cannon

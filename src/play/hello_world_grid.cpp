@@ -8,6 +8,10 @@
 #include "board/my_game_scene.h"
 #include "play/hello_world.h"
 
+namespace {
+constexpr float kDegreesPerRadian = 57.29578f;
+}  // namespace
+
 std::vector<Bubble*> HelloWorld::neighbour_BubblesList(int row, int column) {
     std::vector<Bubble*> bubbles;
     const Level* level = gameScene ? gameScene->level : nullptr;
@@ -54,5 +58,5 @@ bool HelloWorld::islast_RowEmpty() {
 }
 
 float HelloWorld::getAngleOfTwoVectors(const eng::Vec2& from, const eng::Vec2& to) {
-    return std::atan2(to.y - from.y, to.x - from.x) * 57.29578f;
+    return std::atan2(to.y - from.y, to.x - from.x) * kDegreesPerRadian;
 }

@@ -30,6 +30,17 @@
 
 namespace {
 
+// Freezed bubbles (category 5) thaw instead of bursting with their group.
+constexpr int kFreezedCategory = 5;
+// A freed cage cell is tinted green.
+constexpr eng::Color3B kFreedCageTint{82, 200, 75};
+// The bump of a placed shot: its neighbours recoil 5 units away and back, the shot pushes 3
+// units on along its flight, each way in 0.2 s.
+constexpr float kNudgeSeconds = 0.2f;
+constexpr int kRecoilDistance = 5;
+// Empty rows at the bottom scroll the board down at 0.2 s a row.
+constexpr float kScrollDownSecondsPerRow = 0.2f;
+
 Level* levelOf(const HelloWorld* scene) {
     return scene->gameScene ? scene->gameScene->level : nullptr;
 }
@@ -74,7 +85,7 @@ bool HelloWorld::placeShot(Bubble* shot, const eng::Vec2& cell) {
 void HelloWorld::queueGroup(const std::vector<Bubble*>& group) {
     std::vector<Bubble*> bursting;
     for (Bubble* member : group) {
-        if (member->category == 5) {
+        if (member->category == kFreezedCategory) {
             WoodBubbleEffect().createEffect(member, false);
             member->freezedtoSimple();
         } else {
@@ -265,7 +276,7 @@ void HelloWorld::letGo(Bubble* bubble, Level* level) {
         CageBubbleExplode().createExplosion(bubble);
     } else if (bubble->category == BubbleKind::CAGE_CATEGORY) {
         bubble->showFrame("blur.png");
-        bubble->setColor(eng::Color3B{82, 200, 75});
+        bubble->setColor(kFreedCageTint);
     }
     clearCellOf(level, bubble);
 }
@@ -315,11 +326,12 @@ void HelloWorld::addEffect_NeighbourBubbles(Bubble* placed) {
     for (Bubble* n : ring) {
         if (!n) continue;
         const eng::Vec2 d = unitTowards(n->getPosition(), placed->getPosition());
-        if (eng::Action* recoil = moveAndReturn(0.2f, eng::Vec2(-5 * d.x, -5 * d.y)))
+        if (eng::Action* recoil = moveAndReturn(
+                kNudgeSeconds, eng::Vec2(-kRecoilDistance * d.x, -kRecoilDistance * d.y)))
             n->runAction(recoil);
     }
     const eng::Vec2 shot = shotDirection ? *shotDirection : eng::Vec2(0, 0);
-    if (eng::Action* push = moveAndReturn(0.2f, eng::Vec2(3 * shot.x, 3 * shot.y)))
+    if (eng::Action* push = moveAndReturn(kNudgeSeconds, eng::Vec2(3 * shot.x, 3 * shot.y)))
         placed->runAction(push);
 }
 
@@ -332,7 +344,7 @@ int HelloWorld::remove_EmptyRows() {
     if (empty < 2) return 0;
 
     const int back = getShift_rowOffset(empty);
-    if (back > 0) shift_Rows(back, SCROLL_DOWN, 0.2f);
+    if (back > 0) shift_Rows(back, SCROLL_DOWN, kScrollDownSecondsPerRow);
     matrix.resize(matrix.size() - static_cast<std::size_t>(empty - 1));
     LevelReadFromJson::total_row = static_cast<int>(matrix.size());
     return back;
@@ -351,7 +363,8 @@ void HelloWorld::shift_Rows(int rows, SCROLL direction, float secondsPerRow) {
     }
     const float seconds = std::max(0.0f, static_cast<float>(rows) * secondsPerRow);
     auto* move = eng::MoveBy::create(
-        seconds, eng::Vec2(0, 50 * g_visibleframeRect.scaleFactor * static_cast<float>(distance)));
+        seconds, eng::Vec2(0, Bubble::kDesignRowHeight * g_visibleframeRect.scaleFactor *
+                                  static_cast<float>(distance)));
     if (!move) return;
     move->setTag(tag);
     if (tag == 0) {

@@ -36,6 +36,14 @@
 namespace {
 
 constexpr const char* kBonusTask = "kk";
+// The bonus phase fires one bubble per move left, 0.1 s apart.
+constexpr float kBonusStepSeconds = 0.1f;
+// The shade over the board when the level is lost.
+constexpr eng::Color4B kShadeColour(0, 0, 0, 150);
+constexpr int kShadeZOrder = 5;
+// The percent of the level's best score past which the bar earns its first, second and third
+// star.
+constexpr int kStarPercent[] = {30, 60, 90};
 
 Level* levelOf(const HelloWorld* scene) {
     return scene->gameScene ? scene->gameScene->level : nullptr;
@@ -79,7 +87,7 @@ void HelloWorld::checkForWinLoose(float) {
         if (auto* mascot = getChildByName<eng::SkeletonAnimation*>("bunnymother"))
             mascot->addAnimation(0, "big-win", true, 0);
         // One bonus bubble per move left, 0.1 s apart.
-        schedule([this](float dt) { bonusStep(dt); }, 0.1f,
+        schedule([this](float dt) { bonusStep(dt); }, kBonusStepSeconds,
                  static_cast<unsigned>(level->movesLeft - 1), 0.0f, kBonusTask);
         return;
     }
@@ -103,7 +111,7 @@ void HelloWorld::bonusStep(float) {
     const eng::Vec2 aim(frame.topLeft.x + 80.0f * static_cast<float>(k),
                         frame.topLeft.y - 100.0f * frame.scaleFactor);
     aimAngle = getAngleOfTwoVectors(cannonAt, aim);
-    if (cannon) cannon->setCannonRotation(90 - aimAngle);
+    if (cannon) cannon->setCannonRotation(kStraightUp - aimAngle);
     if (shotDirection) {
         const eng::Vec2 d = aim - cannonAt;
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
@@ -173,12 +181,12 @@ void HelloWorld::setLooseGameOver(bool stopTasks) {
         eng::log::info("level " + intText(levelNumber) + " lost: score " + intText(score));
         openResult(this, 0, 10);
     };
-    eng::LayerColor* shade = eng::LayerColor::create(eng::Color4B(0, 0, 0, 150));
+    eng::LayerColor* shade = eng::LayerColor::create(kShadeColour);
     if (!shade) {
         lost();
         return;
     }
-    addChild(shade, 5, "layerColor");
+    addChild(shade, kShadeZOrder, "layerColor");
 
     const AppVisibleGameFrame& frame = g_visibleframeRect;
     eng::Sprite* banner = eng::Sprite::create("Panel/out_of_bubbles.png");
@@ -207,7 +215,7 @@ void HelloWorld::callForBousBubbles() {
 
 void HelloWorld::awardBonusBubbles() {
     Level* level = levelOf(this);
-    schedule([this](float dt) { checkForWinLoose(dt); }, 1.5f, kWinLooseCheck);
+    schedule([this](float dt) { checkForWinLoose(dt); }, kWinLooseCheckSeconds, kWinLooseCheck);
     if (level) level->movesLeft = 10;
     showMoves(this, 10);
     if (touchListener) touchListener->setEnabled(true);
@@ -227,11 +235,11 @@ void HelloWorld::updateProgressBar(float) {
 
     // One star at most per call, even when the bar passes two marks at once.
     int next = 0;
-    if (starCount == 0 && progress > 30)
+    if (starCount == 0 && progress > kStarPercent[0])
         next = 1;
-    else if (starCount == 1 && progress > 60)
+    else if (starCount == 1 && progress > kStarPercent[1])
         next = 2;
-    else if (starCount == 2 && progress > 90)
+    else if (starCount == 2 && progress > kStarPercent[2])
         next = 3;
     if (next == 0) return;
 

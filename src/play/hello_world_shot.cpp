@@ -23,6 +23,13 @@
 
 namespace {
 
+// A bonus bubble flies until its hundred-and-first step, then bursts.
+constexpr int kBonusFlightFrames = 101;
+// A thousandth of a point for the rounding of positions kept in floats.
+constexpr float kReachSlack = 1e-3f;
+// A shot settles into its cell in 0.3 s.
+constexpr float kSnapSeconds = 0.3f;
+
 using ContactMask::kFalling;
 using ContactMask::kShot;
 using ContactMask::kSideWall;
@@ -49,7 +56,7 @@ void HelloWorld::update(float) {
     for (auto it = bonusBubbles.begin(); it != bonusBubbles.end();) {
         FallingEffect* bonus = *it;
         bonus->fallingMotion();
-        if (bonus->frameCount >= 101) {
+        if (bonus->frameCount >= kBonusFlightFrames) {
             BubbleExplode().createBubbleExplosion(bonus);
             bonus->removeFromParent();
             it = bonusBubbles.erase(it);
@@ -149,7 +156,7 @@ eng::Vec2 HelloWorld::chk_Bubblescollision(Bubble* shot, const eng::Vec2&) {
             Bubble* grid = line[column];
             if (!grid || grid == shot) continue;
             // A thousandth of a point for the rounding of positions kept in floats.
-            if (grid->getPosition().distance(p) > reach + 1e-3f) continue;
+            if (grid->getPosition().distance(p) > reach + kReachSlack) continue;
             if (grid->image_id == BubbleKind::GLASS) {
                 // The shot flies on through it; it bursts once.
                 if (!grid->isBursting) {
@@ -246,8 +253,8 @@ void HelloWorld::setPosition_InGrid(const eng::Vec2& hitCell, Bubble* shot) {
         board->addChild(shot);
         shot->setPosition(p);
         shot->release();
-        shot->runAction(
-            eng::EaseBackOut::create(eng::MoveTo::create(0.3f, Bubble::calculate_Spritepos(cell))));
+        shot->runAction(eng::EaseBackOut::create(
+            eng::MoveTo::create(kSnapSeconds, Bubble::calculate_Spritepos(cell))));
     } catch (const std::exception& e) {
         eng::log::warning(std::string("game scene: the snap of a shot failed: ") + e.what());
     }

@@ -3,6 +3,7 @@
 #include "play/my_ray.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
@@ -18,7 +19,14 @@
 #include "play/bubble_cannon.h"
 #include "play/hello_world.h"
 
-int MyRay::totalcirclePoints = 15;
+namespace {
+// The guide is 15 dots; each swells to 4 times its size in its pulse.
+constexpr int kDotCount = 15;
+constexpr float kPulseScale = 4.0f;
+constexpr std::uint8_t kShownOpacity = 255;
+}  // namespace
+
+int MyRay::totalcirclePoints = kDotCount;
 
 namespace {
 
@@ -51,7 +59,7 @@ void MyRay::add_AimHelper(HelloWorld* scene) {
         // start delay, so the cycles differ in length and the pattern drifts.
         dot->runAction(eng::RepeatForever::create(eng::Sequence::create(
             eng::DelayTime::create(static_cast<float>(i - 1) * kPulseStep),
-            eng::ScaleBy::create(kPulseStep, 4.0f), eng::ScaleTo::create(kPulseStep, 1.0f),
+            eng::ScaleBy::create(kPulseStep, kPulseScale), eng::ScaleTo::create(kPulseStep, 1.0f),
             eng::DelayTime::create(static_cast<float>(totalcirclePoints) * kPulseStep))));
     }
 }
@@ -61,7 +69,7 @@ void MyRay::hideRay() {
 }
 
 void MyRay::unhideRay() {
-    for (eng::Sprite* dot : dots) dot->setOpacity(255);
+    for (eng::Sprite* dot : dots) dot->setOpacity(kShownOpacity);
 }
 
 void MyRay::update(HelloWorld* scene, float angleDegrees, eng::Vec2*) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <list>
 #include <string>
 
@@ -23,6 +24,14 @@
 
 namespace {
 
+// The wall check runs every 0.2 s; a bubble within 30 of a side or the top, or 40 of the
+// floor, is at a wall.
+constexpr float kWallCheckSeconds = 0.2f;
+constexpr int kWallReach = 30;
+constexpr int kFloorReach = 40;
+// Five zombies linked together dissolve.
+constexpr std::size_t kZombiesToDissolve = 5;
+
 // A node's position in world space.
 eng::Vec2 worldPosition(const eng::Node* node) {
     const eng::Node* parent = node->getParent();
@@ -37,12 +46,7 @@ eng::Scene* RotateLevel::createScene(Level::GAMETYPE type, int levelNumber) {
 
 RotateLevel* RotateLevel::create(int levelNumber, Level::GAMETYPE type) {
     auto* layer = new RotateLevel(levelNumber, type);
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return eng::keepIf(layer, layer->init());
 }
 
 RotateLevel::RotateLevel(int levelNumber, Level::GAMETYPE type) : HelloWorld(levelNumber) {
@@ -63,10 +67,10 @@ RotateLevel::RotateLevel(int levelNumber, Level::GAMETYPE type) : HelloWorld(lev
 
 bool RotateLevel::init() {
     if (!HelloWorld::init()) return false;
-    schedule([this](float dt) { chkWallCollision(dt); }, 0.2f, "chkWallCollision");
+    schedule([this](float dt) { chkWallCollision(dt); }, kWallCheckSeconds, "chkWallCollision");
     // Row eliminators released by the floating step go off as on scrolling levels, so that the
     // win/loss check, which waits for that queue, is never held up.
-    schedule([this](float dt) { releaseFloatingSpecials(dt); }, 0.09f,
+    schedule([this](float dt) { releaseFloatingSpecials(dt); }, kReleaseSpecialsSeconds,
              eng::Scheduler::REPEAT_FOREVER, 0.0f, "special_floatingBubbles");
     return true;
 }
@@ -93,7 +97,7 @@ void RotateLevel::dropLooseBubbles() {
     // Motion is per frame at the fixed frame rate, like the shot's.
     constexpr float kFrame = 1.0f / 60.0f;
     constexpr float kDegreesPerRadian = 57.29578f;
-    eng::Vec2 gravity(0, -700);
+    eng::Vec2 gravity(0, -kGravity);
     if (const auto* stage = dynamic_cast<const eng::Scene*>(getParent()))
         if (const eng::PhysicsWorld* world = stage->getPhysicsWorld())
             gravity = world->getGravity();
@@ -188,7 +192,7 @@ void RotateLevel::reactToNeighbours(Bubble* shot) {
                 // zombies together dissolve.
                 reactBesideShot(shot, n, reaction);
                 const std::vector<Bubble*> zombies = findLinked_Bubble(shot, true, true);
-                if (zombies.size() >= 5)
+                if (zombies.size() >= kZombiesToDissolve)
                     for (Bubble* z : zombies) LazyBubbleEffect().createEffect(z);
                 break;
             }
@@ -252,8 +256,10 @@ float RotateLevel::bottomWallY() {
 }
 
 bool RotateLevel::isAtWall(const eng::Vec2& p) {
-    return std::fabs(p.x - leftWallX()) <= 30 || std::fabs(p.x - rightWallX()) <= 30 ||
-           std::fabs(p.y - topWallY()) <= 30 || std::fabs(p.y - bottomWallY()) <= 40;
+    return std::fabs(p.x - leftWallX()) <= kWallReach ||
+           std::fabs(p.x - rightWallX()) <= kWallReach ||
+           std::fabs(p.y - topWallY()) <= kWallReach ||
+           std::fabs(p.y - bottomWallY()) <= kFloorReach;
 }
 
 void RotateLevel::chkWallCollision(float) {

@@ -2,6 +2,7 @@
 // landed shot sets off.
 #include "play/scroll_level.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -20,6 +21,11 @@
 #include "engine/skeleton/skeleton_animation.h"
 
 namespace {
+
+// The board scrolls up at 0.1 s a row.
+constexpr float kScrollUpSecondsPerRow = 0.1f;
+// A same-colour group of five or more makes the mascot cheer.
+constexpr std::size_t kCheerGroupSize = 5;
 
 eng::Vec2 positionIn(const eng::Node* node, const eng::Node* space) {
     const eng::Node* parent = node->getParent();
@@ -42,12 +48,7 @@ eng::Scene* ScrollLevel::createScene(Level::GAMETYPE type, int levelNumber) {
 
 ScrollLevel* ScrollLevel::create(int levelNumber, Level::GAMETYPE type) {
     auto* layer = new ScrollLevel(levelNumber, type);
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return eng::keepIf(layer, layer->init());
 }
 
 ScrollLevel::ScrollLevel(int levelNumber, Level::GAMETYPE type) : HelloWorld(levelNumber) {
@@ -67,9 +68,9 @@ ScrollLevel::ScrollLevel(int levelNumber, Level::GAMETYPE type) : HelloWorld(lev
 
 bool ScrollLevel::init() {
     if (!HelloWorld::init()) return false;
-    schedule([this](float dt) { releaseFloatingSpecials(dt); }, 0.09f,
+    schedule([this](float dt) { releaseFloatingSpecials(dt); }, kReleaseSpecialsSeconds,
              eng::Scheduler::REPEAT_FOREVER, 0.0f, "special_floatingBubbles");
-    shift_Rows(Bubble::rowOffset, SCROLL_UP, 0.1f);
+    shift_Rows(Bubble::rowOffset, SCROLL_UP, kScrollUpSecondsPerRow);
     return true;
 }
 
@@ -119,7 +120,7 @@ void ScrollLevel::landShot(Bubble* shot, const eng::Vec2& landingCell) {
 
     // 4. to 7. The same-colour group goes to the front of the burst queue; freezed members thaw.
     std::vector<Bubble*> group = findLinked_Bubble(shot, true, true);
-    if (group.size() >= 5) {
+    if (group.size() >= kCheerGroupSize) {
         if (auto* mascot = getChildByName<eng::SkeletonAnimation*>("bunnymother")) {
             mascot->addAnimation(0, "small-win", true, 0);
             mascot->addAnimation(0, "idle-animation", true, 2.0f);
@@ -164,7 +165,7 @@ void ScrollLevel::landShot(Bubble* shot, const eng::Vec2& landingCell) {
     if (!islast_RowEmpty()) {
         if (static_cast<int>(level->bubbleMatrix.size()) >= Bubble::usable_ScreenRows) {
             Bubble::rowOffset += 1;
-            shift_Rows(1, SCROLL_UP, 0.1f);
+            shift_Rows(1, SCROLL_UP, kScrollUpSecondsPerRow);
         }
         level->addRow(1);
     }

@@ -7,12 +7,7 @@
 
 CustomButton* CustomButton::create() {
     auto* button = new CustomButton();
-    if (!button->init()) {
-        delete button;
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return eng::keepIf(button, button->init());
 }
 
 bool CustomButton::init() {

@@ -12,12 +12,7 @@ CustomLayerColor* CustomLayerColor::create() {
 
 CustomLayerColor* CustomLayerColor::create(const eng::Color4B& color) {
     auto* layer = new CustomLayerColor();
-    if (!layer->initWithColor(color)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return eng::keepIf(layer, layer->initWithColor(color));
 }
 
 CustomLayerColor::~CustomLayerColor() {
@@ -27,12 +22,20 @@ CustomLayerColor::~CustomLayerColor() {
 }
 
 void CustomLayerColor::setDefaultButton(eng::Button* button) {
-    if (button) button->retain();
-    if (defaultButton) defaultButton->release();
+    if (button) {
+        button->retain();
+        button->setFocusFirst(true);
+    }
+    if (defaultButton) {
+        defaultButton->setFocusFirst(false);
+        defaultButton->release();
+    }
     defaultButton = button;
 }
 
 bool CustomLayerColor::listen() {
+    // The popup's buttons have the keyboard's focus while it is the one on top.
+    setFocusScope(true);
     setTouchEnable(true);
     setKeyBackEnable(true);
     return true;
@@ -82,14 +85,6 @@ void CustomLayerColor::setKeyBackEnable(bool on) {
         keyListener = eng::EventListenerKeyboard::create();
         keyListener->retain();
         keyListener->onKeyReleased = [this](eng::EventKeyboard::KeyCode key, eng::Event* e) {
-            if (key == eng::EventKeyboard::KeyCode::KEY_ENTER && defaultButton) {
-                // The press may close this popup: keep it until the handler is done.
-                retain();
-                const bool pressed = defaultButton->press();
-                if (pressed && e) e->stopPropagation();
-                release();
-                if (pressed) return;
-            }
             onKeyReleased(key, e);
         };
         ed->addEventListenerWithSceneGraphPriority(keyListener, this);

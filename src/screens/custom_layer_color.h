@@ -48,9 +48,10 @@ class CustomLayerColor : public eng::LayerColor {
     // Removes the layer from its parent with clean-up.
     void destroyInstance();
 
-    // The button the desktop's Enter presses while this layer hears keys (the popup's main
-    // way on: resume, next, retry), as a tap on it would; the key then goes no further. None by
-    // default; the layer keeps the button alive while it is the default.
+    // The button the keyboard's focus starts on while this layer is the popup on top (the
+    // popup's main way on: resume, next, retry), so that Enter at once presses it as a tap
+    // would. None by default (the first button in reading order); the layer keeps the button
+    // alive while it is the default.
     void setDefaultButton(eng::Button* button);
     eng::Button* getDefaultButton() const { return defaultButton; }
 

@@ -11,10 +11,29 @@
 #include "screens/main_page.h"
 #include "screens/popup_music.h"
 #include "screens/screen_fit.h"
+#include "screens/sprite_or_empty.h"
+
+namespace {
+
+// The exit popup: a 400 x 220 panel (when its picture is missing) at 1.2, sliding in from the
+// left in 0.3 s to 120 above the centre, over a dark shade; its two buttons hang from its foot
+// and the question sits across its middle.
+constexpr eng::Color4B kShadeColour(0, 0, 0, 230);
+constexpr eng::Size kPanelSize(400, 220);
+constexpr float kPanelScale = 1.2f;
+constexpr int kPanelAboveCentre = 120;
+constexpr float kSlideInSeconds = 0.3f;
+constexpr int kButtonZOrder = 11;
+constexpr float kCloseAt = 0.2f;
+constexpr float kExitAt = 0.7f;
+constexpr int kQuestionFontSize = 25;
+constexpr float kQuestionAt = 0.37f;
+
+}  // namespace
 
 ExitScreen* ExitScreen::createLayer() {
     auto* layer = new ExitScreen();
-    if (!layer->initWithColor(eng::Color4B(0, 0, 0, 230)) || !layer->build()) {
+    if (!layer->initWithColor(kShadeColour) || !layer->build()) {
         delete layer;
         eng::log::error("exit popup: could not be made");
         return nullptr;
@@ -28,19 +47,14 @@ bool ExitScreen::build() {
     const AppVisibleGameFrame& frame = fittedFrame();
     eng::Node* root = addFittedRoot(this);
 
-    eng::Sprite* panel = eng::Sprite::create("exitpanel/panel.png");
-    if (!panel) {
-        // Without its panel the popup still asks: the buttons stand on an empty node.
-        eng::log::warning("exit popup: \"exitpanel/panel.png\" is missing");
-        panel = eng::Sprite::create();
-        panel->setContentSize(eng::Size(400, 220));
-    }
+    // Without its panel the popup still asks: the buttons stand on an empty node.
+    eng::Sprite* panel = spriteOrEmpty("exitpanel/panel.png", kPanelSize, "exit popup");
     panel->setName(kPanelName);
-    panel->setScale(1.2f);
-    panel->setPosition(frame.center.x - frame.visibleWidth, frame.center.y + 120);
+    panel->setScale(kPanelScale);
+    panel->setPosition(frame.center.x - frame.visibleWidth, frame.center.y + kPanelAboveCentre);
     root->addChild(panel);
-    panel->runAction(
-        eng::EaseBackInOut::create(eng::MoveBy::create(0.3f, eng::Vec2(frame.visibleWidth, 0))));
+    panel->runAction(eng::EaseBackInOut::create(
+        eng::MoveBy::create(kSlideInSeconds, eng::Vec2(frame.visibleWidth, 0))));
     const eng::Size ps = panel->getContentSize();
 
     auto addButton = [&](const char* picture, float x, const char* name,
@@ -52,19 +66,19 @@ bool ExitScreen::build() {
         button->loadTexture(picture, picture, picture, 1.0f, CustomButton::kLocal);
         button->setPosition(x, 0);
         button->setOnTouchEnded([this, act] { (this->*act)(); });
-        panel->addChild(button, 11);
-        // Enter keeps the player in the game, as the close button does.
+        panel->addChild(button, kButtonZOrder);
+        // The keyboard's focus starts on the close button: Enter keeps the player in the game.
         if (act == &ExitScreen::closePanel) setDefaultButton(button);
     };
-    addButton("exitpanel/close.png", 0.2f * ps.width, "closeBtn", &ExitScreen::closePanel);
-    addButton("exitpanel/ok.png", 0.7f * ps.width, "exitBtn", &ExitScreen::exitGame);
+    addButton("exitpanel/close.png", kCloseAt * ps.width, "closeBtn", &ExitScreen::closePanel);
+    addButton("exitpanel/ok.png", kExitAt * ps.width, "exitBtn", &ExitScreen::exitGame);
 
     if (eng::Label* question =
             eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt",
                                          " do you want to exit ", eng::TextHAlignment::LEFT)) {
-        question->setBMFontSize(25);
+        question->setBMFontSize(kQuestionFontSize);
         const eng::Rect box = panel->getBoundingBox();
-        question->setPosition(0.37f * box.size.width, 0.5f * box.size.height);
+        question->setPosition(kQuestionAt * box.size.width, 0.5f * box.size.height);
         panel->addChild(question);
     }
     return true;

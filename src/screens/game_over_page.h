@@ -37,6 +37,10 @@ class GameOverPage : public CustomLayerColor {
     eng::Vec2 addLevelAndGoal(eng::Sprite* panel);
     void addPlayButton(eng::Sprite* panel);
     void addIllustration(eng::Sprite* panel, const eng::Vec2& iconAt);
+    // Whether the level read and is of a type the game plays.
+    bool playable() const;
+    // What keeps the level from starting, said on the panel.
+    void addProblem(eng::Sprite* panel, const eng::Vec2& iconAt);
     void close();
 
     int tapCount = 0;

@@ -1,4 +1,5 @@
-// The saved progress: the tables in memory, their reader and the load from the store.
+// The saved progress: the tables in memory, their reader, the load from the store and the save
+// of a win.
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -9,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/user_default.h"
 #include "screens/level_page.h"
+#include "screens/win_loose.h"
 
 const int LevelPage::total_levels = 360;
 std::vector<int> LevelPage::levelStars(LevelPage::total_levels, 0);
@@ -71,7 +73,9 @@ void LevelPage::stringtoarrayforscores(std::string text) {
 }
 
 void LevelPage::loadProgress() {
-    const eng::UserDefault* store = eng::UserDefault::getInstance();
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    // Another copy of the game may have saved a win since this one last read the store.
+    store->refresh();
     const int stored = store->getIntegerForKey("unlockedLevels", 1);
     unlockedLevelNo = stored;
     // A stored value outside the levels (an edited store) would leave nothing playable or point
@@ -85,4 +89,51 @@ void LevelPage::loadProgress() {
     }
     stringtoarrayforstars(store->getStringForKey("StarValues", ""));
     stringtoarrayforscores(store->getStringForKey("BestScores", ""));
+}
+
+std::string WinLoose::starValueToString(std::vector<int> table, int count) {
+    std::string text;
+    const int n = count < 0 ? 0 : std::min(count, static_cast<int>(table.size()));
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) text += ',';
+        text += std::to_string(table[static_cast<std::size_t>(i)]);
+    }
+    return text;
+}
+
+void WinLoose::recordWin(int level, int score, int stars) {
+    if (level < 1 || level > LevelPage::total_levels) {
+        eng::log::error("result: level " + std::to_string(level) + " is not one of the " +
+                        std::to_string(LevelPage::total_levels) + " levels; nothing saved");
+        return;
+    }
+    const auto i = static_cast<std::size_t>(level - 1);
+    if (level < LevelPage::total_levels && LevelPage::unlockedLevelNo <= level)
+        LevelPage::unlockedLevelNo = level + 1;
+    if (LevelPage::levelBestScores[i] < score) LevelPage::levelBestScores[i] = score;
+    if (LevelPage::levelStars[i] < stars) LevelPage::levelStars[i] = stars;
+}
+
+void WinLoose::writeProgress() {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    // The three keys go to the file together: a kill of the game never leaves a win half saved.
+    eng::UserDefault::Batch together(store);
+    store->setStringForKey(
+        "StarValues",
+        starValueToString(LevelPage::levelStars, static_cast<int>(LevelPage::levelStars.size())));
+    store->setStringForKey("BestScores",
+                           starValueToString(LevelPage::levelBestScores,
+                                             static_cast<int>(LevelPage::levelBestScores.size())));
+    store->setIntegerForKey("unlockedLevels", LevelPage::unlockedLevelNo);
+}
+
+void WinLoose::saveWin() {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    eng::UserDefault::Batch together(store);
+    // The win goes over the progress as it is saved now, not over the tables this run last read:
+    // a level started without level selection never read them, and another copy of the game may
+    // have saved a win since.
+    LevelPage::loadProgress();
+    recordWin(levelNumber, currentScore, currentlevelStar);
+    writeProgress();
 }

@@ -1,5 +1,6 @@
 #include "screens/loading.h"
 
+#include <cstdint>
 #include <string>
 
 #include "bridges/ads_handler.h"
@@ -16,6 +17,21 @@
 #include "screens/level_start.h"
 #include "screens/main_page.h"
 #include "screens/screen_fit.h"
+
+namespace {
+
+// The title's starry backdrop behind a short frame, faded.
+constexpr std::uint8_t kBackdropOpacity = 150;
+// The update prompt starts 200 above the frame and drops to its middle; its buttons stand 50
+// up on it.
+constexpr int kPromptAboveTop = 200;
+constexpr int kButtonsY = 50;
+constexpr int kUpdateButtonX = 280;
+constexpr int kLaterButtonX = 100;
+// Loading starts a moment after the screen is up, so that it is drawn first.
+constexpr float kLoadDelaySeconds = 0.02f;
+
+}  // namespace
 
 eng::Scene* Loading::createScene() {
     eng::Scene* scene = eng::Scene::create();
@@ -41,7 +57,7 @@ bool Loading::init() {
     if (fittedScale() < 1) {
         if (eng::Sprite* backdrop = eng::Sprite::create("bg.jpg")) {
             backdrop->setPosition(g_visibleframeRect.center);
-            backdrop->setOpacity(150);
+            backdrop->setOpacity(kBackdropOpacity);
             addChild(backdrop);
         }
     }
@@ -77,29 +93,36 @@ void Loading::showUpdatePrompt() {
         return;
     }
     prompt->setName(kPromptName);
-    prompt->setPosition(frame.topCenter.x, frame.topCenter.y + 200);
+    // The keyboard's focus is on the prompt's buttons while it is up.
+    prompt->setFocusScope(true);
+    prompt->setPosition(frame.topCenter.x, frame.topCenter.y + kPromptAboveTop);
     root->addChild(prompt);
     prompt->runAction(eng::Sequence::create(
-        eng::DelayTime::create(1.0f), eng::EaseBackOut::create(eng::MoveBy::create(
-                                          1.0f, eng::Vec2(0, -frame.visibleHeight / 2 - 200)))));
+        eng::DelayTime::create(1.0f),
+        eng::EaseBackOut::create(
+            eng::MoveBy::create(1.0f, eng::Vec2(0, -frame.visibleHeight / 2 - kPromptAboveTop)))));
 
     auto button = [&](const char* picture, float x, const char* name) {
         eng::Button* b = eng::Button::create(picture, picture, picture);
         if (!b) return b;
         b->setName(name);
         b->setPressedActionEnabled(true);
-        b->setPosition(x, 50);
+        b->setPosition(x, kButtonsY);
         prompt->addChild(b);
         return b;
     };
-    if (eng::Button* update = button("Panel/updateBtn.png", 280, "updateBtn")) {
+    // The update button opens the store page; a build with none offers only "later".
+    const bool hasStorePage = !webpages::address(webpages::Page::AppStore).empty();
+    if (eng::Button* update =
+            hasStorePage ? button("Panel/updateBtn.png", kUpdateButtonX, "updateBtn") : nullptr) {
+        update->setFocusFirst(true);
         // The prompt stays: the player comes back from the store page to the same offer.
         update->addClickEventListener([](eng::Ref*) {
             MainPage::soundManager.playSound(Sound::Button);
             webpages::open(webpages::Page::AppStore);
         });
     }
-    if (eng::Button* later = button("Panel/laterdull.png", 100, "laterBtn")) {
+    if (eng::Button* later = button("Panel/laterdull.png", kLaterButtonX, "laterBtn")) {
         later->addClickEventListener([this, prompt](eng::Ref*) {
             MainPage::soundManager.playSound(Sound::Button);
             prompt->removeFromParent();
@@ -111,7 +134,7 @@ void Loading::showUpdatePrompt() {
 void Loading::loadAssets() {
     if (loadScheduled_) return;
     loadScheduled_ = true;
-    scheduleOnce([this](float) { loadAll(); }, 0.02f, kTaskName);
+    scheduleOnce([this](float) { loadAll(); }, kLoadDelaySeconds, kTaskName);
 }
 
 void Loading::loadAll() {

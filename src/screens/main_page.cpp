@@ -1,5 +1,7 @@
 #include "screens/main_page.h"
 
+#include <cstdint>
+
 #include "bridges/ads_handler.h"
 #include "bridges/web_pages.h"
 #include "engine/actions/actions.h"
@@ -30,7 +32,8 @@ void toggleMusic(CustomButton* button) {
     SoundManager& sound = MainPage::soundManager;
     sound.playSound(Sound::Button);
     sound.playBgmusic(!sound.isBgMusicPlaying());
-    if (button) button->loadSpriteOnButton(musicIcon(), 1.1f, CustomButton::kLocal);
+    if (button)
+        button->loadSpriteOnButton(musicIcon(), MainPage::kSwitchIconScale, CustomButton::kLocal);
 }
 
 void toggleSounds(CustomButton* button) {
@@ -38,7 +41,8 @@ void toggleSounds(CustomButton* button) {
     // The click is heard when the sounds go off, not when they come on.
     sound.playSound(Sound::Button);
     sound.setPlaySound(!sound.isPlayingSounds());
-    if (button) button->loadSpriteOnButton(soundIcon(), 1.1f, CustomButton::kLocal);
+    if (button)
+        button->loadSpriteOnButton(soundIcon(), MainPage::kSwitchIconScale, CustomButton::kLocal);
 }
 
 eng::Scene* MainPage::createScene() {
@@ -67,12 +71,28 @@ eng::Button* pictureButton(const char* picture) {
     return button;
 }
 
+// The title screen's layout, from the centre of the fitted frame: the title 300 above, play
+// at the centre pulsing from 0.8 to 0.9 (an elastic ease of period 0.3), the privacy button
+// under it, and the row of buttons: the switches 0.6 of a button either side of the middle,
+// more games and rate 1.8 out.
+constexpr std::uint8_t kBackgroundOpacity = 150;
+constexpr int kTitleAboveCentre = 300;
+constexpr float kPlayScale = 0.8f;
+constexpr float kPlayPulseScale = 0.9f;
+constexpr float kElasticPeriod = 0.3f;
+constexpr float kPrivacyBelowPlay = 0.9f;
+constexpr float kRowButtonScale = 0.7f;
+constexpr float kSwitchesApart = 0.6f;
+constexpr float kOuterButtonsApart = 1.8f;
+constexpr int kRowZOrder = 11;
+constexpr int kExitZOrder = 20;
+
 // A switch button of the title and pause screens, showing `icon` on `picture`.
 CustomButton* switchButton(const char* picture, const char* off, const char* icon) {
     CustomButton* button = CustomButton::create();
     if (!button) return nullptr;
     button->loadTexture(picture, picture, off, 1.0f, CustomButton::kLocal);
-    button->loadSpriteOnButton(icon, 1.1f, CustomButton::kLocal);
+    button->loadSpriteOnButton(icon, MainPage::kSwitchIconScale, CustomButton::kLocal);
     return button;
 }
 
@@ -80,6 +100,8 @@ CustomButton* switchButton(const char* picture, const char* off, const char* ico
 
 bool MainPage::init() {
     if (!eng::Layer::init()) return false;
+    // The title's buttons have the keyboard's focus, which starts on play.
+    setFocusScope(true);
     // 1. The switches as the player left them.
     const eng::UserDefault* store = eng::UserDefault::getInstance();
     soundManager.loadSwitches(store->getBoolForKey("Sounds", true),
@@ -90,7 +112,7 @@ bool MainPage::init() {
     // 2. The background covers the whole window; the rest stands in the fitted frame.
     if (eng::Sprite* bg = eng::Sprite::create("bg.jpg")) {
         bg->setPosition(g_visibleframeRect.center);
-        bg->setOpacity(150);
+        bg->setOpacity(kBackgroundOpacity);
         addChild(bg);
     }
     eng::Node* root = addFittedRoot(this);
@@ -106,7 +128,7 @@ void MainPage::addTitleAndPlay(eng::Node* root, const AppVisibleGameFrame& frame
     // 3. The title.
     if (eng::Sprite* title = eng::Sprite::create("titlename.png")) {
         title->setScale(s);
-        title->setPosition(centre.x, centre.y + 300);
+        title->setPosition(centre.x, centre.y + kTitleAboveCentre);
         root->addChild(title);
     }
 
@@ -114,21 +136,26 @@ void MainPage::addTitleAndPlay(eng::Node* root, const AppVisibleGameFrame& frame
     float playHeight = 0;
     if (eng::Button* play = pictureButton("Panel/play.png")) {
         play->setName(kPlayName);
-        play->setScale(0.8f);
+        play->setFocusFirst(true);
+        play->setScale(kPlayScale);
         play->setPosition(centre);
-        play->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            {eng::DelayTime::create(2.0f),
-             eng::EaseElasticIn::create(eng::ScaleTo::create(1.0f, 0.9f), 0.3f),
-             eng::EaseElasticOut::create(eng::ScaleTo::create(1.0f, 0.8f), 0.3f)})));
+        play->runAction(eng::RepeatForever::create(
+            eng::Sequence::create({eng::DelayTime::create(2.0f),
+                                   eng::EaseElasticIn::create(
+                                       eng::ScaleTo::create(1.0f, kPlayPulseScale), kElasticPeriod),
+                                   eng::EaseElasticOut::create(
+                                       eng::ScaleTo::create(1.0f, kPlayScale), kElasticPeriod)})));
         play->addClickEventListener([this](eng::Ref* sender) { goToLevelPage(sender); });
         root->addChild(play);
         playHeight = play->getBoundingBox().size.height;
     }
 
-    // 5. The privacy page.
-    if (eng::Button* privacy = pictureButton("pause/pp.png")) {
+    // 5. The privacy page (a button only where there is a page to open).
+    if (eng::Button* privacy = webpages::address(webpages::Page::Privacy).empty()
+                                   ? nullptr
+                                   : pictureButton("pause/pp.png")) {
         privacy->setName("privacyBtn");
-        privacy->setPosition(centre.x, centre.y - 0.9f * playHeight);
+        privacy->setPosition(centre.x, centre.y - kPrivacyBelowPlay * playHeight);
         privacy->addClickEventListener([](eng::Ref*) { webpages::open(webpages::Page::Privacy); });
         root->addChild(privacy);
     }
@@ -139,32 +166,36 @@ void MainPage::addButtonRow(eng::Node* root, const eng::Vec2& centre) {
     const float rowY = 0.25f * getContentSize().height;
     if (CustomButton* music = switchButton("music.png", "offmusic.png", musicIcon())) {
         music->setName(kMusicName);
-        music->setScale(0.7f);
+        music->setScale(kRowButtonScale);
         if (soundManager.isBgMusicPlaying()) soundManager.playBgmusic(true);
-        music->setPosition(centre.x - 0.6f * music->getBoundingBox().size.width, rowY);
+        music->setPosition(centre.x - kSwitchesApart * music->getBoundingBox().size.width, rowY);
         music->setOnTouchEnded([music] { toggleMusic(music); });
-        root->addChild(music, 11);
+        root->addChild(music, kRowZOrder);
     }
     if (CustomButton* sound = switchButton("sound.png", "offsound.png", soundIcon())) {
         sound->setName(kSoundName);
-        sound->setScale(0.7f);
-        sound->setPosition(centre.x + 0.6f * sound->getBoundingBox().size.width, rowY);
+        sound->setScale(kRowButtonScale);
+        sound->setPosition(centre.x + kSwitchesApart * sound->getBoundingBox().size.width, rowY);
         sound->setOnTouchEnded([sound] { toggleSounds(sound); });
-        root->addChild(sound, 11);
+        root->addChild(sound, kRowZOrder);
     }
-    if (eng::Button* more = pictureButton("pause/moregames.png")) {
+    // More games and rate open the homepage and the store page: no button where this build
+    // has no address for them.
+    const bool hasDeveloperPage = !webpages::address(webpages::Page::Developer).empty();
+    const bool hasStorePage = !webpages::address(webpages::Page::AppStore).empty();
+    if (eng::Button* more = hasDeveloperPage ? pictureButton("pause/moregames.png") : nullptr) {
         more->setName("moreGamesBtn");
-        more->setScale(0.7f);
-        more->setPosition(centre.x - 1.8f * more->getBoundingBox().size.width, rowY);
+        more->setScale(kRowButtonScale);
+        more->setPosition(centre.x - kOuterButtonsApart * more->getBoundingBox().size.width, rowY);
         more->addClickEventListener([](eng::Ref*) { webpages::open(webpages::Page::Developer); });
-        root->addChild(more, 11);
+        root->addChild(more, kRowZOrder);
     }
-    if (eng::Button* rate = pictureButton("pause/rate.png")) {
+    if (eng::Button* rate = hasStorePage ? pictureButton("pause/rate.png") : nullptr) {
         rate->setName("rateBtn");
-        rate->setScale(0.7f);
-        rate->setPosition(centre.x + 1.8f * rate->getBoundingBox().size.width, rowY);
+        rate->setScale(kRowButtonScale);
+        rate->setPosition(centre.x + kOuterButtonsApart * rate->getBoundingBox().size.width, rowY);
         rate->addClickEventListener([](eng::Ref*) { webpages::open(webpages::Page::AppStore); });
-        root->addChild(rate, 11);
+        root->addChild(rate, kRowZOrder);
     }
 }
 
@@ -193,5 +224,5 @@ void MainPage::goToLevelPage(eng::Ref*) {
 void MainPage::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {
     if (!eng::EventKeyboard::isBackKey(key)) return;
     if (event) event->stopPropagation();
-    if (ExitScreen* exit = ExitScreen::createLayer()) addChild(exit, 20, kExitName);
+    if (ExitScreen* exit = ExitScreen::createLayer()) addChild(exit, kExitZOrder, kExitName);
 }

@@ -39,6 +39,8 @@ class MainPage : public eng::Layer {
     static constexpr const char* kPlayName = "playBtn";
     static constexpr const char* kMusicName = "musicBtn";
     static constexpr const char* kSoundName = "soundBtn";
+    // The scale of the icon on the music and sound switches (here and on the pause popup).
+    static constexpr float kSwitchIconScale = 1.1f;
     static constexpr const char* kExitName = "exitScreen";
 
   protected:

@@ -19,11 +19,40 @@
 #include "screens/popup_music.h"
 #include "screens/promotion_tile.h"
 #include "screens/screen_fit.h"
+#include "screens/sprite_or_empty.h"
+
+namespace {
+
+// The popup's layout: a 480 x 400 panel (when its picture is missing) sliding in from the left
+// to 150 above the centre, over a shade. Positions on the panel are shares of its size.
+constexpr eng::Color4B kShadeColour(0, 0, 0, 200);
+constexpr eng::Size kPanelSize(480, 400);
+constexpr int kPanelAboveCentre = 150;
+constexpr float kButtonScale = 0.8f;
+constexpr int kButtonZOrder = 11;
+constexpr float kCloseAt = 0.7f;
+// Home and restart hang 20 below the panel, offset from its middle by shares of their width.
+constexpr int kLeavingButtonsDrop = 20;
+constexpr float kHomeOffset = -0.72f;
+constexpr float kRestartOffset = 0.42f;
+// The music and sound switches on a row at 0.3 of the panel's height.
+constexpr float kSwitchesUp = 0.3f;
+constexpr float kMusicSwitchAt = 0.3f;
+constexpr float kSoundSwitchAt = 0.6f;
+// "Level N" near the panel's top.
+constexpr int kTitleFontSize = 30;
+constexpr float kTitleUp = 0.86f;
+constexpr int kLevelNumberRight = 30;
+constexpr float kLevelWordAt = 0.33f;
+// Leaving for level selection takes 0.2 s.
+constexpr float kLeaveSeconds = 0.2f;
+
+}  // namespace
 
 PauseScreen* PauseScreen::createLayer(int level) {
     levelNumber = level;
     auto* layer = new PauseScreen();
-    if (!layer->initWithColor(eng::Color4B(0, 0, 0, 200)) || !layer->build()) {
+    if (!layer->initWithColor(kShadeColour) || !layer->build()) {
         delete layer;
         eng::log::error("pause popup: could not be made");
         return nullptr;
@@ -37,14 +66,9 @@ bool PauseScreen::build() {
     const AppVisibleGameFrame& frame = fittedFrame();
     eng::Node* root = addFittedRoot(this);
 
-    eng::Sprite* panel = eng::Sprite::create("pausepanel.png");
-    if (!panel) {
-        eng::log::warning("pause popup: \"pausepanel.png\" is missing");
-        panel = eng::Sprite::create();
-        panel->setContentSize(eng::Size(480, 400));
-    }
+    eng::Sprite* panel = spriteOrEmpty("pausepanel.png", kPanelSize, "pause popup");
     panel->setName(kPanelName);
-    panel->setPosition(frame.center.x - frame.visibleWidth, frame.center.y + 150);
+    panel->setPosition(frame.center.x - frame.visibleWidth, frame.center.y + kPanelAboveCentre);
     root->addChild(panel);
     panel->runAction(
         eng::EaseBackInOut::create(eng::MoveBy::create(0.5f, eng::Vec2(frame.visibleWidth, 0))));
@@ -59,11 +83,11 @@ void PauseScreen::addButtons(eng::Sprite* panel) {
     if (CustomButton* close = CustomButton::create()) {
         close->setName("closeBtn");
         close->loadTexture("cancel.png", "cancel.png", "cancel.png", 1.0f, CustomButton::kLocal);
-        close->setScale(0.8f);
-        close->setPosition(0.7f * ps.width, ps.height);
+        close->setScale(kButtonScale);
+        close->setPosition(kCloseAt * ps.width, ps.height);
         close->setOnTouchEnded([this] { this->close(); });
         panel->addChild(close);
-        // Enter resumes, as the close button does.
+        // The keyboard's focus starts on the close button: Enter resumes.
         setDefaultButton(close);
     }
     auto leaving = [&](const char* normal, const char* disabled, float offset, const char* name,
@@ -73,12 +97,12 @@ void PauseScreen::addButtons(eng::Sprite* panel) {
         b->setName(name);
         b->setPressedActionEnabled(true);
         b->setAnchorPoint(eng::Vec2(0.5f, 1));
-        b->setPosition(ps.width / 2 + offset * b->getContentSize().width, -20);
+        b->setPosition(ps.width / 2 + offset * b->getContentSize().width, -kLeavingButtonsDrop);
         b->addClickEventListener([this, act](eng::Ref* sender) { (this->*act)(sender); });
-        panel->addChild(b, 11);
+        panel->addChild(b, kButtonZOrder);
     };
-    leaving("Panel/home.png", "Panel/home.png", -0.72f, "homeBtn", &PauseScreen::goHome);
-    leaving("Panel/reload.png", "Panel/button/reload.png", 0.42f, "restartBtn",
+    leaving("Panel/home.png", "Panel/home.png", kHomeOffset, "homeBtn", &PauseScreen::goHome);
+    leaving("Panel/reload.png", "Panel/button/reload.png", kRestartOffset, "restartBtn",
             &PauseScreen::restartGame);
 
     auto switchButton = [&](const char* picture, const char* off, const char* icon, float x,
@@ -86,16 +110,16 @@ void PauseScreen::addButtons(eng::Sprite* panel) {
         CustomButton* b = CustomButton::create();
         if (!b) return;
         b->setName(name);
-        b->setScale(0.8f);
+        b->setScale(kButtonScale);
         b->loadTexture(picture, picture, off, 1.0f, CustomButton::kLocal);
-        b->loadSpriteOnButton(icon, 1.1f, CustomButton::kLocal);
-        b->setPosition(x * ps.width, 0.3f * ps.height);
+        b->loadSpriteOnButton(icon, MainPage::kSwitchIconScale, CustomButton::kLocal);
+        b->setPosition(x * ps.width, kSwitchesUp * ps.height);
         b->setOnTouchEnded([b, toggle] { toggle(b); });
-        panel->addChild(b, 11);
+        panel->addChild(b, kButtonZOrder);
     };
-    switchButton("music.png", "offmusic.png", musicIcon(), 0.3f, MainPage::kMusicName,
+    switchButton("music.png", "offmusic.png", musicIcon(), kMusicSwitchAt, MainPage::kMusicName,
                  &toggleMusic);
-    switchButton("sound.png", "offsound.png", soundIcon(), 0.6f, MainPage::kSoundName,
+    switchButton("sound.png", "offsound.png", soundIcon(), kSoundSwitchAt, MainPage::kSoundName,
                  &toggleSounds);
 }
 
@@ -105,14 +129,14 @@ void PauseScreen::addLevelTitle(eng::Sprite* panel) {
             eng::Label::createWithBMFont("Panel/newFont/simpleNum.fnt", std::to_string(levelNumber),
                                          eng::TextHAlignment::CENTER)) {
         number->setName("levelNumber");
-        number->setBMFontSize(30);
-        number->setPosition(ps.width / 2 + 30, 0.86f * ps.height);
+        number->setBMFontSize(kTitleFontSize);
+        number->setPosition(ps.width / 2 + kLevelNumberRight, kTitleUp * ps.height);
         panel->addChild(number, 4);
     }
     if (eng::Label* word = eng::Label::createWithBMFont("Panel/newFont/simpleAlphabet.fnt", "Level",
                                                         eng::TextHAlignment::LEFT)) {
-        word->setBMFontSize(30);
-        word->setPosition(0.33f * ps.width, 0.86f * ps.height);
+        word->setBMFontSize(kTitleFontSize);
+        word->setPosition(kLevelWordAt * ps.width, kTitleUp * ps.height);
         panel->addChild(word);
     }
 }
@@ -167,7 +191,7 @@ void PauseScreen::goHome(eng::Ref*) {
     AdsHandler::getInstance()->hideNativeAdsPause();
     MainPage::soundManager.playSound(Sound::Button);
     eng::Director::getInstance()->replaceScene(
-        eng::TransitionFade::create(0.2f, LevelPage::createScene()));
+        eng::TransitionFade::create(kLeaveSeconds, LevelPage::createScene()));
     resumeMusicAfterPopup();
 }
 
@@ -181,7 +205,7 @@ void PauseScreen::restartGame(eng::Ref*) {
         eng::JavaBridge::getInstance().callStaticVoidMethod(AdsHandler::kHostActivityClass,
                                                             "fullPageAd", "()V");
     eng::Director::getInstance()->replaceScene(
-        eng::TransitionMoveInR::create(0.2f, LevelPage::createScene()));
+        eng::TransitionMoveInR::create(kLeaveSeconds, LevelPage::createScene()));
 }
 
 void PauseScreen::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {

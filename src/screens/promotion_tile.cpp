@@ -8,6 +8,9 @@
 
 namespace {
 
+// The invisible button over a tile that opens the game's store page.
+constexpr eng::Size kTapSize(120, 120);
+
 const PromotedGame kGames[2] = {
     {"com.kestrawyn.glimmerwick", "GWK1.png", "glimmerWick", webpages::Page::FirstPromotedGame},
     {"com.kestrawyn.pellucidor.tandrel.free", "Tandrel1.png", "Tandrel",
@@ -21,6 +24,8 @@ const PromotedGame& promotedGame(int index) {
 }
 
 eng::Sprite* createPromotionTile(const PromotedGame& game) {
+    // A game whose store page this build does not know is not promoted.
+    if (webpages::address(game.storePage).empty()) return nullptr;
     eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(game.iconFrame);
     if (!icon) {
         eng::log::warning(std::string("promotion: the icon \"") + game.iconFrame +
@@ -37,8 +42,7 @@ eng::Sprite* createPromotionTile(const PromotedGame& game) {
             eng::AnimationCache::getInstance()->getAnimation(game.animation))
         icon->runAction(eng::RepeatForever::create(eng::Animate::create(animation)));
     if (CustomButton* button = CustomButton::create()) {
-        button->loadColorButton(eng::Color4B(0, 0, 0, 0), eng::Color4B(0, 0, 0, 0),
-                                eng::Size(120, 120), 1.0f);
+        button->loadColorButton(eng::Color4B(0, 0, 0, 0), eng::Color4B(0, 0, 0, 0), kTapSize, 1.0f);
         button->setPosition(size.width / 2, size.height / 2);
         const webpages::Page page = game.storePage;
         button->setOnTouchEnded([page] { webpages::open(page); });

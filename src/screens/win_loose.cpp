@@ -1,6 +1,7 @@
 #include "screens/win_loose.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "screens/popup_music.h"
 #include "screens/promotion_tile.h"
 #include "screens/screen_fit.h"
+#include "screens/sprite_or_empty.h"
 
 int WinLoose::levelNumber = 0;
 int WinLoose::currentScore = 0;
@@ -30,17 +32,37 @@ int WinLoose::currentlevelStar = 0;
 
 namespace {
 
+// The popup over a shade and a faint copy of the background; the panel stands 120 above the
+// centre with its buttons hanging at its foot, 0.62 of a button either side of the middle.
+constexpr eng::Color4B kShadeColour(0, 0, 0, 150);
+constexpr std::uint8_t kBackgroundOpacity = 100;
+constexpr int kBackgroundZOrder = -5000;
+constexpr int kPanelAboveCentre = 120;
+constexpr float kLeaveButtonScale = 1.2f;
+constexpr float kButtonsUp = 0.1f;
+constexpr float kButtonsApart = 0.62f;
+constexpr int kButtonZOrder = 11;
+constexpr float kTileScale = 0.6f;
+// The level number 45 in from the panel's top corner; the score 25 below its box's middle,
+// counted up one point a step.
+constexpr int kLevelNumberIn = 45;
+constexpr int kScoreDrop = 25;
+constexpr float kScoreCountStepSeconds = 0.0001f;
+// Each earned star waits 0.3 s, then springs up in 0.3 s.
+constexpr float kStarRevealSeconds = 0.3f;
+// The pulse swells the leading button from its 1.2 to 1.3; an elastic ease of period 0.3.
+constexpr float kPulseScale = 1.3f;
+constexpr float kElasticPeriod = 0.3f;
+// Leaving for level selection takes 0.2 s.
+constexpr float kLeaveSeconds = 0.2f;
+
 // The pulse of the button that leads on: still for 2 s, a springy swell to 1.3 and back, forever.
 eng::Action* pulse() {
-    return eng::RepeatForever::create(
-        eng::Sequence::create(eng::DelayTime::create(2.0f),
-                              eng::EaseElasticIn::create(eng::ScaleTo::create(1.0f, 1.3f), 0.3f),
-                              eng::EaseElasticOut::create(eng::ScaleTo::create(1.0f, 1.2f), 0.3f)));
-}
-
-eng::Sprite* spriteOrEmpty(const std::string& file) {
-    eng::Sprite* sprite = eng::Sprite::create(file);
-    return sprite ? sprite : eng::Sprite::create();
+    return eng::RepeatForever::create(eng::Sequence::create(
+        eng::DelayTime::create(2.0f),
+        eng::EaseElasticIn::create(eng::ScaleTo::create(1.0f, kPulseScale), kElasticPeriod),
+        eng::EaseElasticOut::create(eng::ScaleTo::create(1.0f, kLeaveButtonScale),
+                                    kElasticPeriod)));
 }
 
 // A button that leaves the result: hanging from its top, zoomed a little, the press zoom on.
@@ -50,7 +72,7 @@ eng::Button* leaveButton(const std::string& normal, const std::string& disabled,
     button->setName(name);
     button->setPressedActionEnabled(true);
     button->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
-    button->setScale(1.2f);
+    button->setScale(kLeaveButtonScale);
     return button;
 }
 
@@ -67,20 +89,15 @@ WinLoose* WinLoose::createLayer(int level, int score, int state, int stars) {
     gameState = state;
     currentlevelStar = stars;
     auto* popup = new WinLoose();
-    if (!popup->initWithColor(eng::Color4B(0, 0, 0, 150)) || !popup->build()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return eng::keepIf(popup, popup->initWithColor(kShadeColour) && popup->build());
 }
 
 bool WinLoose::build() {
     pauseMusicForPopup();
     if (eng::Sprite* bg = eng::Sprite::create("bg.jpg")) {
         bg->setPosition(g_visibleframeRect.center);
-        bg->setOpacity(100);
-        addChild(bg, -5000);
+        bg->setOpacity(kBackgroundOpacity);
+        addChild(bg, kBackgroundZOrder);
     }
     // On a frame shorter than the design the panel is laid out upright and shown scaled down.
     const AppVisibleGameFrame& frame = fittedFrame();
@@ -88,19 +105,21 @@ bool WinLoose::build() {
 
     eng::Sprite* panel = spriteOrEmpty("Panel/readybase.png");
     panel->setName("basePanel");
-    panel->setPosition(frame.center.x, frame.center.y + 120);
+    panel->setPosition(frame.center.x, frame.center.y + kPanelAboveCentre);
     content->addChild(panel);
 
-    if (gameState != 0)
+    if (gameState != 0) {
+        saveWin();
         addWinButtons(panel, frame);
-    else
+    } else {
         addLossButtons(panel);
+    }
     eng::Label* scoreLabel = addTitleAndScore(panel);
     std::vector<eng::FiniteTimeAction*> reveals = addStars(panel);
 
     if (gameState != 0 && scoreLabel && currentScore > 0) {
         scoreLabel->runAction(eng::Repeat::create(
-            eng::Sequence::create(eng::DelayTime::create(0.0001f),
+            eng::Sequence::create(eng::DelayTime::create(kScoreCountStepSeconds),
                                   eng::CallFunc::create([this, scoreLabel] {
                                       ++shownScore;
                                       scoreLabel->setString(std::to_string(shownScore));
@@ -115,19 +134,18 @@ void WinLoose::addWinButtons(eng::Sprite* panel, const AppVisibleGameFrame& fram
     const float pw = panel->getContentSize().width;
     eng::Button* next = leaveButton("Panel/next.png", "Panel/button/next.png", "nextBtn");
     if (next) {
-        next->setPosition(pw / 2, 0.1f * next->getContentSize().height);
+        next->setPosition(pw / 2, kButtonsUp * next->getContentSize().height);
         next->addClickEventListener([this](eng::Ref* sender) { restartGame(sender); });
         next->runAction(pulse());
-        panel->addChild(next, 11);
+        panel->addChild(next, kButtonZOrder);
         setDefaultButton(next);
     }
 
-    recordWin(levelNumber, currentScore, currentlevelStar);
     MainPage::soundManager.playSound(Sound::LevelCleared);
-    writeProgress();
 
     if (!next) return;
-    // The maker's games the player does not have, on either side of the next button.
+    // A game the player has already is no news: only the others are offered, beside the button
+    // the player is about to press.
     const float step = next->getBoundingBox().size.width;
     for (int i = 0; i < 2; ++i) {
         const PromotedGame& game = promotedGame(i);
@@ -135,7 +153,7 @@ void WinLoose::addWinButtons(eng::Sprite* panel, const AppVisibleGameFrame& fram
         eng::Sprite* tile = createPromotionTile(game);
         if (!tile) continue;
         tile->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
-        tile->setScale(0.6f * frame.scaleFactor);
+        tile->setScale(kTileScale * frame.scaleFactor);
         tile->setPosition(next->getPosition() + eng::Vec2(i == 0 ? -step : step, 0));
         panel->addChild(tile);
     }
@@ -144,17 +162,17 @@ void WinLoose::addWinButtons(eng::Sprite* panel, const AppVisibleGameFrame& fram
 void WinLoose::addLossButtons(eng::Sprite* panel) {
     const float pw = panel->getContentSize().width;
     if (eng::Button* home = leaveButton("Panel/home.png", "Panel/home.png", "homeBtn")) {
-        home->setPosition(pw / 2 - 0.62f * home->getContentSize().width,
-                          0.1f * home->getContentSize().height);
+        home->setPosition(pw / 2 - kButtonsApart * home->getContentSize().width,
+                          kButtonsUp * home->getContentSize().height);
         home->addClickEventListener([this](eng::Ref* sender) { goHome(sender); });
-        panel->addChild(home, 11);
+        panel->addChild(home, kButtonZOrder);
     }
     if (eng::Button* reload = leaveButton("Panel/reload.png", "Panel/reload.png", "reloadBtn")) {
-        reload->setPosition(pw / 2 + 0.62f * reload->getContentSize().width,
-                            0.1f * reload->getContentSize().height);
+        reload->setPosition(pw / 2 + kButtonsApart * reload->getContentSize().width,
+                            kButtonsUp * reload->getContentSize().height);
         reload->addClickEventListener([this](eng::Ref* sender) { restartGame(sender); });
         reload->runAction(pulse());
-        panel->addChild(reload, 11);
+        panel->addChild(reload, kButtonZOrder);
         setDefaultButton(reload);
     }
     MainPage::soundManager.playSound(Sound::LevelFailed);
@@ -167,7 +185,7 @@ eng::Label* WinLoose::addTitleAndScore(eng::Sprite* panel) {
             eng::Label::createWithBMFont("Panel/newFont/simpleNum.fnt", std::to_string(levelNumber),
                                          eng::TextHAlignment::CENTER)) {
         number->setName("levelLable");
-        number->setPosition(pw / 2 + 45, ph - 45);
+        number->setPosition(pw / 2 + kLevelNumberIn, ph - kLevelNumberIn);
         panel->addChild(number, 4);
     }
 
@@ -193,8 +211,8 @@ eng::Label* WinLoose::addTitleAndScore(eng::Sprite* panel) {
     if (scoreLabel) {
         scoreLabel->setName("scoreLable");
         const eng::Size r = rect->getContentSize();
-        scoreLabel->setPosition(r.width / 2,
-                                r.height / 2 + scoreLabel->getContentSize().height / 2 - 25);
+        scoreLabel->setPosition(
+            r.width / 2, r.height / 2 + scoreLabel->getContentSize().height / 2 - kScoreDrop);
         rect->addChild(scoreLabel, 4);
     }
     return scoreLabel;
@@ -224,10 +242,10 @@ std::vector<eng::FiniteTimeAction*> WinLoose::addStars(eng::Sprite* panel) {
                           ph + star->getContentSize().height / 2);
         panel->addChild(star);
         reveals.push_back(eng::TargetedAction::create(
-            star,
-            eng::Sequence::create(eng::DelayTime::create(0.3f),
-                                  eng::EaseBackOut::create(eng::ScaleTo::create(0.3f, 1.0f)),
-                                  eng::CallFunc::create([this, star] { revealStar(star); }))));
+            star, eng::Sequence::create(
+                      eng::DelayTime::create(kStarRevealSeconds),
+                      eng::EaseBackOut::create(eng::ScaleTo::create(kStarRevealSeconds, 1.0f)),
+                      eng::CallFunc::create([this, star] { revealStar(star); }))));
     }
     return reveals;
 }
@@ -255,7 +273,7 @@ void WinLoose::restartGame(eng::Ref*) {
     AdsHandler::getInstance()->hideNativeAdsWinLoose();
     resumeMusicAfterPopup();
     eng::Director::getInstance()->replaceScene(
-        eng::TransitionFade::create(0.2f, LevelPage::createScene()));
+        eng::TransitionFade::create(kLeaveSeconds, LevelPage::createScene()));
 }
 
 void WinLoose::goHome(eng::Ref*) {
@@ -263,7 +281,7 @@ void WinLoose::goHome(eng::Ref*) {
     MainPage::soundManager.playSound(Sound::Button);
     AdsHandler::getInstance()->hideNativeAdsWinLoose();
     eng::Director::getInstance()->replaceScene(
-        eng::TransitionMoveInR::create(0.2f, LevelPage::createScene()));
+        eng::TransitionMoveInR::create(kLeaveSeconds, LevelPage::createScene()));
     resumeMusicAfterPopup();
 }
 
@@ -289,40 +307,4 @@ void WinLoose::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event)
     AdsHandler::getInstance()->hideNativeAdsWinLoose();
     event->stopPropagation();
     restartGame(this);
-}
-
-std::string WinLoose::starValueToString(std::vector<int> table, int count) {
-    std::string text;
-    const int n = count < 0 ? 0 : std::min(count, static_cast<int>(table.size()));
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) text += ',';
-        text += std::to_string(table[static_cast<std::size_t>(i)]);
-    }
-    return text;
-}
-
-void WinLoose::recordWin(int level, int score, int stars) {
-    if (level < 1 || level > LevelPage::total_levels) {
-        eng::log::error("result: level " + std::to_string(level) + " is not one of the " +
-                        std::to_string(LevelPage::total_levels) + " levels; nothing saved");
-        return;
-    }
-    const auto i = static_cast<std::size_t>(level - 1);
-    if (level < LevelPage::total_levels && LevelPage::unlockedLevelNo <= level)
-        LevelPage::unlockedLevelNo = level + 1;
-    if (LevelPage::levelBestScores[i] < score) LevelPage::levelBestScores[i] = score;
-    if (LevelPage::levelStars[i] < stars) LevelPage::levelStars[i] = stars;
-}
-
-void WinLoose::writeProgress() {
-    eng::UserDefault* store = eng::UserDefault::getInstance();
-    // The three keys go to the file together: a kill of the game never leaves a win half saved.
-    eng::UserDefault::Batch together(store);
-    store->setStringForKey(
-        "StarValues",
-        starValueToString(LevelPage::levelStars, static_cast<int>(LevelPage::levelStars.size())));
-    store->setStringForKey("BestScores",
-                           starValueToString(LevelPage::levelBestScores,
-                                             static_cast<int>(LevelPage::levelBestScores.size())));
-    store->setIntegerForKey("unlockedLevels", LevelPage::unlockedLevelNo);
 }

@@ -50,8 +50,12 @@ class WinLoose : public CustomLayerColor {
 
   private:
     bool build();
+    // A win of the level shown, recorded in the tables and written to the store (the first step
+    // of a win's build): the progress read again from the store, the win recorded in it and the
+    // whole progress written back, in one batch.
+    void saveWin();
     // The steps of build, each adding its part to the panel in drawing order.
-    void addWinButtons(eng::Sprite* panel, const AppVisibleGameFrame& frame);  // saves the win
+    void addWinButtons(eng::Sprite* panel, const AppVisibleGameFrame& frame);
     void addLossButtons(eng::Sprite* panel);
     eng::Label* addTitleAndScore(eng::Sprite* panel);  // the score's label, null if none
     std::vector<eng::FiniteTimeAction*> addStars(eng::Sprite* panel);  // their reveals, in turn

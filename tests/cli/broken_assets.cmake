@@ -1,7 +1,8 @@
 # The tools on a copy of the game's assets (ASSETS) with one file damaged at a time: an asset the
-# game's play depends on makes simulate, autoplay and a drawing check-level stop with status 3
-# and name it; a missing sound changes nothing they report. Also an asset folder with no assets
-# at all, which every command refuses at start with status 1.
+# game's play depends on (a picture bomb, BOMB, among the damages) makes simulate, autoplay and
+# a drawing check-level stop with status 3 and name it; a missing sound changes nothing they
+# report. Also an asset folder with no assets at all, which every command refuses at start with
+# status 1.
 set(LEVEL ${LEVELS}/levelData1.json)
 function(damaged file how status stderr)
   set(copy ${WORK}/assets)
@@ -11,6 +12,8 @@ function(damaged file how status stderr)
     file(REMOVE ${copy}/${file})
   elseif(how STREQUAL "garbage")
     file(WRITE ${copy}/${file} "not what it should be")
+  elseif(how STREQUAL "bomb")
+    file(COPY_FILE ${BOMB} ${copy}/${file})
   elseif(how STREQUAL "truncate")
     file(READ ${copy}/${file} text LIMIT 2000)
     file(WRITE ${copy}/${file} "${text}")
@@ -34,6 +37,11 @@ damaged(portal.json remove 3 "autoplay: ${untrusted}.*portal.json" autoplay ${LE
 damaged(Panel/newFont/coloredNum.fnt remove 3 "simulate: ${untrusted}.*coloredNum.fnt"
         simulate ${LEVEL} --shots 90 --seed 1)
 damaged(bg.jpg garbage 3 "check-level: ${untrusted}.*bg.jpg"
+        check-level ${LEVEL} --screenshot ${WORK}/board.png)
+# A picture whose header declares 16000x16000 pixels (142 bytes) is refused before decoding.
+damaged(cannon-newtop.png bomb 3 "simulate: ${untrusted}.*cannon-newtop.png"
+        simulate ${LEVEL} --shots 90 --seed 1)
+damaged(bg.jpg bomb 3 "check-level: ${untrusted}.*bg.jpg"
         check-level ${LEVEL} --screenshot ${WORK}/board.png)
 damaged(GameSounds/bomb.ogg remove 0 "^$" simulate ${LEVEL} --shots 90,60 --seed 1)
 

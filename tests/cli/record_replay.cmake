@@ -1,8 +1,10 @@
 # A replay recorded and replayed: the script SCRIPT (against level 1) is played with --record;
 # the recording, replayed with the same seed into a fresh data directory, draws the same picture
-# and leaves the same scene graph, headless and in a window; at another window size it still
-# finds its buttons. Bad scripts name their line and exit with 2; a tap on a node that is not
+# and leaves the same scene graph, headless, in a window and in a window of another shape (in
+# the frame it was recorded in); a script without a frame at another window size still finds
+# its buttons. Bad scripts name their line and exit with 2; a tap on a node that is not
 # there fails with 1.
+include(${CMAKE_CURRENT_LIST_DIR}/scene_checks.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 function(game expect_status)
@@ -17,8 +19,9 @@ endfunction()
 game(0 --data-dir ${WORK}/data1 --replay ${SCRIPT} --record ${WORK}/recorded.jsonl
      --screenshot ${WORK}/first.png --dump-scene ${WORK}/first.json)
 file(READ ${WORK}/recorded.jsonl recorded)
-# The tap became a touch at the button's centre; the run's length is the last line.
-if(NOT recorded MATCHES "^{\"frame\": 30, \"touch\": \"began\", \"x\": [0-9.]+, \"y\": [0-9.]+}\n{\"frame\": 30, \"touch\": \"ended\"")
+# The game frame comes first, the tap became a touch at the button's centre; the run's length is
+# the last line.
+if(NOT recorded MATCHES "^{\"frame\": 0, \"gameFrame\": \"540x960\"}\n{\"frame\": 30, \"touch\": \"began\", \"x\": [0-9.]+, \"y\": [0-9.]+}\n{\"frame\": 30, \"touch\": \"ended\"")
   message(FATAL_ERROR "the tap was not recorded as a touch:\n${recorded}")
 endif()
 if(NOT recorded MATCHES "{\"frame\": 185, \"end\": true}\n$")
@@ -34,12 +37,19 @@ foreach(f png json)
     message(FATAL_ERROR "the replay of the recording differs from the run: first.${f}, second.${f}")
   endif()
 endforeach()
-file(READ ${WORK}/second.json dump)
-if(NOT dump MATCHES "\"name\": \"movesLable\"")
-  message(FATAL_ERROR "the scene dump lacks the moves label:\n${dump}")
-endif()
+set(CASE "replayed recording")
+expect_json(${WORK}/second.json has name=movesLable)
 
 game(0 --data-dir ${WORK}/data3 --replay ${SCRIPT} --window 1280x720 --headless)
+
+# Asked for a window of another shape, the recording still plays in its own frame, the same.
+game(0 --data-dir ${WORK}/data5 --replay ${WORK}/recorded.jsonl --window 600x800
+     --screenshot ${WORK}/other.png --dump-scene ${WORK}/other.json)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/first.json ${WORK}/other.json
+                RESULT_VARIABLE differ)
+if(differ OR NOT err MATCHES "recorded in a 540x960 game frame.*the 600x800 frame asked for")
+  message(FATAL_ERROR "a 600x800 window replays the 540x960 recording differently:\n${err}")
+endif()
 
 # In a window (SDL's offscreen driver: no display needed) the recording plays out the same: a
 # frame is 1/60 s of game time however long it took. SDL's software renderer draws it: the

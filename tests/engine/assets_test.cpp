@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -87,7 +89,7 @@ TEST_F(AssetsTest, SearchPathsAreTriedInOrderThenTheRoot) {
     EXPECT_FALSE(files->readFile("missing.txt", out));
     EXPECT_EQ(out, "untouched");
     EXPECT_NE(warnings.find("missing.txt"), std::string::npos);
-    std::system(("rm -rf " + root).c_str());
+    std::filesystem::remove_all(root);
 }
 
 // A relative asset folder (--assets from the command line) is taken from the current directory,
@@ -109,7 +111,7 @@ TEST_F(AssetsTest, ARelativeAssetRootIsTakenFromTheCurrentDirectory) {
         EXPECT_EQ(files->fullPathForFilename(found), found);
     }
     ASSERT_EQ(::chdir(before), 0);
-    std::system(("rm -rf " + top).c_str());
+    std::filesystem::remove_all(top);
 }
 
 TEST_F(AssetsTest, AssetRootIsBesideTheExecutableOrInTheInstalledShare) {
@@ -125,7 +127,7 @@ TEST_F(AssetsTest, AssetRootIsBesideTheExecutableOrInTheInstalledShare) {
     ::mkdir((top + "/bin/assets").c_str(), 0755);
     EXPECT_EQ(FileUtils::findAssetRoot(top + "/bin/marrowquintel"), top + "/bin/assets");
     EXPECT_FALSE(FileUtils::executablePath().empty());
-    std::system(("rm -rf " + top).c_str());
+    std::filesystem::remove_all(top);
 }
 
 TEST_F(AssetsTest, PlistReadsEveryValueType) {
@@ -222,6 +224,56 @@ TEST_F(AssetsTest, UnreadablePicturesGiveNoTexture) {
     EXPECT_EQ(TextureCache::getInstance()->size(), 0u);
     EXPECT_NE(warnings.find("broken.png"), std::string::npos);
     EXPECT_NE(warnings.find("missing.png"), std::string::npos);
+}
+
+// A PNG of a signature and a header only: `width` x `height` grey pixels declared, none given.
+std::string pngHeader(std::uint32_t width, std::uint32_t height) {
+    auto be32 = [](std::uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    auto crc32 = [](const std::string& bytes) {
+        std::uint32_t c = 0xFFFFFFFFu;
+        for (unsigned char b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    const std::string ihdr = "IHDR" + be32(width) + be32(height) + std::string("\x08\0\0\0\0", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr)) + be32(0) +
+           "IEND" + be32(crc32("IEND"));
+}
+
+// A picture whose header declares more than 4096 pixels a side is refused from its header, before
+// anything is decoded (a few bytes may declare gigabytes); the game's own sizes pass.
+TEST_F(AssetsTest, PicturesLargerThanTheGameDrawsAreRefusedFromTheirHeader) {
+    const std::string dir = makeTempDir();
+    struct Case {
+        std::uint32_t width, height;
+        bool taken;
+    } cases[] = {
+        {16000, 16000, false}, {4097, 1, false},   {1, 4097, false},
+        {4096, 4096, true},    {2048, 1160, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string path = dir + "/header.png";
+        std::ofstream(path, std::ios::binary) << pngHeader(c.width, c.height);
+        warnings.clear();
+        Texture2D* texture = new Texture2D();
+        EXPECT_EQ(texture->initWithFile(path), c.taken);
+        EXPECT_FALSE(texture->isDecoded());
+        if (!c.taken) {
+            EXPECT_NE(warnings.find("at most 4096 a side"), std::string::npos) << warnings;
+        }
+        texture->release();
+    }
+    // The crafted bomb of the command-line tests: a real header and a start of its pixels.
+    EXPECT_EQ(TextureCache::getInstance()->addImage(std::string(MQ_TEST_FIXTURES) +
+                                                    "/hostile/picture-bomb-16000.png"),
+              nullptr);
+    EXPECT_NE(warnings.find("is 16000x16000 pixels"), std::string::npos) << warnings;
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(AssetsTest, SpriteSheetFramesKeepRectRotationOffsetAndSourceSize) {

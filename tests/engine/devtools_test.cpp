@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,11 +63,15 @@ void listen(Node* node, Log& log) {
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches,
                                                                                           node);
     auto* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyPressed = [&log, frame](EventKeyboard::KeyCode k, eng::Event*) {
-        log.push_back(frame() + "pressed " + eng::keyName(k));
+    auto name = [](EventKeyboard::KeyCode k) {
+        return EventKeyboard::isPadKey(k) ? std::string("pad ") + eng::padButtonName(k)
+                                          : std::string(eng::keyName(k));
     };
-    keys->onKeyReleased = [&log, frame](EventKeyboard::KeyCode k, eng::Event*) {
-        log.push_back(frame() + "released " + eng::keyName(k));
+    keys->onKeyPressed = [&log, frame, name](EventKeyboard::KeyCode k, eng::Event*) {
+        log.push_back(frame() + "pressed " + name(k));
+    };
+    keys->onKeyReleased = [&log, frame, name](EventKeyboard::KeyCode k, eng::Event*) {
+        log.push_back(frame() + "released " + name(k));
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
                                                                                           node);
@@ -99,10 +104,13 @@ TEST(InputScript, ReadsEveryKindOfLine) {
         "{\"frame\": 4, \"key\": \"escape\"}\n"
         "{\"frame\": 5, \"key\": \"left\", \"state\": \"released\"}\n"
         "{\"frame\": 9, \"tap\": \"playBtn\"}\n"
+        "{\"frame\": 10, \"pad\": \"dpleft\", \"state\": \"pressed\"}\n"
+        "{\"frame\": 11, \"axis\": \"lefty\", \"value\": -0.8}\n"
+        "{\"frame\": 12, \"key\": \"shifttab\"}\n"
         "{\"frame\": 30, \"end\": true}\n",
         &error);
     ASSERT_EQ(error, "");
-    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[0].kind, InputLine::Kind::Touch);
     EXPECT_EQ(lines[0].lineNumber, 3);
     EXPECT_FLOAT_EQ(lines[0].point.x, 10.5f);
@@ -113,7 +121,14 @@ TEST(InputScript, ReadsEveryKindOfLine) {
     EXPECT_EQ(lines[2].keyState, InputLine::KeyState::PressedAndReleased);
     EXPECT_EQ(lines[3].keyState, InputLine::KeyState::Released);
     EXPECT_EQ(lines[4].node, "playBtn");
-    EXPECT_EQ(lines[5].kind, InputLine::Kind::End);
+    EXPECT_EQ(lines[5].kind, InputLine::Kind::Key);
+    EXPECT_EQ(lines[5].key, EventKeyboard::KeyCode::KEY_PAD_LEFT);
+    EXPECT_EQ(lines[5].keyState, InputLine::KeyState::Pressed);
+    EXPECT_EQ(lines[6].kind, InputLine::Kind::Axis);
+    EXPECT_EQ(lines[6].axis, eng::EventDispatcher::PadAxis::LEFT_Y);
+    EXPECT_FLOAT_EQ(lines[6].value, -0.8f);
+    EXPECT_EQ(lines[7].key, EventKeyboard::KeyCode::KEY_BACKTAB);
+    EXPECT_EQ(lines[8].kind, InputLine::Kind::End);
     EXPECT_EQ(eng::InputReplay(lines).framesToRun(120), 30u);
     EXPECT_EQ(eng::InputReplay(parse("{\"frame\": 7, \"key\": \"back\"}")).framesToRun(120), 128u);
 }
@@ -139,6 +154,20 @@ TEST(InputScript, NamesTheBadLine) {
         {"{\"frame\": 3, \"key\": \"back\", \"state\": \"held\"}", "line 2: \"state\" must be"},
         {"{\"frame\": 3, \"tap\": \"\"}", "line 2: \"tap\" must name a node"},
         {"{\"frame\": 3, \"end\": false}", "line 2: \"end\" must be true"},
+        {std::string("{\"frame\": 3, \"key\": \"back\"}\0garbage", 34), "line 2: not JSON"},
+        {"{\"frame\": 3, \"tap\": \"" + std::string(5000, 'x') + "\"}",
+         "line 2: longer than 4096 bytes"},
+        {"{\"frame\": 3, \"gameFrame\": \"540x960\"}", "line 2: the \"gameFrame\" line can only"},
+        {"{\"frame\": 3, \"gameFrame\": \"540 by 960\"}", "line 2: \"gameFrame\" must be"},
+        {"{\"frame\": 3, \"gameFrame\": \"0x960\"}", "line 2: \"gameFrame\" must be"},
+        {"{\"frame\": 3, \"gameFrame\": \"540x9600\"}", "line 2: \"gameFrame\" must be"},
+        {"{\"frame\": 3, \"gameFrame\": \"540x960x\"}", "line 2: \"gameFrame\" must be"},
+        {"{\"frame\": 3, \"pad\": \"left\"}", "line 2: \"pad\" must be one of a, b, x,"},
+        {"{\"frame\": 3, \"pad\": \"a\", \"state\": \"down\"}", "line 2: \"state\" must be"},
+        {"{\"frame\": 3, \"axis\": \"rightx\", \"value\": 0}", "line 2: \"axis\" must be"},
+        {"{\"frame\": 3, \"axis\": \"leftx\"}", "line 2: an axis needs a \"value\""},
+        {"{\"frame\": 3, \"axis\": \"leftx\", \"value\": 1.5}", "line 2: an axis needs"},
+        {"{\"frame\": 3, \"axis\": \"leftx\", \"value\": \"0\"}", "line 2: an axis needs"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -148,6 +177,26 @@ TEST(InputScript, NamesTheBadLine) {
     std::string error;
     parse("{\"frame\": 3, \"end\": true}\n{\"frame\": 4, \"key\": \"back\"}\n", &error);
     EXPECT_EQ(error, "line 2: nothing may follow the \"end\" line");
+}
+
+// A replay of a file is checked whole before the run (a bad last line fails at once, with its
+// number) and then read as the frames come; its length is its last line's.
+TEST(InputReplayFile, IsCheckedWholeThenStreamed) {
+    const std::string path = tempPath("mq-replay-file");
+    std::string lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += "{\"frame\": " + std::to_string(i) + ", \"key\": \"p\"}\n";
+    std::ofstream(path) << lines << "{\"frame\": 5, \"key\": \"p\"}\n";
+    std::string error;
+    EXPECT_EQ(eng::InputReplay::open(path, error), nullptr);
+    EXPECT_EQ(error, "line 1001: frame 5 comes after frame 999");
+    std::ofstream(path) << lines << "{\"frame\": 1200, \"end\": true}\n";
+    std::unique_ptr<eng::InputReplay> replay = eng::InputReplay::open(path, error);
+    ASSERT_NE(replay, nullptr) << error;
+    EXPECT_EQ(replay->framesToRun(120), 1200u);
+    EXPECT_EQ(eng::InputReplay::open(path + ".missing", error), nullptr);
+    EXPECT_EQ(error, "cannot be opened");
+    std::remove(path.c_str());
 }
 
 // What the game heard while recording, it hears again from the file, in the same frames.
@@ -160,7 +209,7 @@ TEST(InputRecording, ReplaysWhatWasRecordedFrameForFrame) {
         listen(scene, heard);
         h.run(scene);
         eng::InputRecorder recorder;
-        ASSERT_TRUE(recorder.start(path));
+        ASSERT_TRUE(recorder.start(path, eng::Size(600, 800)));
         h.step(2);
         h.touchBegan(Vec2(100.25f, 200));
         h.step();
@@ -170,30 +219,45 @@ TEST(InputRecording, ReplaysWhatWasRecordedFrameForFrame) {
         h.touchBegan(Vec2(5, 6));
         h.director()->getEventDispatcher()->cancelAllTouches();
         h.pressBack();
-        h.step(3);
+        h.step();
+        // A pad's button, and its stick past half-way to the left and back to the middle.
+        eng::EventDispatcher* events = h.director()->getEventDispatcher();
+        events->dispatchKey(EventKeyboard::KeyCode::KEY_PAD_A, true);
+        events->dispatchKey(EventKeyboard::KeyCode::KEY_PAD_A, false);
+        events->dispatchPadAxis(eng::EventDispatcher::PadAxis::LEFT_X, -0.8f);
+        h.step();
+        events->dispatchPadAxis(eng::EventDispatcher::PadAxis::LEFT_X, 0);
+        h.step();
         recorder.finish(h.director()->getTotalFrames());
     }
     std::ifstream in(path);
     std::string error;
     std::vector<InputLine> lines;
     ASSERT_TRUE(eng::parseInputScript(in, lines, error)) << error;
-    std::remove(path.c_str());
-    ASSERT_EQ(lines.size(), 8u);
+    ASSERT_EQ(lines.size(), 13u);
+    // The frame the run was played in comes first; a replay plays in it.
+    EXPECT_EQ(lines.front().kind, InputLine::Kind::GameFrame);
+    EXPECT_EQ(eng::InputReplay(lines).gameFrame(), eng::Size(600, 800));
+    EXPECT_EQ(eng::InputReplay(parse("{\"frame\": 7, \"key\": \"back\"}")).gameFrame(),
+              std::nullopt);
     EXPECT_EQ(lines.back().kind, InputLine::Kind::End);
     EXPECT_EQ(lines.back().frame, 8u);
     {
         mqtest::Harness h;
         eng::Scene* scene = eng::Scene::create();
         listen(scene, replayed);
-        eng::InputReplay replay(lines);
-        replay.install();
+        std::unique_ptr<eng::InputReplay> replay = eng::InputReplay::open(path, error);
+        ASSERT_NE(replay, nullptr) << error;
+        replay->install();
         h.run(scene);
-        h.step(int(replay.framesToRun(0)) - 1);
-        EXPECT_FALSE(replay.failed());
+        h.step(int(replay->framesToRun(0)) - 1);
+        EXPECT_FALSE(replay->failed());
     }
+    std::remove(path.c_str());
     Log expected = {"3 began 100.25,200.00", "4 moved 120.00,210.50", "4 ended 130.00,220.00",
                     "5 began 5.00,6.00",     "5 cancelled",           "5 pressed back",
-                    "5 released back"};
+                    "5 released back",       "6 pressed pad a",       "6 released pad a",
+                    "6 pressed pad dpleft",  "7 released pad dpleft"};
     EXPECT_EQ(heard, expected);
     EXPECT_EQ(replayed, expected);
 }

@@ -10,10 +10,10 @@
 #include "engine/actions/move_by.h"
 #include "engine/actions/sequence.h"
 #include "engine/base/clock.h"
+#include "engine/base/quit_signals.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_keyboard.h"
 #include "engine/input/event_listener_touch_one_by_one.h"
-#include "engine/platform/quit_signals.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
@@ -326,12 +326,19 @@ TEST(Director, AQuitSignalEndsTheMainLoopLikeClosingTheWindow) {
     eng::quit_signals::uninstall();
     EXPECT_FALSE(h.director()->isEnded());
 
-    // SIGINT too; the handler is gone after the first, so a second one would end the process.
-    eng::quit_signals::install();
-    ASSERT_EQ(::raise(SIGINT), 0);
-    EXPECT_TRUE(h.director()->isEnded());
-    struct sigaction now {};
-    sigaction(SIGINT, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
-    eng::quit_signals::uninstall();
+    // SIGINT and SIGHUP too; the handler is gone after the first, so a second one would end the
+    // process. A broken pipe is then ignored, so the way out can still write its log.
+    for (int signal : {SIGINT, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(signal);
+        eng::quit_signals::install();
+        ASSERT_EQ(::raise(signal), 0);
+        EXPECT_TRUE(h.director()->isEnded());
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, signal == SIGPIPE ? SIG_IGN : SIG_DFL);
+        eng::quit_signals::uninstall();
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, signal == SIGPIPE ? SIG_IGN : SIG_DFL);
+    }
+    ::signal(SIGPIPE, SIG_DFL);
 }

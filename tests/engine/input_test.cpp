@@ -291,3 +291,48 @@ TEST(EventDispatcher, TouchesCarryTheirPathAndStrayEventsAreIgnored) {
     dispatcher()->setEnabled(true);
     EXPECT_TRUE(h.tap(Vec2(1, 1)));
 }
+
+// The left stick stands for the d-pad: past half-way it presses that way, and lets go only
+// under a quarter (or when it crosses to the other side), so that a stick trembling about
+// half-way does not press again and again. What it gives is not heard by the recorder, which
+// writes the axis itself.
+TEST(EventDispatcher, TheLeftStickPressesTheDpadWithSomeSlack) {
+    mqtest::Harness h;
+    Scene* scene = Scene::create();
+    h.run(scene);
+    Log heard;
+    auto* keys = EventListenerKeyboard::create();
+    auto name = [](EventKeyboard::KeyCode k) {
+        using K = EventKeyboard::KeyCode;
+        return k == K::KEY_PAD_LEFT    ? "left"
+               : k == K::KEY_PAD_RIGHT ? "right"
+               : k == K::KEY_PAD_UP    ? "up"
+               : k == K::KEY_PAD_DOWN  ? "down"
+                                       : "?";
+    };
+    keys->onKeyPressed = [&](EventKeyboard::KeyCode k, eng::Event*) {
+        heard.push_back(std::string("+") + name(k));
+    };
+    keys->onKeyReleased = [&](EventKeyboard::KeyCode k, eng::Event*) {
+        heard.push_back(std::string("-") + name(k));
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+    int observed = 0, keysObserved = 0;
+    EventDispatcher::InputObserver observer;
+    observer.axis = [&](EventDispatcher::PadAxis, float) { ++observed; };
+    observer.key = [&](EventKeyboard::KeyCode, bool) { ++keysObserved; };
+    dispatcher()->setInputObserver(observer);
+
+    using A = EventDispatcher::PadAxis;
+    const std::vector<std::pair<A, float>> moves = {
+        {A::LEFT_X, -0.3f}, {A::LEFT_X, -0.6f}, {A::LEFT_X, -0.45f}, {A::LEFT_X, -0.3f},
+        {A::LEFT_X, -0.2f}, {A::LEFT_X, 0.7f},  {A::LEFT_X, -0.1f},  {A::LEFT_X, -0.9f},
+        {A::LEFT_Y, 0.8f},  {A::LEFT_X, 0.0f},  {A::LEFT_Y, 0.1f},
+    };
+    for (const auto& [axis, value] : moves) dispatcher()->dispatchPadAxis(axis, value);
+    EXPECT_EQ(heard,
+              (Log{"+left", "-left", "+right", "-right", "+left", "+down", "-left", "-down"}));
+    EXPECT_EQ(observed, static_cast<int>(moves.size()));
+    EXPECT_EQ(keysObserved, 0);
+    dispatcher()->setInputObserver({});
+}

@@ -59,18 +59,25 @@ TEST(JsonParse, ErrorsAndAReusedDocument) {
     ASSERT_FALSE(eng::json::parse(R"({"a": "12"})", doc).IsError());
     EXPECT_TRUE(doc["a"].IsString());
 
+    using namespace std::string_literals;
     struct Case {
-        const char* text;
+        std::string text;
         rapidjson::ParseErrorCode code;
+        std::size_t offset;
     } cases[] = {
-        {"", rapidjson::kParseErrorDocumentEmpty},
-        {"{\"a\": [1, 2}", rapidjson::kParseErrorArrayMissCommaOrSquareBracket},
-        {"{} {}", rapidjson::kParseErrorDocumentRootNotSingular},
-        {"{\"a\": 1e}", rapidjson::kParseErrorNumberMissExponent},
+        {"", rapidjson::kParseErrorDocumentEmpty, 0},
+        {"{\"a\": [1, 2}", rapidjson::kParseErrorArrayMissCommaOrSquareBracket, 11},
+        {"{} {}", rapidjson::kParseErrorDocumentRootNotSingular, 3},
+        {"{\"a\": 1e}", rapidjson::kParseErrorNumberMissExponent, 8},
+        // The whole length is read: a NUL byte does not end the text.
+        {"{\"a\": 1}\0{\"b\": 2}"s, rapidjson::kParseErrorDocumentRootNotSingular, 8},
+        {"{\"a\": 1} \0"s, rapidjson::kParseErrorDocumentRootNotSingular, 9},
+        {"{\"a\": \"x\0y\"}"s, rapidjson::kParseErrorStringMissQuotationMark, 8},
     };
     for (const Case& c : cases) {
         rapidjson::ParseResult result = eng::json::parse(c.text, doc);
         EXPECT_EQ(result.Code(), c.code) << c.text;
+        EXPECT_EQ(result.Offset(), c.offset) << c.text;
         EXPECT_TRUE(doc.IsNull()) << c.text;
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/url_opener.h"
 #include "engine/platform/user_default.h"
 
@@ -49,6 +51,14 @@ std::string readFile(const std::string& path) {
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The temporary files of writers left in `dir` (none once a write has ended, done or failed).
+int temporaryFiles(const std::string& dir) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        n += entry.path().filename().string().find(".tmp-") != std::string::npos;
+    return n;
 }
 
 // Captures the log lines written while it lives.
@@ -116,7 +126,7 @@ TEST(UserDefault, ValuesSurviveARestartAndAbsentKeysGiveTheDefault) {
     EXPECT_EQ(store.getStringForKey("BestScores", "none"), "none");
     EXPECT_EQ(store.getIntegerForKey("StarValues", 5), 5);
     EXPECT_TRUE(store.getBoolForKey("unlockedLevels", true));
-    EXPECT_FALSE(fs::exists(dir.file("store.xml.tmp")));
+    EXPECT_EQ(temporaryFiles(dir.path()), 0);
 }
 
 TEST(UserDefault, HandWrittenValuesOutOfRangeOrNotNumbersGiveTheDefault) {
@@ -143,12 +153,123 @@ TEST(UserDefault, AFileThatCannotBeParsedIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(readFile(dir.file("store.xml.corrupt-1")), garbage);
     EXPECT_EQ(UserDefault(dir.path()).getIntegerForKey("unlockedLevels"), 2);
 
-    // A second bad file does not overwrite the first one kept aside; a wrong root counts as bad.
+    // A second bad file does not overwrite the first one kept aside; a wrong root counts as bad,
+    // and so does a second root element, whose entries the next write would drop.
     writeFile(dir.file("store.xml"), "<other/>");
     UserDefault again(dir.path());
     EXPECT_FALSE(again.hasKey("unlockedLevels"));
     EXPECT_EQ(readFile(dir.file("store.xml.corrupt-1")), garbage);
     EXPECT_EQ(readFile(dir.file("store.xml.corrupt-2")), "<other/>");
+
+    const std::string twoRoots =
+        "<store><entry key=\"a\">1</entry></store><store><entry key=\"b\">2</entry></store>";
+    writeFile(dir.file("store.xml"), twoRoots);
+    LogCapture log;
+    UserDefault third(dir.path());
+    EXPECT_FALSE(third.hasKey("a"));
+    EXPECT_EQ(readFile(dir.file("store.xml.corrupt-3")), twoRoots);
+    EXPECT_EQ(log.count("2 root elements"), 1) << log.all();
+}
+
+// Two copies of the game on one store: each save writes its own changes over what the other
+// saved, and the view takes in the other's keys.
+TEST(UserDefault, TwoStoresOnOneFileKeepEachOthersChanges) {
+    TempDir dir;
+    writeFile(dir.file("store.xml"), kSaved);
+    UserDefault idle(dir.path());
+    UserDefault winner(dir.path());
+    {
+        UserDefault::Batch together(&winner);
+        winner.setIntegerForKey("unlockedLevels", 41);
+        winner.setStringForKey("StarValues", "3,3");
+        winner.deleteValueForKey("Sounds");
+    }
+    // The idle one still sees what it read; its own change goes over the winner's file.
+    EXPECT_EQ(idle.getIntegerForKey("unlockedLevels"), 40);
+    idle.setBoolForKey("BgMusic", false);
+    EXPECT_EQ(idle.getIntegerForKey("unlockedLevels"), 41);
+    EXPECT_FALSE(idle.hasKey("Sounds"));
+    // A value equal to its stale view is still written: the file holds another by now.
+    winner.setBoolForKey("BgMusic", true);
+    idle.setBoolForKey("BgMusic", false);
+
+    UserDefault reread(dir.path());
+    EXPECT_EQ(reread.getIntegerForKey("unlockedLevels"), 41);
+    EXPECT_EQ(reread.getStringForKey("StarValues"), "3,3");
+    EXPECT_FALSE(reread.getBoolForKey("BgMusic", true));
+    EXPECT_FALSE(reread.hasKey("Sounds"));
+
+    // refresh() reads the other's change without a change of its own.
+    winner.setIntegerForKey("unlockedLevels", 42);
+    EXPECT_EQ(idle.getIntegerForKey("unlockedLevels"), 41);
+    idle.refresh();
+    EXPECT_EQ(idle.getIntegerForKey("unlockedLevels"), 42);
+}
+
+// The store never writes a file it would not read back; the key keeps its value, and the other
+// changes of the same batch are saved.
+TEST(UserDefault, AChangeThatWouldTakeTheFileOverTheCapIsRefused) {
+    TempDir dir;
+    LogCapture log;
+    UserDefault store(dir.path());
+    store.setIntegerForKey("unlockedLevels", 3);
+    const std::string before = readFile(dir.file("store.xml"));
+    // 300 000 '<' are 1.2 MB once written as "&lt;".
+    for (const std::string& big :
+         {std::string(UserDefault::kMaxFileBytes + 1, 'x'), std::string(300000, '<')}) {
+        EXPECT_FALSE(store.setStringForKey("StarValues", big));
+        EXPECT_FALSE(store.hasKey("StarValues"));
+        EXPECT_EQ(readFile(dir.file("store.xml")), before);
+    }
+    EXPECT_EQ(log.count("not saving \"StarValues\""), 2) << log.all();
+    EXPECT_EQ(log.count("more than the 1048576"), 2) << log.all();
+    // Of a save's changes only those that grow the file are refused; a batch goes whole or not.
+    store.setStringForKey("small", "1");
+    {
+        UserDefault::Batch together(&store);
+        store.setStringForKey("pad", std::string(UserDefault::kMaxFileBytes, 'y'));
+        store.setIntegerForKey("unlockedLevels", 4);
+    }
+    EXPECT_FALSE(store.hasKey("pad"));
+    EXPECT_EQ(UserDefault(dir.path()).getIntegerForKey("unlockedLevels"), 3);
+    store.setStringForKey("pad", std::string(UserDefault::kMaxFileBytes / 2, 'y'));
+    store.setStringForKey("pad2", std::string(UserDefault::kMaxFileBytes / 2, 'y'));
+    EXPECT_EQ(store.getStringForKey("pad2"), "");
+    EXPECT_EQ(UserDefault(dir.path()).getStringForKey("pad").size(),
+              UserDefault::kMaxFileBytes / 2);
+    EXPECT_LE(fs::file_size(dir.file("store.xml")), std::uintmax_t(UserDefault::kMaxFileBytes));
+    EXPECT_EQ(temporaryFiles(dir.path()), 0);
+}
+
+// Whatever stands at the old temporary name or at the lock's name, a pipe or a link to another
+// file, is neither opened (no hang) nor followed; the writer's own file is new and exclusive.
+TEST(AtomicFile, SpecialFilesBesideTheTargetAreNeitherOpenedNorFollowed) {
+    TempDir dir;
+    writeFile(dir.file("victim"), "the player's own file");
+    ASSERT_EQ(::mkfifo(dir.file("store.xml.tmp").c_str(), 0600), 0);
+    fs::create_symlink(dir.file("victim"), dir.file("remote_settings.json.tmp"));
+    fs::create_symlink(dir.file("victim"), dir.file("store.xml.lock"));
+
+    std::string error;
+    EXPECT_TRUE(eng::writeFileAtomically(dir.file("remote_settings.json"), "{}\n", error)) << error;
+    EXPECT_EQ(readFile(dir.file("remote_settings.json")), "{}\n");
+    LogCapture log;
+    {
+        UserDefault store(dir.path());
+        EXPECT_TRUE(store.setIntegerForKey("unlockedLevels", 5));
+    }
+    EXPECT_EQ(log.count("store.xml.lock as the lock (it is not a file)"), 1) << log.all();
+    EXPECT_EQ(UserDefault(dir.path()).getIntegerForKey("unlockedLevels"), 5);
+    EXPECT_EQ(readFile(dir.file("victim")), "the player's own file");
+    EXPECT_TRUE(fs::is_fifo(dir.file("store.xml.tmp")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("remote_settings.json.tmp")));
+    EXPECT_FALSE(fs::is_symlink(dir.file("store.xml")));
+    EXPECT_EQ(temporaryFiles(dir.path()), 0);
+
+    // A killed writer's own temporary file is removed by the next store under the lock.
+    writeFile(dir.file("store.xml.tmp-Ab12Cd"), "half");
+    UserDefault again(dir.path());
+    EXPECT_FALSE(fs::exists(dir.file("store.xml.tmp-Ab12Cd")));
 }
 
 TEST(UserDefault, AWriterKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
@@ -276,6 +397,9 @@ TEST(UrlOpener, OnlyPlainHttpAddressesAreHandedOnAsOneArgument) {
         {"https://example.com/$(id)`ls`;x|y&z", true},  // no shell: harmless characters
         {"ftp://example.com", false},
         {"file:///etc/passwd", false},
+        {"file:///usr/share/doc/marrowquintel/privacy.html", true},  // the game's own page
+        {"file:///usr/share/doc/../../../etc/x.html", false},
+        {"file:///a%20b/privacy.html", true},
         {"javascript:alert(1)", false},
         {"-https://example.com", false},
         {"https://", false},
@@ -296,6 +420,10 @@ TEST(UrlOpener, OnlyPlainHttpAddressesAreHandedOnAsOneArgument) {
         }
     }
     EXPECT_FALSE(UrlOpener::isAcceptable("https://example.com/" + std::string(3000, 'a')));
+    // A local page's address: every byte that could mean something else is encoded.
+    EXPECT_EQ(UrlOpener::fileUrl("/opt/my games/a#b?.html"),
+              "file:///opt/my%20games/a%23b%3F.html");
+    EXPECT_EQ(UrlOpener::fileUrl("relative.html"), "");
     UrlOpener::setLauncher({});
 }
 
@@ -421,7 +549,7 @@ TEST(UserDefault, AFailedWriteIsSaidOnceAndRetriedAtTheNextChangeAndAtTheEnd) {
                 store.setStringForKey("BestScores", "1");
                 EXPECT_FALSE(store.flush());
                 EXPECT_EQ(readFile(dir.file("store.xml")), kSaved);
-                EXPECT_FALSE(fs::exists(dir.file("store.xml.tmp")));
+                EXPECT_EQ(temporaryFiles(dir.path()), 0);
             }
             EXPECT_EQ(log.count("progress could not be saved: " + std::string(c.said)), 1)
                 << log.all();

@@ -1,10 +1,12 @@
 #include "engine/platform/remote_config.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,7 +149,8 @@ TEST_F(RemoteConfigTest, TheCacheSparesTheNetworkWithinItsLifetime) {
     EXPECT_EQ(fetchOnce(config, url, 1800), "");
     EXPECT_EQ(server.requests(), 5);
     EXPECT_EQ(config.getInt64("app_version").value, 14);
-    EXPECT_FALSE(std::filesystem::exists(cacheDir + "/remote_settings.json.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(cacheDir))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_TRUE(warnings.empty());
 }
 
@@ -166,6 +169,7 @@ TEST_F(RemoteConfigTest, AFailedFetchChangesNothing) {
     server.respond("/text.json", 200, "<html>maintenance</html>");
     server.respond("/array.json", 200, "[14]");
     server.respond("/empty.json", 200, "");
+    server.respond("/nul.json", 200, std::string("{\"app_version\": 99}\0{\"x\": 1}", 28));
     server.respond("/loop.json", 302, "", "Location: /loop.json\r\n");
     server.respond("/to-file.json", 302, "", "Location: file:///etc/hostname\r\n");
     server.respond("/moved.json", 301, "", "Location: /good.json\r\n");
@@ -190,6 +194,7 @@ TEST_F(RemoteConfigTest, AFailedFetchChangesNothing) {
         {server.url("/text.json"), "not JSON"},
         {server.url("/array.json"), "JSON but not an object"},
         {server.url("/empty.json"), "not JSON"},
+        {server.url("/nul.json"), "not JSON"},
         {server.url("/loop.json"), "more than 3 redirects"},
         {server.url("/to-file.json"), "file"},
         {"", "no address is set"},
@@ -225,14 +230,119 @@ TEST_F(RemoteConfigTest, TheLogKeepsSecretsOutOfTheAddress) {
     EXPECT_NE(warnings[0].find("settings.json?..."), std::string::npos) << warnings[0];
 }
 
-// A settings file on the disk serves as well (file://).
-TEST_F(RemoteConfigTest, ReadsAFileAddress) {
+// Only the web is asked: a file:// address (of a readable settings file) or any other kind is
+// refused at once with one warning, and what was read stays.
+TEST_F(RemoteConfigTest, OnlyHttpAndHttpsAddressesAreFetched) {
     std::filesystem::create_directories(cacheDir);
     const std::string file = cacheDir + "/served.json";
     std::ofstream(file) << R"({"app_version": 21})";
-    RemoteConfig config(options());
-    EXPECT_EQ(fetchOnce(config, "file://" + file, 1800), "");
-    EXPECT_EQ(config.getInt64("app_version").value, 21);
+    for (const std::string& url : std::vector<std::string>{"file://" + file, "FILE://" + file,
+                                                           "ftp://127.0.0.1/s.json", file, "x"}) {
+        warnings.clear();
+        RemoteConfig config(options());
+        EXPECT_EQ(fetchOnce(config, url, 1800), "only http:// and https:// addresses are fetched");
+        EXPECT_EQ(config.getInt64("app_version").value, 0) << url;
+        EXPECT_EQ(warnings.size(), 1u) << url;
+    }
+}
+
+// What the cache holds in place of a cache file written by the game: none of it is read (nothing
+// hangs on a FIFO, nothing follows a link, nothing reads /dev/zero without end, nothing reads a
+// file of any size) and none of it answers for the network, whatever its time says; the fetch then
+// puts a regular file there, leaving a link's target as it was.
+TEST_F(RemoteConfigTest, OnlyARegularCacheFileOfItsOwnIsRead) {
+    HttpTestServer server;
+    server.respond("/settings.json", 200, R"({"app_version": 14})");
+    const std::string url = server.url("/settings.json");
+    const std::string cacheFile = cacheDir + "/remote_settings.json";
+    {
+        RemoteConfig config(options());
+        ASSERT_EQ(fetchOnce(config, url, 1800), "");
+    }
+    std::ifstream in(cacheFile);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string victim = cacheDir + "/victim.json";
+    auto withTime = [&good](const std::string& time) {
+        const std::size_t at = good.find("\"fetchedAt\":") + 12;
+        return good.substr(0, at) + time + good.substr(good.find(',', at));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(cacheFile.c_str(), 0600), 0); }},
+        {"a link to a good cache",
+         [&] {
+             std::ofstream(victim) << good;
+             std::filesystem::create_symlink(victim, cacheFile);
+         }},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", cacheFile); }},
+        {"a file over the cap",
+         [&] { std::ofstream(cacheFile) << good << std::string(70 * 1024, ' '); }},
+        {"fetched at INT64_MIN",
+         [&] { std::ofstream(cacheFile) << withTime("-9223372036854775808"); }},
+        {"fetched at INT64_MAX",
+         [&] { std::ofstream(cacheFile) << withTime("9223372036854775807"); }},
+        {"a NUL and garbage after the cache",
+         [&] {
+             std::ofstream(cacheFile)
+                 << good.substr(0, good.size() - 1) << std::string(1, '\0') << "}}";
+         }},
+    };
+    int requests = server.requests();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(cacheFile);
+        c.make();
+        RemoteConfig config(options());
+        EXPECT_EQ(fetchOnce(config, url, 1800), "");
+        EXPECT_EQ(server.requests(), ++requests);
+        EXPECT_EQ(config.getInt64("app_version").value, 14);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(cacheFile)));
+    }
+    std::ifstream victimIn(victim);
+    EXPECT_EQ(
+        std::string((std::istreambuf_iterator<char>(victimIn)), std::istreambuf_iterator<char>()),
+        good);
+    EXPECT_TRUE(warnings.empty());
+}
+
+// The temporary file the cache is written through is a fresh one: a FIFO or a link already at
+// "remote_settings.json.tmp" is neither opened nor followed, and the answer is kept all the same.
+TEST_F(RemoteConfigTest, TheCacheIsWrittenThroughAFreshTemporaryFile) {
+    HttpTestServer server;
+    server.respond("/settings.json", 200, R"({"app_version": 14})");
+    std::filesystem::create_directories(cacheDir);
+    const std::string tmp = cacheDir + "/remote_settings.json.tmp";
+    const std::string victim = cacheDir + "/victim.txt";
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+        std::filesystem::remove(cacheDir + "/remote_settings.json");
+        std::filesystem::remove(tmp);
+        std::ofstream(victim) << "the player's own file";
+        if (fifo)
+            ASSERT_EQ(::mkfifo(tmp.c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink(victim, tmp);
+        RemoteConfig config(options());
+        EXPECT_EQ(fetchOnce(config, server.url("/settings.json"), 1800), "");
+        EXPECT_TRUE(warnings.empty()) << warnings[0];
+        EXPECT_TRUE(std::filesystem::is_regular_file(
+            std::filesystem::symlink_status(cacheDir + "/remote_settings.json")));
+        EXPECT_EQ(std::filesystem::symlink_status(tmp).type(),
+                  fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink);
+        std::ifstream in(victim);
+        EXPECT_EQ(
+            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            "the player's own file");
+    }
+    // Nothing is left under a temporary name but what was put there.
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(cacheDir)) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 3);  // the cache, the link, the victim
 }
 
 // While the server holds the connection the frames keep coming and nothing is delivered;

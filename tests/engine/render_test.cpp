@@ -14,12 +14,12 @@
 #include "engine/assets/sprite_frame.h"
 #include "engine/assets/texture2d.h"
 #include "engine/assets/texture_cache.h"
-#include "engine/render/screenshot.h"
 #include "engine/render/software/software_renderer.h"
 #include "engine/scene/label.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "engine/window/screenshot.h"
 #include "support/harness.h"
 
 namespace {

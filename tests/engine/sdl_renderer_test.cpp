@@ -101,6 +101,56 @@ TEST(SdlRendererSurface, AClippedTurnedQuadEqualsTheWholeOneInsideTheClip) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A frame narrower than the window stands between black borders, and what a scene places past
+// the frame's edges (a strip of grass wider than the screen) stays inside it.
+TEST(SdlRendererSurface, NothingIsDrawnOutsideTheFrame) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 96, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        std::vector<std::uint8_t> rgba(8 * 8 * 4, 255);
+        eng::Texture2D* texture = new eng::Texture2D();
+        ASSERT_TRUE(texture->initWithRgba(8, 8, rgba));
+        eng::SdlRenderer renderer(sdl, 32, 64, window);  // shown 1:1 from x = 32 to 64
+        renderer.beginFrame(eng::AffineTransform::identity(), {0, 0, 0, 255});
+        const eng::AffineTransform wide = eng::AffineTransform::translation(-40, 10);
+        renderer.drawRect(eng::Size(120, 8), wide, {200, 100, 50, 255});
+        renderer.drawTexture(*texture, eng::Rect(0, 0, 8, 8), false, eng::Size(120, 8),
+                             eng::AffineTransform::translation(-40, 30), {255, 255, 255, 255},
+                             eng::BlendMode::Alpha, false);
+        const eng::AffineTransform turned =
+            eng::AffineTransform::translation(16, 40).concat(eng::AffineTransform::rotation(0.3f));
+        renderer.drawTexture(*texture, eng::Rect(0, 0, 8, 8), false, eng::Size(90, 6), turned,
+                             {255, 255, 255, 200}, eng::BlendMode::Alpha, false);
+        renderer.endFrame();
+        SDL_RenderFlush(sdl);
+        const std::vector<Uint32> pixels = pixelsOf(surface);
+        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+        int inside = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 96; ++x) {
+                const Uint32 p = pixels[std::size_t(y) * 96 + std::size_t(x)];
+                if (x < 32 || x >= 64) {
+                    ASSERT_EQ(p, black) << x << "," << y;
+                } else {
+                    inside += p != black;
+                }
+            }
+        }
+        EXPECT_GT(inside, 32 * 8) << "the strips are drawn inside the frame";
+        texture->release();
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // A turned sprite's pixel: the bilinear mix of four texels, tinted and laid over the pixel
 // there, within the rounding down of its steps (under three levels) of the exact sums, and the same
 // pixel whichever way the processor works it out.

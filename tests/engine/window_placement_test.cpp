@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -53,39 +54,60 @@ class StoreDir {
     std::filesystem::path dir_;
 };
 
-TEST(WindowPlacement, FitsTheDisplaysThereAreNow) {
+TEST(WindowPlacement, OpensWhollyOnADisplay) {
     const std::vector<DisplayArea> one{{0, 0, 1920, 1050}};
+    const std::vector<DisplayArea> small{{0, 0, 1280, 900}};
     const std::vector<DisplayArea> two{{0, 0, 1920, 1050}, {1920, 0, 1280, 1000}};
+    const eng::WindowBorders none;
+    const eng::WindowBorders framed{20, 1, 4, 1};
+    WindowPlacement unplaced = placed(0, 0, 540, 960);
+    unplaced.hasPosition = false;
     struct Case {
         const char* what;
-        WindowPlacement stored;
+        WindowPlacement wanted;
         std::vector<DisplayArea> displays;
-        bool hasSize;
-        int width, height;
-        bool hasPosition;
+        eng::WindowBorders borders;
+        int x, y, width, height;
     };
     const Case cases[] = {
-        {"on the display", placed(100, 80, 600, 900), one, true, 600, 900, true},
-        {"on the second display", placed(2000, 50, 600, 900), two, true, 600, 900, true},
-        {"on a display since unplugged", placed(2000, 50, 600, 900), one, true, 600, 900, false},
-        {"title bar above the screen", placed(100, -40, 600, 900), one, true, 600, 900, false},
-        {"corner just inside", placed(1920 - 64, 1050 - 32, 600, 900), one, true, 600, 900, true},
-        {"larger than any display", placed(0, 0, 5000, 4000), two, true, 1920, 1050, true},
-        {"too small to use", placed(10, 10, 50, 900), one, false, 0, 0, true},
-        {"no display at all", placed(10, 10, 600, 900), {}, true, 600, 900, false},
-        {"nothing stored", WindowPlacement{}, one, false, 0, 0, false},
+        {"on the display", placed(100, 80, 600, 900), one, none, 100, 80, 600, 900},
+        {"the client area kept where it was", placed(100, 80, 600, 900), one, framed, 100, 80, 600,
+         900},
+        {"on the second display", placed(2000, 50, 600, 900), two, none, 2000, 50, 600, 900},
+        {"on a display since unplugged: centred", placed(2000, 50, 600, 900), one, none, 660, 75,
+         600, 900},
+        {"no position: centred", unplaced, one, none, 690, 45, 540, 960},
+        {"a title bar above the screen moves down", placed(100, -40, 600, 900), one, framed, 100,
+         20, 600, 900},
+        // --window 1280x720 with the x of a narrow window: moved on, not half off the screen.
+        {"a wide window at an old x", placed(1000, 100, 1280, 720), small, framed, 1, 100, 1278,
+         718},
+        {"taller than the screen: shrunk, its shape kept", placed(10, 10, 540, 960), small, framed,
+         10, 20, 492, 876},
+        {"larger than any display", placed(0, 0, 5000, 4000), two, none, 0, 0, 1312, 1050},
+        {"overlapping the second display most", placed(1800, 100, 600, 900), two, none, 1920, 100,
+         600, 900},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const WindowPlacement p = eng::fitToDisplays(c.stored, c.displays);
-        EXPECT_EQ(p.hasSize, c.hasSize);
+        const WindowPlacement p = eng::placeWindow(c.wanted, c.displays, c.borders);
+        EXPECT_TRUE(p.hasSize && p.hasPosition);
+        EXPECT_EQ(p.x, c.x);
+        EXPECT_EQ(p.y, c.y);
         EXPECT_EQ(p.width, c.width);
         EXPECT_EQ(p.height, c.height);
-        EXPECT_EQ(p.hasPosition, c.hasPosition);
-        if (c.hasPosition) {
-            EXPECT_EQ(p.x, c.stored.x);
-        }
+        // Wholly on a display, decoration and all.
+        const bool whole = std::any_of(c.displays.begin(), c.displays.end(), [&](const auto& d) {
+            return p.x - c.borders.left >= d.x && p.y - c.borders.top >= d.y &&
+                   p.x + p.width + c.borders.right <= d.x + d.width &&
+                   p.y + p.height + c.borders.bottom <= d.y + d.height;
+        });
+        EXPECT_TRUE(whole);
     }
+    // No display known: nothing to fit to.
+    const WindowPlacement as = eng::placeWindow(placed(10, 10, 600, 900), {});
+    EXPECT_EQ(as.x, 10);
+    EXPECT_EQ(as.width, 600);
 }
 
 TEST(WindowPlacement, KeptInTheStoreWithBadValuesLeftOut) {
@@ -111,7 +133,10 @@ TEST(WindowPlacement, KeptInTheStoreWithBadValuesLeftOut) {
     EXPECT_EQ(back.width, 700);
     EXPECT_EQ(back.x, -30);
 
-    // A hand-edited store: a size that is no number, a position far out: both left out.
+    // A hand-edited store: a size that is no number or too small to use, a position far out:
+    // left out.
+    store.setIntegerForKey("window_width", 50);
+    EXPECT_FALSE(eng::loadWindowPlacement(store).hasSize);
     store.setStringForKey("window_width", "wide");
     store.setIntegerForKey("window_x", 1 << 20);
     back = eng::loadWindowPlacement(store);

@@ -255,4 +255,43 @@ TEST(Autoplay, AHumanTryReplaysFromItsSeed) {
     std::filesystem::remove_all(dataDir);
 }
 
+// The pool of player processes gives the same lines however many processes share the tries and
+// in whatever order they finish, each try as a process of its own would play it; a file that
+// cannot be played is an error of its own try, the others play on.
+TEST(Autoplay, ThePoolGivesTheSameTriesWhateverItsSize) {
+    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() /
+                                          ("mq_autoplay_pool_test_" + std::to_string(::getpid()));
+    eng::UserDefault::setDataDirectory(dataDir.string());
+    eng::FileUtils::getInstance()->setAssetRoot(MQ_TEST_ASSETS);
+    const std::string fixtures = std::string(MQ_TEST_FIXTURES) + "/levels/";
+    std::vector<AutoplayTask> tasks;
+    for (const char* name : {"autoplay_scroll.json", "no_hub.json", "autoplay_rotate.json"})
+        for (unsigned seed = 1; seed <= 2; ++seed) {
+            tasks.push_back({fixtures + name, seed});
+            tasks.push_back({fixtures + name, seed, PlayerModel::human()});
+        }
+    auto lines = [&](int jobs) {
+        std::vector<std::string> out;
+        for (AutoplayResult r : playTries(tasks, jobs, std::nullopt)) {
+            r.seconds = 0;
+            out.push_back(autoplayLine(r));
+        }
+        return out;
+    };
+    const std::vector<std::string> one = lines(1);
+    ASSERT_EQ(one.size(), tasks.size());
+    EXPECT_EQ(lines(3), one);
+    std::vector<std::string> alone;
+    for (const AutoplayTask& t : tasks) {
+        AutoplayResult r = playLevelAutomatically(t.file, t.seed, std::nullopt, t.player);
+        r.seconds = 0;
+        alone.push_back(autoplayLine(r));
+    }
+    EXPECT_EQ(alone, one);
+    EXPECT_NE(one[4].find("\"outcome\":\"error\""), std::string::npos) << one[4];
+    EXPECT_NE(one[1].find("\"player\":\"human\""), std::string::npos) << one[1];
+    EXPECT_NE(one[9].find("\"outcome\":\"won\""), std::string::npos) << one[9];
+    std::filesystem::remove_all(dataDir);
+}
+
 }  // namespace

@@ -47,7 +47,8 @@ TEST(BoardPicture, TheStartOfALevelLooksAsStored) {
     play.harness().director()->drawScene(renderer);
 
     if (std::getenv("MQ_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(renderer.writePng(kGolden));
+        std::string why;
+        ASSERT_TRUE(renderer.writePng(kGolden, why)) << why;
         GTEST_SKIP() << "wrote " << kGolden;
     }
 
@@ -73,7 +74,9 @@ TEST(BoardPicture, TheStartOfALevelLooksAsStored) {
         }
     }
     const double share = double(differing) / (kWidth * kHeight);
-    if (share > kMaxDifferingShare) renderer.writePng(::testing::TempDir() + "board_start.png");
+    std::string why;
+    if (share > kMaxDifferingShare)
+        renderer.writePng(::testing::TempDir() + "board_start.png", why);
     EXPECT_LE(share, kMaxDifferingShare)
         << differing << " pixels differ, the first at (" << firstX << ", " << firstY
         << ") from the top left; this run's picture is " << ::testing::TempDir()

@@ -47,49 +47,103 @@ void tapTo(mqtest::Harness& harness, HelloWorld* scene, float angle) {
     }
 }
 
-TEST(KeyboardPlay, AHeldKeyTurnsTheAimSmoothlyWithinItsRangeAndShowsTheGuide) {
+TEST(KeyboardPlay, APressNudgesOnceAndOnlyAHeldKeyTurnsOnEverFaster) {
     mqtest::PlayTest play(1, twoColourTopRow(), 12);
     HelloWorld* scene = play.layer();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(dotsShown(scene), 0);
 
-    // The press itself nudges the aim half a degree from straight up.
-    play.harness().keyDown(K::KEY_RIGHT_ARROW);
-    EXPECT_FLOAT_EQ(scene->aimAngle, 89.5f);
+    // Taps of any length up to the repeat delay (a frame, a usual 83 ms, just under a quarter
+    // of a second) turn the aim half a degree each, and only that; ten usual taps turn it five.
+    struct Tap {
+        int frames;
+        int taps;
+        float turned;
+    };
+    for (const Tap& tap : {Tap{1, 1, 0.5f}, Tap{5, 1, 0.5f}, Tap{14, 1, 0.5f}, Tap{5, 10, 5.0f}}) {
+        // Before the keys first aim, the cannon points straight up.
+        const float before = scene->isKeyboardAiming() ? scene->aimAngle : 90.0f;
+        for (int i = 0; i < tap.taps; ++i) {
+            play.harness().keyDown(K::KEY_LEFT_ARROW);
+            play.harness().step(tap.frames);
+            play.harness().keyUp(K::KEY_LEFT_ARROW);
+            play.harness().step();
+        }
+        EXPECT_FLOAT_EQ(scene->aimAngle - before, tap.turned) << tap.frames << " x " << tap.taps;
+    }
     EXPECT_TRUE(scene->isKeyboardAiming());
     EXPECT_GT(dotsShown(scene), 0);
+
+    // Held: the press nudges, then nothing for a quarter of a second, then a turn that never
+    // slows, from half a degree a frame up to two (at 96.5 degrees now, it ends at 144.5).
+    const float start = scene->aimAngle;
+    play.harness().keyDown(K::KEY_LEFT_ARROW);
+    EXPECT_FLOAT_EQ(scene->aimAngle, start + 0.5f);
     std::vector<float> angles{scene->aimAngle};
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 64; ++i) {
         play.harness().step();
         angles.push_back(scene->aimAngle);
     }
-    for (std::size_t i = 1; i < angles.size(); ++i) {
-        const float step = angles[i - 1] - angles[i];
-        EXPECT_GT(step, 0.0f) << i;
-        EXPECT_LE(step, 2.0f) << i;
-        EXPECT_GE(step, angles[1] - angles[2] - 1e-4f) << "the turn never slows while held";
+    for (std::size_t i = 1; i < HelloWorld::kKeyRepeatDelay; ++i)
+        EXPECT_FLOAT_EQ(angles[i], angles[0]) << "frame " << i << " is still a tap";
+    float last = 0;
+    for (std::size_t i = HelloWorld::kKeyRepeatDelay; i < angles.size(); ++i) {
+        const float step = angles[i] - angles[i - 1];
+        EXPECT_GE(step, last) << "the turn never slows while held, frame " << i;
+        EXPECT_LE(step, 2.0f);
+        last = step;
     }
-    EXPECT_FLOAT_EQ(angles[1] - angles[0], -0.5f);
-    EXPECT_FLOAT_EQ(angles[40] - angles[39], -2.0f);
+    EXPECT_FLOAT_EQ(angles[HelloWorld::kKeyRepeatDelay] - angles[0], 0.5f);
+    EXPECT_FLOAT_EQ(angles[64] - angles[63], 2.0f);
+    EXPECT_FLOAT_EQ(scene->aimAngle, 144.5f);
     EXPECT_FLOAT_EQ(scene->cannon->barrel->getRotation(), 90.0f - scene->aimAngle);
 
     // Let go: the aim stays, and so does the guide until the shot goes.
-    play.harness().keyUp(K::KEY_RIGHT_ARROW);
+    play.harness().keyUp(K::KEY_LEFT_ARROW);
     const float released = scene->aimAngle;
     play.harness().step(10);
     EXPECT_FLOAT_EQ(scene->aimAngle, released);
     EXPECT_GT(dotsShown(scene), 0);
 
-    // Both keys held pull against each other; Left alone turns back and stops at the range.
+    // Both keys held pull against each other.
     play.harness().keyDown(K::KEY_LEFT_ARROW);
     play.harness().keyDown(K::KEY_RIGHT_ARROW);
     const float pulled = scene->aimAngle;
     play.harness().step(10);
     EXPECT_FLOAT_EQ(scene->aimAngle, pulled);
     play.harness().keyUp(K::KEY_RIGHT_ARROW);
-    play.harness().step(200);
-    EXPECT_FLOAT_EQ(scene->aimAngle, HelloWorld::kKeyAimMax);
     play.harness().keyUp(K::KEY_LEFT_ARROW);
+}
+
+// The keys reach as far as a finger does and no further: a touch on the edge of the cannon strip
+// at a side of the screen aims at the end of the keys' range, and held keys stop there.
+TEST(KeyboardPlay, TheKeysKeepToTheAnglesAFingerCanAimAt) {
+    mqtest::PlayTest play(1, twoColourTopRow(), 12);
+    HelloWorld* scene = play.layer();
+    ASSERT_NE(scene, nullptr);
+    const auto [low, high] = scene->keyAimRange();
+    const eng::Vec2 from = scene->cannon->getCannonPosition();
+    const float limit = HelloWorld::lowerStripLimit();
+    const float left = g_visibleframeRect.visibleOrigin.x;
+    const float right = left + g_visibleframeRect.visibleWidth;
+    EXPECT_NEAR(low, HelloWorld::getAngleOfTwoVectors(from, eng::Vec2(right, limit)), 1e-3);
+    EXPECT_NEAR(high, HelloWorld::getAngleOfTwoVectors(from, eng::Vec2(left, limit)), 1e-3);
+    EXPECT_GT(low, HelloWorld::kKeyAimMin);
+    EXPECT_LT(high, HelloWorld::kKeyAimMax);
+    EXPECT_NEAR(low + high, 180.0f, 1.0f) << "the cannon stands in the middle";
+
+    for (const auto& [key, end] :
+         {std::pair{K::KEY_LEFT_ARROW, high}, std::pair{K::KEY_RIGHT_ARROW, low}}) {
+        play.harness().keyDown(key);
+        play.harness().step(200);
+        play.harness().keyUp(key);
+        EXPECT_FLOAT_EQ(scene->aimAngle, end);
+        // A finger at the strip's edge on that side aims the same way.
+        const eng::Vec2 edge(end > 90 ? left : right, limit);
+        play.harness().touchBegan(edge);
+        EXPECT_NEAR(scene->aimAngle, end, 1e-3);
+        play.harness().touchCancelled(edge);
+    }
 }
 
 TEST(KeyboardPlay, SpaceAndUpFireWhereTheCannonPointsOncePerShot) {
@@ -216,6 +270,33 @@ TEST(KeyboardPlay, PAndEscapePauseTheLevel) {
     }
 }
 
+// A gamepad plays as the keys do: the d-pad turns the aim, A fires, X swaps, Start pauses and B
+// is the back key.
+TEST(KeyboardPlay, AGamepadPlaysAsTheKeysDo) {
+    mqtest::PlayTest play(1, twoColourTopRow(), 12);
+    HelloWorld* scene = play.layer();
+    ASSERT_NE(scene, nullptr);
+    play.harness().pressKey(K::KEY_PAD_LEFT);
+    EXPECT_FLOAT_EQ(scene->aimAngle, 90.5f);
+    play.harness().pressKey(K::KEY_PAD_RIGHT);
+    play.harness().pressKey(K::KEY_PAD_RIGHT);
+    EXPECT_FLOAT_EQ(scene->aimAngle, 89.5f);
+    play.harness().pressKey(K::KEY_PAD_A);
+    EXPECT_EQ(play.level()->movesLeft, 11);
+    ASSERT_TRUE(play.harness().stepUntil([&] { return BoardWatch(scene).mayFire(); }, 600));
+    Bubble* back = scene->cannon->magazine.back();
+    play.harness().pressKey(K::KEY_PAD_X);
+    EXPECT_EQ(scene->cannon->magazine.front(), back);
+    play.harness().stepSeconds(0.25);
+
+    mqtest::LogCapture log;
+    play.harness().pressKey(K::KEY_PAD_START);
+    EXPECT_TRUE(scene->getChildByName("pauseScreen") || log.contains("pause pressed"));
+    if (eng::Node* pause = scene->getChildByName("pauseScreen")) pause->removeFromParent();
+    play.harness().pressKey(K::KEY_PAD_B);
+    EXPECT_TRUE(log.contains("back key on level 1"));
+}
+
 // A small level of the autoplay fixtures won with nothing but keys: the automatic player's
 // judgement picks each shot (at half-degree aims), Tab swaps when it wants the other bubble,
 // Left and Right taps reach its angle and Space fires.
@@ -248,8 +329,8 @@ TEST(KeyboardPlay, ALevelIsWonWithTheKeyboardAlone) {
             harness.pressKey(K::KEY_TAB);
             ASSERT_TRUE(harness.stepUntil([&] { return BoardWatch(scene).mayFire(); }, 600));
         }
-        const float angle = std::clamp(static_cast<float>(choice.angle), HelloWorld::kKeyAimMin,
-                                       HelloWorld::kKeyAimMax);
+        const auto [low, high] = scene->keyAimRange();
+        const float angle = std::clamp(static_cast<float>(choice.angle), low, high);
         tapTo(harness, scene, angle);
         ASSERT_FLOAT_EQ(scene->aimAngle, angle);
         const int movesBefore = scene->gameScene->level->movesLeft;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "headless/curve_summary.h"
 #include "headless/level_curve.h"
 #include "headless/level_tally.h"
 
@@ -100,6 +101,56 @@ TEST(LevelTally, WilsonIntervalOfTheWinsMeetsTheBand) {
         EXPECT_NEAR(low, c.low, 0.001);
         EXPECT_NEAR(high, c.high, 0.001);
         EXPECT_EQ(t.inBand(), c.inBand);
+    }
+}
+
+// The proof's figures from the tallies: a hard level counts as standing out when it is 10 points
+// below the mean of the neighbours played; a page more than a point above the one before
+// rises; a level whose interval misses its band is outside, one never won is never won.
+TEST(CurveFigures, OutsideNeverWonPagesAndHardLevels) {
+    auto tally = [](int level, int won, int tries) {
+        LevelTally t;
+        t.level = level;
+        t.band = level_curve::bandOf(level);
+        t.tries = tries;
+        t.won = won;
+        t.wonWithStars = won;
+        t.stars = 2LL * won;
+        return t;
+    };
+    std::vector<LevelTally> tallies;
+    // Page 1 (bands from 90 %): level 4 at 95 %, hard level 5 at 80 % (15 points below the
+    // mean of 95 % and 95 %), level 6 at 95 %; level 10 hard but as easy as its neighbours.
+    for (int level : {1, 2, 3, 4, 6, 7, 8, 9, 11}) tallies.push_back(tally(level, 38, 40));
+    tallies.push_back(tally(5, 32, 40));
+    tallies.push_back(tally(10, 38, 40));
+    // Page 2 falls (level 21 never won, so outside too); page 3, all won, rises over it.
+    tallies.push_back(tally(21, 0, 40));
+    tallies.push_back(tally(22, 40, 40));
+    tallies.push_back(tally(23, 40, 40));
+    tallies.push_back(tally(42, 40, 40));
+    tallies.push_back(tally(43, 40, 40));
+    const CurveFigures f = curveFigures(tallies);
+    EXPECT_EQ(f.levels, 16);
+    EXPECT_EQ(f.neverWon, 1);
+    EXPECT_EQ(f.outsideBand, 1);
+    EXPECT_EQ(f.hardLevels, 2);
+    EXPECT_EQ(f.hardBelowNeighbours, 1);
+    EXPECT_NEAR(f.pageMeans[0], (10 * 0.95 + 0.8) / 11, 1e-9);
+    EXPECT_NEAR(f.pageMeans[1], 2.0 / 3, 1e-9);
+    EXPECT_EQ(f.pagesRising, 1);
+    EXPECT_LT(f.pageMeans[3], 0);  // not played
+    EXPECT_EQ(f.firstLevelRate, 0.95);
+    const std::vector<CurveGoal> goals = curveGoals(f);
+    ASSERT_FALSE(goals.empty());
+    EXPECT_EQ(goals[0].name, "outside their band");
+    EXPECT_FALSE(goals[0].met);  // 5 % of 16 levels allows none
+    for (const CurveGoal& goal : goals) {
+        if (goal.name == "level 1 near 100 %" || goal.name == "wins with a star") {
+            EXPECT_TRUE(goal.met) << goal.name;
+        } else if (goal.name == "never won" || goal.name == "pages rising over the one before") {
+            EXPECT_FALSE(goal.met) << goal.name;
+        }
     }
 }
 

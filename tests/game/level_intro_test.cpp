@@ -124,16 +124,24 @@ TEST_F(LevelIntroTest, TouchOutsideThePanelOrBackKeyCloses) {
     EXPECT_NE(find("pageView"), nullptr);
 }
 
-TEST_F(LevelIntroTest, ALevelWithoutAFileDoesNotStart) {
+TEST_F(LevelIntroTest, ALevelThatCannotBeReadSaysSoOnThePanel) {
     // Every level of the map ships its file: the one past the last has none.
     mqtest::LogCapture log;
     GameOverPage* intro = openIntro(361, 360);
-    EXPECT_EQ(find<eng::Label*>("goalLable", intro)->getString(), " ");
-    tap(find("playBtn", intro));
-    harness_.stepSeconds(0.7);
-    EXPECT_EQ(running()->getChildByName("scrollLayer"), nullptr);
-    EXPECT_NE(find("basePanel"), nullptr);
-    EXPECT_TRUE(log.contains("level 361 cannot start"));
+    eng::Node* panel = find("basePanel", intro);
+    ASSERT_NE(panel, nullptr);
+    auto* problem = find<eng::Label*>("levelProblem", panel);
+    ASSERT_NE(problem, nullptr);
+    EXPECT_EQ(problem->getString(), "This level cannot be read");
+    // Inside the panel, and no play button that could only do nothing.
+    const eng::Rect box = problem->getBoundingBox();
+    EXPECT_GE(box.getMinX(), 0.0f);
+    EXPECT_LE(box.getMaxX(), panel->getContentSize().width);
+    EXPECT_EQ(find("playBtn", intro), nullptr);
+    EXPECT_EQ(find("targeticon", intro), nullptr);
+    EXPECT_TRUE(log.contains("cannot be read"));
+    harness_.pressBack();
+    EXPECT_EQ(find("basePanel"), nullptr);
 }
 
 }  // namespace

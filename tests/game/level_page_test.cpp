@@ -139,6 +139,32 @@ TEST_F(LevelPageTest, PagingButtonsAndLabelTaps) {
     EXPECT_EQ(page->pageView->getCurrentPageIndex(), 0);
 }
 
+// Each label's tap area lies over the label whatever its text: ":" at the first pages, two
+// digits further on (the area stayed where ":" was, left of "10").
+TEST_F(LevelPageTest, PageLabelTapAreasFollowTheirLabels) {
+    for (int unlocked : {1, 200, 360}) {
+        SCOPED_TRACE(unlocked);
+        store()->setIntegerForKey("unlockedLevels", unlocked);
+        open();
+        for (int i = 1; i <= 5; ++i) {
+            auto* label = find<eng::Label*>(std::to_string(i) + "lable");
+            ASSERT_NE(label, nullptr);
+            eng::Node* area = find("pageTap", label);
+            ASSERT_NE(area, nullptr);
+            const eng::Vec2 at = centreOf(area), want = centreOf(label);
+            EXPECT_NEAR(at.x, want.x, 0.5f) << label->getString();
+            EXPECT_NEAR(at.y, want.y, 0.5f) << label->getString();
+        }
+    }
+    // A tap on the middle of "11" turns to page 11.
+    store()->setIntegerForKey("unlockedLevels", 200);
+    LevelPage* page = open();
+    ASSERT_EQ(find<eng::Label*>("4lable")->getString(), "11");
+    tap(find("4lable"));
+    harness_.stepSeconds(0.5);
+    EXPECT_EQ(page->pageView->getCurrentPageIndex(), 10);
+}
+
 TEST_F(LevelPageTest, LastPageDisablesNext) {
     store()->setIntegerForKey("unlockedLevels", 340);
     LevelPage* page = open();

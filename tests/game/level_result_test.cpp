@@ -77,10 +77,12 @@ TEST_F(LevelResultTest, FirstWinSavesAndRevealsTheStarsOneByOne) {
 }
 
 TEST_F(LevelResultTest, LowerWinKeepsTheBestAndStillWritesTheKeys) {
-    LevelPage::levelStars[0] = 3;
-    LevelPage::levelBestScores[0] = 9000;
-    LevelPage::unlockedLevelNo = 9;
-    store()->setStringForKey("StarValues", "stale");
+    // The best is what the store holds; the tables in memory are not what the win goes over.
+    store()->setStringForKey("StarValues", "3");
+    store()->setStringForKey("BestScores", "9000");
+    store()->setIntegerForKey("unlockedLevels", 9);
+    LevelPage::levelStars[0] = 0;
+    LevelPage::unlockedLevelNo = 1;
     WinLoose* popup = show(1, 1500, 1, 1);
     EXPECT_EQ(store()->getIntegerForKey("unlockedLevels"), 9);
     EXPECT_EQ(store()->getStringForKey("StarValues").rfind("3,0,", 0), 0u);

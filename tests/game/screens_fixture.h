@@ -10,6 +10,7 @@
 #include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "bridges/desktop_host.h"
+#include "bridges/web_pages.h"
 #include "engine/assets/bitmap_font.h"
 #include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame_cache.h"
@@ -80,8 +81,14 @@ class ScreensTest : public ::testing::Test {
         applyLaunchSettings();
         loadGameArt();
         DesktopHost::install();
+        // Every page with an address, as a build that sets them has it.
+        for (int page = 0; page <= int(webpages::Page::Privacy); ++page)
+            webpages::standInAddress(webpages::Page(page),
+                                     "https://pages.example/" + std::to_string(page));
     }
     void TearDown() override {
+        for (int page = 0; page <= int(webpages::Page::Privacy); ++page)
+            webpages::standInAddress(webpages::Page(page), std::nullopt);
         eng::UrlOpener::setLauncher(nullptr);
         eng::JavaBridge::getInstance().unregisterAll();
         eng::AudioEngine::getInstance().setBackend(nullptr);

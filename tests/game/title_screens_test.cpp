@@ -13,6 +13,7 @@
 #include "board/app_visible_game_frame.h"
 #include "board/bubble.h"
 #include "bridges/desktop_host.h"
+#include "bridges/web_pages.h"
 #include "engine/assets/animation_cache.h"
 #include "engine/assets/bitmap_font.h"
 #include "engine/assets/file_utils.h"
@@ -84,8 +85,14 @@ class TitleScreensTest : public ::testing::Test {
             opened_.push_back(argv.back());
             return true;
         });
+        // Every page with an address, as a build that sets them has it.
+        for (int page = 0; page <= int(webpages::Page::Privacy); ++page)
+            webpages::standInAddress(webpages::Page(page),
+                                     "https://pages.example/" + std::to_string(page));
     }
     void TearDown() override {
+        for (int page = 0; page <= int(webpages::Page::Privacy); ++page)
+            webpages::standInAddress(webpages::Page(page), std::nullopt);
         eng::UrlOpener::setLauncher({});
         eng::AudioEngine::getInstance().setBackend(nullptr);
         GameScreens::levelSelection = nullptr;
@@ -294,6 +301,49 @@ TEST_F(TitleScreensTest, LinksOpenTheirPagesWithoutAClick) {
     ASSERT_EQ(opened_.size(), 3u);
     for (const std::string& url : opened_) EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
     EXPECT_EQ(count("play sound_btn.mp3"), 0);  // the links play no click
+}
+
+}  // namespace
+
+namespace {
+
+// A build that sets no address shows no button that would open nothing; the privacy policy is
+// still there, the game's own page.
+TEST_F(TitleScreensTest, ALinkWithNoAddressHasNoButton) {
+    for (webpages::Page page : {webpages::Page::Developer, webpages::Page::AppStore})
+        webpages::standInAddress(page, "");
+    webpages::standInAddress(webpages::Page::Privacy, "file:///usr/share/doc/mq/privacy.html");
+    harness_.run(MainPage::createScene());
+    EXPECT_EQ(find(running(), "moreGamesBtn"), nullptr);
+    EXPECT_EQ(find(running(), "rateBtn"), nullptr);
+    tapNode("privacyBtn");
+    EXPECT_EQ(opened_, (std::vector<std::string>{"file:///usr/share/doc/mq/privacy.html"}));
+
+    webpages::standInAddress(webpages::Page::Privacy, "");
+    harness_.run(MainPage::createScene());
+    EXPECT_EQ(find(running(), "privacyBtn"), nullptr);
+}
+
+// The privacy page installed with the game is found from the executable, in the build tree and
+// in an installed tree (bin/ or games/ beside share/), as a file:// address.
+TEST(WebPages, ThePrivacyPageIsFoundBesideTheExecutable) {
+    const fs::path root = fs::temp_directory_path() / ("mq privacy " + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path doc = "share/doc/marrowquintel";
+    fs::create_directories(root / "build" / doc);
+    fs::create_directories(root / "usr" / doc);
+    fs::create_directories(root / "usr/games");
+    std::ofstream(root / "build" / doc / "privacy.html") << "<html></html>";
+    std::ofstream(root / "usr" / doc / "privacy.html") << "<html></html>";
+    const std::string encoded = eng::UrlOpener::fileUrl(root.string());
+    EXPECT_EQ(webpages::installedPrivacyPage((root / "build/marrowquintel").string()),
+              encoded + "/build/share/doc/marrowquintel/privacy.html");
+    EXPECT_EQ(webpages::installedPrivacyPage((root / "usr/games/marrowquintel").string()),
+              encoded + "/usr/share/doc/marrowquintel/privacy.html");
+    EXPECT_NE(encoded.find("mq%20privacy"), std::string::npos);
+    EXPECT_EQ(webpages::installedPrivacyPage((root / "elsewhere/marrowquintel").string()), "");
+    EXPECT_EQ(webpages::installedPrivacyPage(""), "");
+    fs::remove_all(root);
 }
 
 }  // namespace

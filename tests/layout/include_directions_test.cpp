@@ -21,6 +21,27 @@ namespace {
 const std::vector<std::string> kGameFolders = {"bridges", "board",    "effects", "play",
                                                "screens", "headless", "app"};
 
+// The engine's modules from the bottom up, held as the game's folders are: a module may include
+// itself and any module before it. Reading up: the basics (geometry, colours, clock, log, quit
+// signals); the asset readers and caches; the drawing interface; the scene graph and its
+// director; what acts on the scene (physics, input, actions); the services that post back to it
+// (store, remote settings, links); sound; the widgets; skeletal animation; the window, which
+// runs the director; and the tester's tools over everything.
+const std::vector<std::string> kEngineModules = {
+    "base",     "assets", "render", "scene",    "physics", "input",   "actions",
+    "platform", "audio",  "ui",     "skeleton", "window",  "devtools"};
+
+// The scene graph and the systems that act on it still reach each other from a few sources: a
+// node runs its actions, drops its listeners and carries its physics body, and the director
+// steps the actions and the dispatcher and draws into the window. Each such include is named here
+// so that no new one comes in unseen; the list only shrinks.
+const std::set<std::pair<std::string, std::string>> kSceneCoreLinks = {
+    {"engine/scene/node.cpp", "actions"},   {"engine/scene/node.cpp", "input"},
+    {"engine/scene/node.cpp", "physics"},   {"engine/scene/director.cpp", "actions"},
+    {"engine/scene/director.cpp", "input"}, {"engine/scene/director.cpp", "window"},
+    {"engine/scene/scene.cpp", "physics"},  {"engine/scene/transition.cpp", "input"},
+};
+
 // Which parts of src/ may include a library's headers (by the first path segment under src/, or
 // a deeper prefix for the engine's backends). RapidJSON reads and writes the game's own formats
 // at its edges: the level and shape readers (board) and the tools' JSON lines (headless, app);
@@ -64,9 +85,19 @@ std::string firstSegment(const std::string& path) {
     return path.substr(0, path.find('/'));
 }
 
+int rankIn(const std::vector<std::string>& order, const std::string& name) {
+    auto it = std::find(order.begin(), order.end(), name);
+    return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+}
+
 int rankOf(const std::string& folder) {
-    auto it = std::find(kGameFolders.begin(), kGameFolders.end(), folder);
-    return it == kGameFolders.end() ? -1 : static_cast<int>(it - kGameFolders.begin());
+    return rankIn(kGameFolders, folder);
+}
+
+// "engine/scene/node.cpp" -> "scene"
+std::string engineModuleOf(const std::string& path) {
+    const std::size_t start = path.find('/') + 1;
+    return path.substr(start, path.find('/', start) - start);
 }
 
 // Why `inc` breaks the layout, or empty when it keeps to it.
@@ -84,8 +115,18 @@ std::string fault(const Include& inc) {
     if (inc.target.find('/') == std::string::npos)
         return "includes are written from src/ (folder/file.h)";
     const std::string to = firstSegment(inc.target);
-    if (from == "engine")
-        return to == "engine" ? std::string() : "the engine layer includes nothing of the game";
+    if (from == "engine") {
+        if (to != "engine") return "the engine layer includes nothing of the game";
+        const std::string fromModule = engineModuleOf(inc.file);
+        const std::string toModule = engineModuleOf(inc.target);
+        const int fromRank = rankIn(kEngineModules, fromModule);
+        const int toRank = rankIn(kEngineModules, toModule);
+        if (toRank < 0) return "'" + toModule + "' is no module of src/engine/";
+        if (toRank > fromRank && !kSceneCoreLinks.count({inc.file, toModule}))
+            return "engine/" + fromModule + "/ is below engine/" + toModule +
+                   "/ and may not include it";
+        return {};
+    }
     if (to == "engine") return {};
     const int fromRank = rankOf(from);
     const int toRank = rankOf(to);
@@ -107,6 +148,16 @@ TEST(IncludeDirections, EveryFolderOfSrcHasItsPlace) {
         EXPECT_TRUE(name == "engine" || rankOf(name) >= 0)
             << "src/" << name
             << " is not in the include order: add it to kGameFolders and the README's layout";
+    }
+}
+
+TEST(IncludeDirections, EveryEngineModuleHasItsPlace) {
+    for (const auto& entry : fs::directory_iterator(sourceRoot() / "engine")) {
+        if (!entry.is_directory()) continue;
+        const std::string name = entry.path().filename().string();
+        EXPECT_GE(rankIn(kEngineModules, name), 0)
+            << "src/engine/" << name
+            << " is not in the engine's module order: add it to kEngineModules and the README";
     }
 }
 
@@ -136,6 +187,13 @@ TEST(IncludeDirections, TheRuleTellsUpFromDown) {
         {{"headless/simulate.cpp", 1, "app/launch.h", true}, false},
         {{"bridges/x.cpp", 1, "board/bubble.h", true}, false},
         {{"engine/scene/node.cpp", 1, "board/bubble.h", true}, false},
+        {{"engine/scene/sprite.cpp", 1, "engine/render/renderer.h", true}, true},
+        {{"engine/render/screenshot.cpp", 1, "engine/scene/director.h", true}, false},
+        {{"engine/assets/particle_config.h", 1, "engine/render/renderer.h", true}, false},
+        {{"engine/window/sdl/sdl_view.cpp", 1, "engine/scene/director.h", true}, true},
+        {{"engine/scene/node.cpp", 1, "engine/actions/action.h", true}, true},
+        {{"engine/scene/sprite.cpp", 1, "engine/actions/action.h", true}, false},
+        {{"engine/platform/remote_config.cpp", 1, "engine/window/gl_view.h", true}, false},
         {{"play/x.cpp", 1, "hello_world.h", true}, false},
         {{"play/x.cpp", 1, "SDL2/SDL.h", false}, false},
         {{"engine/scene/node.cpp", 1, "SDL2/SDL.h", false}, false},

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/base/app_identity.h"
+
 namespace {
 
 std::string g_privateDir;
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
         std::perror("tests: cannot make a private temporary folder");
         return 1;
     }
+    // The tests' store and cache folders are named as the game's are.
+    eng::setAppIdentity({"marrowquintel", "marrowquintel/" MQ_VERSION});
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -32,14 +32,42 @@ int mostMoves(const LevelEntry& entry) {
 constexpr int kMostRounds = 40;
 constexpr int kMostSeeds = 12;
 
+// Where a level's rate over all its tries should land in its band: the middle half of a normal
+// level's band, the lowest third of a hard level's and the highest third of a breather's; level
+// 1, the first a player meets, in the top quarter of its band. Anywhere in the band would leave
+// a hard level as often as not less than 10 points below its neighbours once a proof's 40 tries
+// have scattered the three rates; apart like this it stands out nearly always, and the page's
+// mean still falls with the bands.
+std::pair<double, double> targetOf(int level) {
+    const level_curve::Band band = level_curve::bandOf(level);
+    const double w = band.high - band.low;
+    if (level == 1) return {band.high - w / 4, band.high};
+    switch (level_curve::roleOf(level)) {
+        case level_curve::Role::Hard:
+            return {band.low, band.low + w / 3};
+        case level_curve::Role::Breather:
+            return {band.high - w / 3, band.high};
+        case level_curve::Role::Normal:
+            break;
+    }
+    return {band.low + w / 4, band.high - w / 4};
+}
+
 struct Search {
     LevelEntry* entry = nullptr;
     int tooHard = 0;        // most moves known to win too seldom
     int tooEasy = 1 << 20;  // fewest moves known to win too often
     int rounds = 0, seeds = 0;
     bool done = false, failed = false;
+    // It fitted on the tuning's seeds and now plays seeds of its own: a candidate picked for
+    // what its tries showed would otherwise carry their luck into the proof.
+    bool checking = false;
+    std::string fitted;  // what the tuning's seeds showed
     std::string file;
 };
+
+// Where the seeds of the check of a fitting candidate start: far from the tuning's.
+constexpr unsigned kCheckSeeds = 100000;
 
 std::string fileFor(const TuneOptions& o, int level) {
     return o.workDir + "/levelData" + std::to_string(level) + ".json";
@@ -112,7 +140,9 @@ std::vector<int> tuneLevels(std::vector<LevelEntry>& levels, const std::vector<i
             for (const auto& frame : o.frames)
                 for (int t = 0; t < o.tries; ++t)
                     tasks.push_back(
-                        {s.file, o.seedBase + static_cast<unsigned>(t), o.player, frame});
+                        {s.file,
+                         o.seedBase + (s.checking ? kCheckSeeds : 0) + static_cast<unsigned>(t),
+                         o.player, frame});
         }
         if (open.empty()) break;
         ProgressCounter counter("levelgen: round " + std::to_string(round), tasks.size(), "tries");
@@ -158,9 +188,19 @@ std::vector<int> tuneLevels(std::vector<LevelEntry>& levels, const std::vector<i
                 continue;
             }
             const double rate = tries > 0 ? static_cast<double>(won) / tries : 0;
-            const bool below = rate < band.low - 1e-9 || belowAtAFrame;
-            const bool above = rate > band.high + 1e-9 || aboveAtAFrame;
+            // The tuning's seeds aim for the part of the band the level's role asks for; the
+            // check's seeds must find it there give or take a sixth of the band, and inside it.
+            auto [aimLow, aimHigh] = targetOf(entry.level);
+            if (s->checking) {
+                const double slack = (band.high - band.low) / 6;
+                aimLow = std::max(band.low, aimLow - slack);
+                aimHigh = std::min(band.high, aimHigh + slack);
+            }
+            const bool below = rate < aimLow - 1e-9 || belowAtAFrame;
+            const bool above = rate > aimHigh + 1e-9 || aboveAtAFrame;
             const bool starsMean = 2 * starred > won;
+            const bool checked = s->checking;
+            s->checking = false;
             int nextMoves = moves;
             if (below && above) {
                 nextMoves = moves;  // the two samples disagree: another board
@@ -172,12 +212,18 @@ std::vector<int> tuneLevels(std::vector<LevelEntry>& levels, const std::vector<i
                 s->tooEasy = std::min(s->tooEasy, moves);
                 nextMoves =
                     s->tooHard > 0 ? (s->tooHard + s->tooEasy) / 2 : moves - std::max(2, moves / 4);
+            } else if (starsMean && !checked) {
+                s->checking = true;
+                s->fitted = std::to_string(won) + " of " + std::to_string(tries) + " won (" +
+                            rates + " at its frames)";
+                --s->rounds;
+                continue;
             } else if (starsMean) {
                 s->done = true;
                 std::fprintf(stderr,
-                             "levelgen: level %d fits: %d moves, %d of %d won (%s at its "
-                             "frames)\n",
-                             entry.level, moves, won, tries, rates.c_str());
+                             "levelgen: level %d fits: %d moves, %s; on other seeds %d of %d "
+                             "(%s)\n",
+                             entry.level, moves, s->fitted.c_str(), won, tries, rates.c_str());
                 continue;
             } else {
                 // In the band but won mostly without a star: more moves left over at the end

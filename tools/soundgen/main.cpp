@@ -68,7 +68,9 @@ Bytes encodeFor(const std::string& file, const std::vector<float>& s, int channe
                 std::uint32_t serial) {
     if (endsWith(file, ".wav")) return encodeWav(s, channels);
     if (endsWith(file, ".ogg")) return encodeOgg(s, channels, 0.5f, serial);
-    if (endsWith(file, ".mp3")) return encodeMp3(s, channels, channels == 1 ? 96 : 160);
+    // 128 kbit/s joint stereo carries the synthesised music without an audible loss; the
+    // page downloads a fifth less of it than at 160.
+    if (endsWith(file, ".mp3")) return encodeMp3(s, channels, channels == 1 ? 96 : 128);
     throw std::runtime_error("no encoder for " + file);
 }
 

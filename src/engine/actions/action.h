@@ -42,7 +42,6 @@ class Action : public Ref {
     virtual void update(float t) {}
 
     Node* getTarget() const { return target_; }
-    Node* getOriginalTarget() const { return originalTarget_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
@@ -59,7 +58,6 @@ class Action : public Ref {
 class FiniteTimeAction : public Action {
   public:
     float getDuration() const { return duration_; }
-    void setDuration(float d) { duration_ = d; }
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override = 0;
     // Once done: how much of the time fed by the last step the action did not need. Sequences and
@@ -82,7 +80,6 @@ class ActionInterval : public FiniteTimeAction {
     bool isDone() const override;
     void step(float dt) override;
     void startWithTarget(Node* target) override;
-    float getElapsed() const { return static_cast<float>(elapsed_); }
     float getOverrun() const override;
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override = 0;

@@ -18,7 +18,7 @@ E* makeEase(const char* name, ActionInterval* action, Args... args) {
         log::warning(std::string(name) + ": no action to ease");
         return nullptr;
     }
-    return makeAutoreleased<E>(action, args...);
+    return make<E>(action, args...);
 }
 
 float backIn(float t) {

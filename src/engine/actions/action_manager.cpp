@@ -97,20 +97,6 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     compact();
 }
 
-void ActionManager::removeAction(Action* action) {
-    if (!action) return;
-    for (Entry* e : entries_) {
-        for (std::size_t i = 0; i < e->slots.size(); ++i) {
-            if (e->slots[i].action == action) {
-                action->abandon();
-                dropAction(*e, i);
-                compact();
-                return;
-            }
-        }
-    }
-}
-
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Entry* e = find(target);
     if (!e) return;
@@ -154,12 +140,6 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
         e->slots.begin(), e->slots.end(), [](const Slot& s) { return s.action != nullptr; }));
 }
 
-std::size_t ActionManager::getNumberOfRunningActions() const {
-    std::size_t n = 0;
-    for (const Entry* e : entries_) n += getNumberOfRunningActionsInTarget(e->target);
-    return n;
-}
-
 std::size_t ActionManager::getNumberOfEndingActions() const {
     std::size_t n = 0;
     for (const Entry* e : entries_) {
@@ -176,11 +156,6 @@ void ActionManager::pauseTarget(Node* target) {
 
 void ActionManager::resumeTarget(Node* target) {
     if (Entry* e = find(target)) e->paused = false;
-}
-
-bool ActionManager::isTargetPaused(const Node* target) const {
-    const Entry* e = find(target);
-    return e && e->paused;
 }
 
 void ActionManager::update(float dt) {

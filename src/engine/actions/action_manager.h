@@ -33,7 +33,6 @@ class ActionManager {
 
     void removeAllActions();
     void removeAllActionsFromTarget(Node* target);
-    void removeAction(Action* action);
     // The first action of `target` with that tag.
     void removeActionByTag(int tag, Node* target);
     // Every action of `target` with that tag.
@@ -42,15 +41,12 @@ class ActionManager {
     // The first running action of `target` with that tag, or nullptr.
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
-    // Every running action, all targets.
-    std::size_t getNumberOfRunningActions() const;
     // Running actions that will end by themselves (not repeat-forever) on targets that are not
     // paused: what a headless tool waits for before it calls the scene still.
     std::size_t getNumberOfEndingActions() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
-    bool isTargetPaused(const Node* target) const;
 
     // Advances every action of every unpaused target by dt seconds; finished actions are stopped
     // and removed.

@@ -16,7 +16,7 @@ Animate* Animate::create(Animation* animation) {
         log::warning("Animate: no animation to play");
         return nullptr;
     }
-    return makeAutoreleased<Animate>(animation);
+    return make<Animate>(animation);
 }
 
 bool Animate::init(Animation* animation) {

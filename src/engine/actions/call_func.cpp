@@ -5,7 +5,7 @@
 namespace eng {
 
 CallFunc* CallFunc::create(std::function<void()> fn) {
-    return makeAutoreleased<CallFunc>(std::move(fn));
+    return make<CallFunc>(std::move(fn));
 }
 
 bool CallFunc::init(std::function<void()> fn) {
@@ -27,7 +27,7 @@ CallFunc* CallFunc::reverse() const {
 }
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
-    return makeAutoreleased<CallFuncN>(std::move(fn));
+    return make<CallFuncN>(std::move(fn));
 }
 
 bool CallFuncN::init(std::function<void(Node*)> fn) {

@@ -3,7 +3,7 @@
 namespace eng {
 
 DelayTime* DelayTime::create(float duration) {
-    return makeAutoreleased<DelayTime>(duration);
+    return make<DelayTime>(duration);
 }
 
 DelayTime* DelayTime::clone() const {

@@ -10,7 +10,7 @@
 namespace eng {
 
 FadeTo* FadeTo::create(float duration, std::uint8_t opacity) {
-    return makeAutoreleased<FadeTo>(duration, opacity);
+    return make<FadeTo>(duration, opacity);
 }
 
 bool FadeTo::init(float duration, std::uint8_t opacity) {
@@ -39,7 +39,7 @@ ActionInterval* FadeTo::reverse() const {
 }
 
 FadeIn* FadeIn::create(float duration) {
-    return makeAutoreleased<FadeIn>(duration);
+    return make<FadeIn>(duration);
 }
 
 FadeIn* FadeIn::clone() const {
@@ -51,7 +51,7 @@ FadeTo* FadeIn::reverse() const {
 }
 
 FadeOut* FadeOut::create(float duration) {
-    return makeAutoreleased<FadeOut>(duration);
+    return make<FadeOut>(duration);
 }
 
 FadeOut* FadeOut::clone() const {

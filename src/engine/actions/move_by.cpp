@@ -6,7 +6,7 @@
 namespace eng {
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    return makeAutoreleased<MoveBy>(duration, delta);
+    return make<MoveBy>(duration, delta);
 }
 
 bool MoveBy::init(float duration, const Vec2& delta) {
@@ -37,7 +37,7 @@ MoveBy* MoveBy::reverse() const {
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    return makeAutoreleased<MoveTo>(duration, position);
+    return make<MoveTo>(duration, position);
 }
 
 bool MoveTo::init(float duration, const Vec2& position) {

@@ -5,7 +5,7 @@
 namespace eng {
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    return makeAutoreleased<RemoveSelf>(cleanup);
+    return make<RemoveSelf>(cleanup);
 }
 
 bool RemoveSelf::init(bool cleanup) {

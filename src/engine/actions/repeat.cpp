@@ -15,7 +15,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
         log::warning("Repeat: no action to repeat");
         return nullptr;
     }
-    return makeAutoreleased<Repeat>(action, times);
+    return make<Repeat>(action, times);
 }
 
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
@@ -67,7 +67,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
         log::warning("RepeatForever: no action to repeat");
         return nullptr;
     }
-    return makeAutoreleased<RepeatForever>(action);
+    return make<RepeatForever>(action);
 }
 
 bool RepeatForever::init(ActionInterval* action) {

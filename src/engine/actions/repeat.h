@@ -20,7 +20,6 @@ class Repeat : public CompositeInterval {
     Repeat* reverse() const override;
 
     FiniteTimeAction* getInnerAction() const { return inner_; }
-    unsigned getTimes() const { return times_; }
 
   private:
     void advance(float dt) override;

@@ -6,7 +6,7 @@
 namespace eng {
 
 RotateBy* RotateBy::create(float duration, float degrees) {
-    return makeAutoreleased<RotateBy>(duration, degrees);
+    return make<RotateBy>(duration, degrees);
 }
 
 RotateBy* RotateBy::create(float duration, const Vec3& degrees) {

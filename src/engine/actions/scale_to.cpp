@@ -11,7 +11,7 @@ ScaleTo* ScaleTo::create(float duration, float scale) {
 }
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
-    return makeAutoreleased<ScaleTo>(duration, sx, sy);
+    return make<ScaleTo>(duration, sx, sy);
 }
 
 bool ScaleTo::init(float duration, float sx, float sy) {
@@ -53,7 +53,7 @@ ScaleBy* ScaleBy::create(float duration, float factor) {
 }
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
-    return makeAutoreleased<ScaleBy>(duration, sx, sy);
+    return make<ScaleBy>(duration, sx, sy);
 }
 
 void ScaleBy::startWithTarget(Node* target) {

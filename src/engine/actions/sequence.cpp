@@ -3,7 +3,7 @@
 namespace eng {
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return makeAutoreleased<Sequence>(actions);
+    return make<Sequence>(actions);
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {

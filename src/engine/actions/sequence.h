@@ -34,8 +34,6 @@ class Sequence : public CompositeInterval {
     Sequence* clone() const override;
     Sequence* reverse() const override;
 
-    const std::vector<FiniteTimeAction*>& getActions() const { return actions_; }
-
   private:
     void advance(float dt) override;
 

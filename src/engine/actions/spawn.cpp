@@ -9,7 +9,7 @@
 namespace eng {
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    return makeAutoreleased<Spawn>(actions);
+    return make<Spawn>(actions);
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {

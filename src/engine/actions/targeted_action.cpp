@@ -12,7 +12,7 @@ TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
         log::warning("TargetedAction: needs a node and an action");
         return nullptr;
     }
-    return makeAutoreleased<TargetedAction>(target, action);
+    return make<TargetedAction>(target, action);
 }
 
 bool TargetedAction::init(Node* target, FiniteTimeAction* action) {

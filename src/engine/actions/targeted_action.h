@@ -22,8 +22,6 @@ class TargetedAction : public ActionInterval {
     TargetedAction* clone() const override;
     TargetedAction* reverse() const override;
 
-    Node* getForcedTarget() const { return forced_; }
-
   private:
     Node* forced_ = nullptr;             // retained
     FiniteTimeAction* inner_ = nullptr;  // retained

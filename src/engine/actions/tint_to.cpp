@@ -19,7 +19,7 @@ std::uint8_t mix(std::uint8_t from, std::uint8_t to, float t) {
 }  // namespace
 
 TintTo* TintTo::create(float duration, const Color3B& color) {
-    return makeAutoreleased<TintTo>(duration, color);
+    return make<TintTo>(duration, color);
 }
 
 TintTo* TintTo::create(float duration, std::uint8_t r, std::uint8_t g, std::uint8_t b) {

@@ -5,7 +5,7 @@
 namespace eng {
 
 Animation* Animation::create() {
-    return makeAutoreleased<Animation>();
+    return make<Animation>();
 }
 
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames,

@@ -91,13 +91,6 @@ Animation* AnimationCache::getAnimation(const std::string& name) const {
     return it->second;
 }
 
-void AnimationCache::removeAnimation(const std::string& name) {
-    auto it = animations_.find(name);
-    if (it == animations_.end()) return;
-    it->second->release();
-    animations_.erase(it);
-}
-
 void AnimationCache::removeAll() {
     auto animations = std::move(animations_);
     animations_.clear();

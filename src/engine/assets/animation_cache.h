@@ -24,7 +24,6 @@ class AnimationCache {
     void addAnimation(Animation* animation, const std::string& name);
     // nullptr (logged) when there is no such animation.
     Animation* getAnimation(const std::string& name) const;
-    void removeAnimation(const std::string& name);
     void removeAll();
     std::size_t size() const { return animations_.size(); }
 

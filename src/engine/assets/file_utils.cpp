@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/base/app_identity.h"
 #include "engine/base/log.h"
 
 namespace eng {
@@ -59,7 +60,9 @@ std::string FileUtils::findAssetRoot(const std::string& executablePath) {
     std::string dir = parentDirectory(executablePath);
     std::string beside = joinPath(dir, "assets");
     if (isDirectory(beside)) return beside;
-    std::string installed = joinPath(dir, "../share/marrowquintel/assets");
+    const std::string& folder = appIdentity().folderName;
+    if (folder.empty()) return "";
+    std::string installed = joinPath(dir, "../share/" + folder + "/assets");
     if (isDirectory(installed)) return installed;
     return "";
 }

@@ -16,7 +16,8 @@ class FileUtils {
     static void destroyInstance();
 
     // The asset root for an executable at `executablePath`: "<exe dir>/assets" when that exists,
-    // else "<exe dir>/../share/marrowquintel/assets" when that exists, else "" (nothing found).
+    // else "<exe dir>/../share/<folder>/assets" (the program's folder, appIdentity()) when that
+    // exists, else "" (nothing found).
     static std::string findAssetRoot(const std::string& executablePath);
     // The path of the running executable (from /proc/self/exe), "" when unknown.
     static std::string executablePath();
@@ -27,7 +28,6 @@ class FileUtils {
     void setSearchPaths(const std::vector<std::string>& paths);
     // Adds a search path at the end (or the front); one already searched is not searched twice.
     void addSearchPath(const std::string& path, bool front = false);
-    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
     // The full path of an existing regular file of that name, or "" when there is none.
     std::string fullPathForFilename(const std::string& filename) const;

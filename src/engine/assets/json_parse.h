@@ -113,8 +113,9 @@ struct CheckedNumbers {
 
 }  // namespace detail
 
-// Replaces `doc` with the JSON in `text` (its old values and their memory go). Returns the result
-// as RapidJSON's own Parse would; on an error `doc` is null. `ExtraFlags` adds RapidJSON parse
+// Replaces `doc` with the JSON in `text`, the whole of it: a NUL byte after the value is refused
+// like any other second value (its old values and their memory go). Returns the result as
+// RapidJSON's own Parse would; on an error `doc` is null. `ExtraFlags` adds RapidJSON parse
 // flags (kParseValidateEncodingFlag, say) to the ones used here.
 template <unsigned ExtraFlags = 0>
 rapidjson::ParseResult parse(std::string_view text, rapidjson::Document& doc) {
@@ -127,6 +128,10 @@ rapidjson::ParseResult parse(std::string_view text, rapidjson::Document& doc) {
         result = reader.Parse<rapidjson::kParseIterativeFlag |
                               rapidjson::kParseNumbersAsStringsFlag | ExtraFlags>(stream, handler);
         if (handler.tooBig) result.Set(rapidjson::kParseErrorNumberTooBig, result.Offset());
+        // The reader takes a NUL byte for the end of the text: whatever follows one is text all
+        // the same, and a document with more than its one value is not JSON.
+        if (!result.IsError() && stream.Tell() != text.size())
+            result.Set(rapidjson::kParseErrorDocumentRootNotSingular, stream.Tell());
         return !result.IsError();
     };
     fresh.Populate(generate);

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/blend_mode.h"
 #include "engine/base/geometry.h"
-#include "engine/render/renderer.h"
 
 namespace eng {
 

@@ -199,10 +199,6 @@ const PlistValue& PlistValue::operator[](const std::string& key) const {
     return it == dict_.end() ? emptyValue() : it->second;
 }
 
-bool PlistValue::has(const std::string& key) const {
-    return type_ == Type::Dict && dict_.count(key) != 0;
-}
-
 const PlistValue& PlistValue::at(std::size_t index) const {
     if (type_ != Type::Array || index >= array_.size()) return emptyValue();
     return array_[index];

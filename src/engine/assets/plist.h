@@ -30,12 +30,9 @@ class PlistValue {
     Type type() const { return type_; }
     bool isNone() const { return type_ == Type::None; }
     bool isDict() const { return type_ == Type::Dict; }
-    bool isArray() const { return type_ == Type::Array; }
-    bool isString() const { return type_ == Type::String; }
 
     // Member of a dictionary (empty value when absent or not a dictionary).
     const PlistValue& operator[](const std::string& key) const;
-    bool has(const std::string& key) const;
     // Element of an array (empty value when out of range).
     const PlistValue& at(std::size_t index) const;
     // Members of a dictionary or elements of an array.

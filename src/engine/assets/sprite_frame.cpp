@@ -10,7 +10,7 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated,
                                  const Vec2& offset, const Size& originalSize) {
-    return makeAutoreleased<SpriteFrame>(texture, rect, rotated, offset, originalSize);
+    return make<SpriteFrame>(texture, rect, rotated, offset, originalSize);
 }
 
 SpriteFrame::~SpriteFrame() {

@@ -34,7 +34,6 @@ class SpriteFrameCache {
     // The name a frame is cached under ("" when it is not cached); a slow look through every
     // frame, for the scene dump.
     std::string getNameOf(const SpriteFrame* frame) const;
-    void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFrames();
     std::size_t size() const { return frames_.size(); }
 

@@ -53,6 +53,14 @@ bool Texture2D::initWithFile(const std::string& fullPath) {
         log::warning("texture: '" + fullPath + "' is not a PNG or JPEG picture");
         return false;
     }
+    // The header is all that is read so far: a picture larger than any the game draws (a few
+    // bytes can declare gigabytes of pixels) is refused before it is ever decoded.
+    if (w > kMostPixelsASide || h > kMostPixelsASide) {
+        log::warning("texture: '" + fullPath + "' is " + std::to_string(w) + "x" +
+                     std::to_string(h) + " pixels; the game reads pictures of at most " +
+                     std::to_string(kMostPixelsASide) + " a side");
+        return false;
+    }
     path_ = fullPath;
     serial_ = nextSerial();
     opaque_ = -1;

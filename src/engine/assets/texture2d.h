@@ -18,8 +18,11 @@ class Texture2D : public Ref {
     Texture2D() = default;
     ~Texture2D() override;
 
-    // From a PNG or JPEG file at `fullPath`; false (logged) when the file is missing or is not
-    // a picture we can read.
+    // The largest picture side a file may declare (the game's largest sheet is 2048 wide).
+    static constexpr int kMostPixelsASide = 4096;
+
+    // From a PNG or JPEG file at `fullPath`; false (logged) when the file is missing, is not a
+    // picture we can read, or declares more than kMostPixelsASide pixels a side.
     bool initWithFile(const std::string& fullPath);
     // From RGBA pixels, row by row from the top (`pixels` holds width * height * 4 bytes).
     bool initWithRgba(int width, int height, std::vector<std::uint8_t> pixels);

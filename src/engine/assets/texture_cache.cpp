@@ -46,38 +46,10 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     return texture;
 }
 
-void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
-    if (!texture) return;
-    texture->retain();
-    auto [it, inserted] = textures_.emplace(key, texture);
-    if (!inserted) {
-        it->second->release();
-        it->second = texture;
-    }
-}
-
-Texture2D* TextureCache::getTextureForKey(const std::string& filename) const {
-    if (auto it = textures_.find(filename); it != textures_.end()) return it->second;
-    std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    return nullptr;
-}
-
 void TextureCache::removeAllTextures() {
     auto textures = std::move(textures_);
     textures_.clear();
     for (auto& [key, texture] : textures) texture->release();
-}
-
-void TextureCache::removeUnusedTextures() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->getReferenceCount() == 1) {
-            it->second->release();
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 std::string TextureCache::getKeyOf(const Texture2D* texture) const {

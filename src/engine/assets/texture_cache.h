@@ -16,15 +16,10 @@ class TextureCache {
 
     // The texture of a file (resolved by FileUtils); nullptr (logged) when missing or unreadable.
     Texture2D* addImage(const std::string& filename);
-    // A texture made elsewhere, kept under `key`.
-    void addTexture(Texture2D* texture, const std::string& key);
-    Texture2D* getTextureForKey(const std::string& filename) const;
     // The key a texture is kept under (its full path; "" when it is not kept), for the scene
     // dump.
     std::string getKeyOf(const Texture2D* texture) const;
     void removeAllTextures();
-    // Drops the textures nobody else holds.
-    void removeUnusedTextures();
     std::size_t size() const { return textures_.size(); }
 
   private:

@@ -17,10 +17,6 @@ double clockNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_realStart).count();
 }
 
-ClockMode clockMode() {
-    return g_mode;
-}
-
 void setClockMode(ClockMode mode) {
     g_mode = mode;
     g_simulated = 0;

@@ -11,7 +11,6 @@ namespace eng {
 enum class ClockMode { Simulated, Real };
 
 double clockNow();
-ClockMode clockMode();
 // Switching mode restarts the clock at 0.
 void setClockMode(ClockMode mode);
 // Moves the simulated clock on by `seconds` (ignored by the real clock).

@@ -46,7 +46,6 @@ struct Vec2 {
     }
     // Angle of the vector in radians, measured from +x toward +y.
     float getAngle() const { return std::atan2(y, x); }
-    static Vec2 forAngle(float radians) { return {std::cos(radians), std::sin(radians)}; }
     bool fuzzyEquals(Vec2 o, float eps) const {
         return std::fabs(x - o.x) <= eps && std::fabs(y - o.y) <= eps;
     }
@@ -96,18 +95,6 @@ struct Rect {
 
     bool containsPoint(Vec2 p) const {
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
-    }
-    bool intersectsRect(const Rect& r) const {
-        return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
-                 r.getMaxY() < getMinY());
-    }
-    // Smallest rectangle that holds both.
-    Rect unionWith(const Rect& r) const {
-        float x0 = std::min(getMinX(), r.getMinX());
-        float y0 = std::min(getMinY(), r.getMinY());
-        float x1 = std::max(getMaxX(), r.getMaxX());
-        float y1 = std::max(getMaxY(), r.getMaxY());
-        return {x0, y0, x1 - x0, y1 - y0};
     }
 };
 

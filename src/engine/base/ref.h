@@ -38,17 +38,23 @@ class AutoreleasePool {
     std::vector<Ref*> objects_;
 };
 
-// Factory helper: constructs T, calls init(args...) and hands it back autoreleased, or nullptr when
-// init fails.
-template <typename T, typename... Args>
-T* makeAutoreleased(Args&&... args) {
-    T* object = new T();
-    if (!object->init(static_cast<Args&&>(args)...)) {
+// A new object's hand-over, the one way every create() ends: `object` (fresh from new, its count
+// one) autoreleased when `initialised`, else deleted and nullptr.
+template <typename T>
+T* keepIf(T* object, bool initialised) {
+    if (!initialised) {
         delete object;
         return nullptr;
     }
     object->autorelease();
     return object;
+}
+
+// Constructs T, calls init(args...) and hands it back autoreleased, or nullptr when init fails.
+template <typename T, typename... Args>
+T* make(Args&&... args) {
+    T* object = new T();
+    return keepIf(object, object->init(static_cast<Args&&>(args)...));
 }
 
 }  // namespace eng

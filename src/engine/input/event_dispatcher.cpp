@@ -1,6 +1,7 @@
 #include "engine/input/event_dispatcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
@@ -248,6 +249,7 @@ bool EventDispatcher::isLive(EventListener* listener) const {
 bool EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 designPoint, int touchId) {
     if (observer_.touch && observing_ == 0) observer_.touch(phase, designPoint, touchId);
     if (!enabled_) return false;
+    if (phase == TouchPhase::Began && touchWatcher_ && observing_ == 0) touchWatcher_();
     struct Depth {
         int& depth;
         explicit Depth(int& d) : depth(d) { ++depth; }
@@ -313,8 +315,38 @@ void EventDispatcher::cancelAllTouches() {
 
 void EventDispatcher::dispatchKey(EventKeyboard::KeyCode key, bool pressed) {
     if (observer_.key) observer_.key(key, pressed);
+    deliverKey(key, pressed);
+}
+
+void EventDispatcher::deliverKey(EventKeyboard::KeyCode key, bool pressed) {
+    if (!enabled_) return;
+    if (keyFilter_ && keyFilter_(key, pressed)) return;
     EventKeyboard event(key, pressed);
     dispatchKeyboardEvent(event);
+}
+
+void EventDispatcher::dispatchPadAxis(PadAxis axis, float value) {
+    if (observer_.axis) observer_.axis(axis, value);
+    if (!std::isfinite(value)) return;
+    using K = EventKeyboard::KeyCode;
+    const bool x = axis == PadAxis::LEFT_X;
+    int& held = x ? stickX_ : stickY_;
+    int now = held;
+    if (value >= 0.5f) {
+        now = 1;
+    } else if (value <= -0.5f) {
+        now = -1;
+    } else if (std::fabs(value) < 0.25f || (held > 0 && value < 0) || (held < 0 && value > 0)) {
+        now = 0;
+    }
+    if (now == held) return;
+    const K lower = x ? K::KEY_PAD_LEFT : K::KEY_PAD_UP;
+    const K higher = x ? K::KEY_PAD_RIGHT : K::KEY_PAD_DOWN;
+    const int was = held;
+    held = now;
+    // What the stick gives is not the player's own input: the observer heard the axis.
+    if (was != 0) deliverKey(was < 0 ? lower : higher, false);
+    if (now != 0) deliverKey(now < 0 ? lower : higher, true);
 }
 
 void EventDispatcher::dispatchKeyboardEvent(EventKeyboard& event) {

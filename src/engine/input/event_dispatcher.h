@@ -58,6 +58,11 @@ class EventDispatcher {
     // Cancels every touch in progress (the window lost focus).
     void cancelAllTouches();
     void dispatchKey(EventKeyboard::KeyCode key, bool pressed);
+    // A gamepad stick moved (`value` from -1 to 1; x right, y down, as SDL gives them). The left
+    // stick stands for the d-pad: past half-way it presses that direction's pad key, back under
+    // a quarter it lets go of it, so a stick resting near the middle presses nothing.
+    enum class PadAxis { LEFT_X, LEFT_Y };
+    void dispatchPadAxis(PadAxis axis, float value);
     // Hands an event built elsewhere to the listeners of its kind (a touch event is replayed
     // touch by touch through dispatchTouch).
     void dispatchEvent(Event* event);
@@ -68,8 +73,17 @@ class EventDispatcher {
     struct InputObserver {
         std::function<void(TouchPhase phase, Vec2 designPoint, int touchId)> touch;
         std::function<void(EventKeyboard::KeyCode key, bool pressed)> key;
+        std::function<void(PadAxis axis, float value)> axis;
     };
     void setInputObserver(InputObserver observer) { observer_ = std::move(observer); }
+
+    // Sees every key before the listeners do (while the dispatcher is enabled); a key it answers
+    // true for goes no further. The keyboard focus of the screens sits here.
+    void setKeyFilter(std::function<bool(EventKeyboard::KeyCode key, bool pressed)> filter) {
+        keyFilter_ = std::move(filter);
+    }
+    // Told of every touch that begins (while the dispatcher is enabled).
+    void setTouchWatcher(std::function<void()> watcher) { touchWatcher_ = std::move(watcher); }
 
     // -- inspection
     std::size_t getListenerCount() const { return listeners_.size(); }
@@ -84,9 +98,14 @@ class EventDispatcher {
     std::vector<EventListener*> ordered(EventListener::Type type);
     bool isLive(EventListener* listener) const;
     void dispatchKeyboardEvent(EventKeyboard& event);
+    void deliverKey(EventKeyboard::KeyCode key, bool pressed);
 
     bool enabled_ = true;
     InputObserver observer_;
+    std::function<bool(EventKeyboard::KeyCode, bool)> keyFilter_;
+    std::function<void()> touchWatcher_;
+    // The stick's direction held now, per axis: -1, 0 or 1.
+    int stickX_ = 0, stickY_ = 0;
     int observing_ = 0;  // a cancel sent inside a dispatch is not the player's input
     unsigned nextOrder_ = 0;
     std::vector<EventListener*> listeners_;              // retained, in order of registration

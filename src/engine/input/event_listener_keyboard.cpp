@@ -3,7 +3,7 @@
 namespace eng {
 
 EventListenerKeyboard* EventListenerKeyboard::create() {
-    return makeAutoreleased<EventListenerKeyboard>();
+    return make<EventListenerKeyboard>();
 }
 
 }  // namespace eng

@@ -3,7 +3,7 @@
 namespace eng {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    return makeAutoreleased<EventListenerTouchOneByOne>();
+    return make<EventListenerTouchOneByOne>();
 }
 
 }  // namespace eng

@@ -10,7 +10,6 @@
 #include "engine/physics/physics_shape.h"
 #include "engine/physics/physics_shape_box.h"
 #include "engine/physics/physics_shape_circle.h"
-#include "engine/physics/physics_shape_edge_box.h"
 #include "engine/physics/physics_shape_edge_segment.h"
 #include "engine/physics/physics_shape_polygon.h"
 #include "engine/physics/physics_world.h"
@@ -79,14 +78,6 @@ PhysicsBody* PhysicsBody::createEdgeSegment(const Vec2& a, const Vec2& b,
     return body;
 }
 
-PhysicsBody* PhysicsBody::createEdgeBox(const Size& size, const PhysicsMaterial& material,
-                                        float border, const Vec2& offset) {
-    PhysicsBody* body = create();
-    body->setDynamic(false);
-    body->addShape(PhysicsShapeEdgeBox::create(size, material, border, offset));
-    return body;
-}
-
 // ---------------------------------------------------------------- shapes
 
 PhysicsShape* PhysicsBody::addShape(PhysicsShape* shape) {
@@ -110,19 +101,6 @@ PhysicsShape* PhysicsBody::addShape(PhysicsShape* shape) {
         });
     }
     return shape;
-}
-
-void PhysicsBody::removeShape(PhysicsShape* shape) {
-    auto it = std::find(shapes_.begin(), shapes_.end(), shape);
-    if (it == shapes_.end()) return;
-    shapes_.erase(it);
-    shape->detach();
-    shape->release();
-    updateMass();
-}
-
-void PhysicsBody::removeAllShapes() {
-    while (!shapes_.empty()) removeShape(shapes_.back());
 }
 
 void PhysicsBody::applyMasksTo(PhysicsShape* shape) const {
@@ -183,18 +161,10 @@ void PhysicsBody::setEnabled(bool enable) {
 
 // ---------------------------------------------------------------- bitmasks
 
-std::uint32_t PhysicsBody::getCategoryBitmask() const {
-    return categorySet_ || shapes_.empty() ? category_ : shapes_.front()->getCategoryBitmask();
-}
-
 void PhysicsBody::setCategoryBitmask(std::uint32_t mask) {
     category_ = mask;
     categorySet_ = true;
     for (PhysicsShape* s : shapes_) s->setCategoryBitmask(mask);
-}
-
-std::uint32_t PhysicsBody::getCollisionBitmask() const {
-    return collisionSet_ || shapes_.empty() ? collision_ : shapes_.front()->getCollisionBitmask();
 }
 
 void PhysicsBody::setCollisionBitmask(std::uint32_t mask) {
@@ -249,21 +219,8 @@ void PhysicsBody::applyImpulse(const Vec2& impulse) {
     if (dynamic_) backend_->applyImpulseAtCentre(impulse);
 }
 
-void PhysicsBody::applyForce(const Vec2& force) {
-    if (!std::isfinite(force.x) || !std::isfinite(force.y)) return;
-    if (dynamic_) backend_->applyForceAtCentre(force);
-}
-
-void PhysicsBody::resetForces() {
-    backend_->resetForces();
-}
-
 Vec2 PhysicsBody::getPosition() const {
     return backend_->getPosition();
-}
-
-float PhysicsBody::getRotation() const {
-    return -backend_->getAngle() * kDegPerRad;
 }
 
 // ---------------------------------------------------------------- ties

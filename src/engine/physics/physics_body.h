@@ -46,17 +46,12 @@ class PhysicsBody : public Ref {
     static PhysicsBody* createEdgeSegment(
         const Vec2& a, const Vec2& b,
         const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT, float border = 1);
-    static PhysicsBody* createEdgeBox(
-        const Size& size, const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
-        float border = 1, const Vec2& offset = Vec2());
 
     ~PhysicsBody() override;
 
     // -- shapes. addShape retains the shape and gives it the body's bitmasks when they were set on
     // the body; a shape already on another body is refused (nullptr). Returns the shape.
     PhysicsShape* addShape(PhysicsShape* shape);
-    void removeShape(PhysicsShape* shape);
-    void removeAllShapes();
     const std::vector<PhysicsShape*>& getShapes() const { return shapes_; }
     PhysicsShape* getFirstShape() const { return shapes_.empty() ? nullptr : shapes_.front(); }
 
@@ -75,11 +70,8 @@ class PhysicsBody : public Ref {
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enable);
 
-    // -- bitmasks: setting one on the body sets it on every shape, present and later added; the
-    // getters give the body's value (the first shape's when never set on the body).
-    std::uint32_t getCategoryBitmask() const;
+    // -- bitmasks: setting one on the body sets it on every shape, present and later added.
     void setCategoryBitmask(std::uint32_t mask);
-    std::uint32_t getCollisionBitmask() const;
     void setCollisionBitmask(std::uint32_t mask);
     std::uint32_t getContactTestBitmask() const;
     void setContactTestBitmask(std::uint32_t mask);
@@ -92,14 +84,11 @@ class PhysicsBody : public Ref {
     void setAngularVelocity(float radiansPerSecond);
     // Changes the velocity by impulse / mass, at the centre of mass (no spin). Dynamic bodies only.
     void applyImpulse(const Vec2& impulse);
-    void applyForce(const Vec2& force);
-    void resetForces();
     float getMass() const { return mass_; }
     float getMoment() const { return moment_; }
 
-    // Position in scene coordinates and rotation in degrees (clockwise), as last synchronised.
+    // Position in scene coordinates, as last synchronised.
     Vec2 getPosition() const;
-    float getRotation() const;
 
     // -- ties
     Node* getNode() const { return node_; }

@@ -21,11 +21,6 @@ class PhysicsContact {
     Node* getNodeA() const;
     Node* getNodeB() const;
 
-    // Points and normal of the contact as last computed (scene coordinates; normal from A to B).
-    int getContactPointCount() const { return pointCount_; }
-    Vec2 getContactPoint(int i) const { return i == 1 ? points_[1] : points_[0]; }
-    Vec2 getNormal() const { return normal_; }
-
     // -- backend use
     bool beginReported = false;
     bool accepted = true;
@@ -50,9 +45,7 @@ class PhysicsContactPreSolve {
     PhysicsContactPreSolve(float restitution, float friction)
         : restitution_(restitution), friction_(friction) {}
     float getRestitution() const { return restitution_; }
-    void setRestitution(float r) { restitution_ = r; }
     float getFriction() const { return friction_; }
-    void setFriction(float f) { friction_ = f; }
 
   private:
     float restitution_;
@@ -66,7 +59,6 @@ class PhysicsContactPostSolve {
         : restitution_(restitution), friction_(friction), impulse_(impulse) {}
     float getRestitution() const { return restitution_; }
     float getFriction() const { return friction_; }
-    Vec2 getTotalImpulse() const { return impulse_; }
 
   private:
     float restitution_;

@@ -13,31 +13,6 @@ PhysicsShape::~PhysicsShape() {
     detach();
 }
 
-void PhysicsShape::setMaterial(const PhysicsMaterial& material) {
-    bool massChanged = material.density != material_.density;
-    material_ = material;
-    if (backend_) backend_->setMaterial(material_);
-    if (massChanged && body_) body_->updateMass();
-}
-
-void PhysicsShape::setDensity(float density) {
-    PhysicsMaterial m = material_;
-    m.density = density;
-    setMaterial(m);
-}
-
-void PhysicsShape::setRestitution(float restitution) {
-    PhysicsMaterial m = material_;
-    m.restitution = restitution;
-    setMaterial(m);
-}
-
-void PhysicsShape::setFriction(float friction) {
-    PhysicsMaterial m = material_;
-    m.friction = friction;
-    setMaterial(m);
-}
-
 float PhysicsShape::getMoment() const {
     return momentForMass(getMass());
 }

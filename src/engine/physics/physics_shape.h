@@ -30,13 +30,8 @@ class PhysicsShape : public Ref {
     PhysicsBody* getBody() const { return body_; }
 
     const PhysicsMaterial& getMaterial() const { return material_; }
-    void setMaterial(const PhysicsMaterial& material);
-    float getDensity() const { return material_.density; }
-    void setDensity(float density);
     float getRestitution() const { return material_.restitution; }
-    void setRestitution(float restitution);
     float getFriction() const { return material_.friction; }
-    void setFriction(float friction);
 
     // Area, mass (density x area) and moment of inertia about the body's position.
     float getArea() const { return area_; }

@@ -10,7 +10,6 @@ class PhysicsShapeBox : public PhysicsShapePolygon {
     static PhysicsShapeBox* create(const Size& size,
                                    const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
                                    const Vec2& offset = Vec2());
-    const Size& getSize() const { return size_; }
 
   protected:
     PhysicsShapeBox(const Size& size, const PhysicsMaterial& material, const Vec2& offset);

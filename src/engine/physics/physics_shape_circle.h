@@ -10,7 +10,6 @@ class PhysicsShapeCircle : public PhysicsShape {
     static PhysicsShapeCircle* create(
         float radius, const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
         const Vec2& offset = Vec2());
-    float getRadius() const { return radius_; }
 
   protected:
     PhysicsShapeCircle(float radius, const PhysicsMaterial& material, const Vec2& offset);

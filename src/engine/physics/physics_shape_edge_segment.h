@@ -11,9 +11,6 @@ class PhysicsShapeEdgeSegment : public PhysicsShape {
     static PhysicsShapeEdgeSegment* create(
         const Vec2& a, const Vec2& b,
         const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT, float border = 1);
-    Vec2 getPointA() const { return a_; }
-    Vec2 getPointB() const { return b_; }
-    float getBorder() const { return border_; }
 
   protected:
     PhysicsShapeEdgeSegment(const Vec2& a, const Vec2& b, const PhysicsMaterial& material,

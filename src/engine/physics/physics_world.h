@@ -42,8 +42,6 @@ class PhysicsWorld {
     // (1/60 s unless changed), not the frame's measured time, so that play does not depend on the
     // clock; a fixed step of 0 makes update use dt.
     void update(float dt);
-    float getFixedStep() const { return fixedStep_; }
-    void setFixedStep(float seconds) { fixedStep_ = seconds; }
     // One step of dt whatever the automatic-stepping switch says (synchronises with the scene's
     // nodes first, moves them after).
     void step(float dt);

@@ -4,23 +4,20 @@
 #include <curl/curl.h>
 #endif
 #include <pwd.h>
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
-#include "engine/assets/json_parse.h"
+#include "engine/base/app_identity.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/regular_file.h"
+#include "engine/platform/remote_settings_document.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
 
@@ -61,49 +58,19 @@ std::string addressForLog(const std::string& url) {
     return shown;
 }
 
-// FNV-1a: the cache says which address it came from without keeping the address itself.
-std::string addressHash(const std::string& url) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : url) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    char buffer[17];
-    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(h));
-    return buffer;
+// Only the web is asked: a file:// (or any other) address would let a setting read the user's
+// own files, a FIFO among them, which no timeout covers.
+std::string schemeOf(const std::string& url) {
+    const std::size_t end = url.find("://");
+    if (end == std::string::npos) return std::string();
+    std::string scheme = url.substr(0, end);
+    for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
 }
 
-// The members of a settings object that reads can use: whole numbers that fit 64 bits, and
-// strings. Anything else is left out, so it reads as absent.
-Values usableValues(const rapidjson::Value& object) {
-    Values values;
-    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
-        std::string key(it->name.GetString(), it->name.GetStringLength());
-        if (it->value.IsInt64())
-            values[key] = it->value.GetInt64();
-        else if (it->value.IsString())
-            values[key] = std::string(it->value.GetString(), it->value.GetStringLength());
-        else
-            values.erase(key);
-    }
-    return values;
-}
-
-// Parses a settings document: a JSON object, else "" and `error` set.
-bool parseSettings(const std::string& body, rapidjson::Document& doc, std::string& error) {
-    const rapidjson::ParseResult parsed =
-        json::parse<rapidjson::kParseValidateEncodingFlag>(body, doc);
-    if (parsed.IsError()) {
-        error = std::string("the answer is not JSON (") +
-                rapidjson::GetParseError_En(parsed.Code()) + " at byte " +
-                std::to_string(parsed.Offset()) + ")";
-        return false;
-    }
-    if (!doc.IsObject()) {
-        error = "the answer is JSON but not an object";
-        return false;
-    }
-    return true;
+bool isWebAddress(const std::string& url) {
+    const std::string scheme = schemeOf(url);
+    return scheme == "http" || scheme == "https";
 }
 
 struct Request {
@@ -122,39 +89,21 @@ struct Outcome {
 };
 
 // The cached answer for `request`, when there is one from the same address within its lifetime.
+// Only a regular file no larger than an answer may be is read: anything else in its place is
+// as good as no cache, and the fetch replaces it.
 bool readCache(const Request& request, Values& values) {
-    std::ifstream in(request.cachePath, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    rapidjson::Document doc;
-    if (json::parse(text.str(), doc).IsError() || !doc.IsObject() || !doc.HasMember("address") ||
-        !doc["address"].IsString() || !doc.HasMember("fetchedAt") || !doc["fetchedAt"].IsInt64() ||
-        !doc.HasMember("settings") || !doc["settings"].IsObject()) {
-        return false;  // a damaged cache is as good as none: the fetch replaces it
-    }
-    if (doc["address"].GetString() != addressHash(request.url)) return false;
-    std::int64_t age = request.now - doc["fetchedAt"].GetInt64();
-    // A cache from the future (the clock was put back) is as good as expired.
-    if (age < 0 || age >= request.cacheSeconds) return false;
-    values = usableValues(doc["settings"]);
-    return true;
+    std::string text, error;
+    // The settings themselves are at most maxBytes; the address and the time add a few dozen.
+    if (!readRegularFile(request.cachePath, request.options.maxBytes + 256, text, error))
+        return false;
+    return remote_document::readCache(text, request.url, request.now, request.cacheSeconds, values);
 }
 
 // Keeps a good answer; "" or why it could not.
-std::string writeCache(const Request& request, const rapidjson::Document& settings) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    w.StartObject();
-    w.Key("address");
-    w.String(addressHash(request.url).c_str());
-    w.Key("fetchedAt");
-    w.Int64(request.now);
-    w.Key("settings");
-    settings.Accept(w);
-    w.EndObject();
+std::string writeCache(const Request& request, const remote_document::Answer& answer) {
     std::string error;
-    if (!writeFileAtomically(request.cachePath, std::string(buffer.GetString()) + "\n", error))
+    if (!writeFileAtomically(request.cachePath,
+                             remote_document::cacheText(request.url, request.now, answer), error))
         return error;
     return std::string();
 }
@@ -199,9 +148,9 @@ Outcome download(const Request& request, RemoteConfig::Shared& shared, std::stri
     Body collected;
     collected.max = request.options.maxBytes;
     char errorText[CURL_ERROR_SIZE] = {0};
-    const bool https = request.url.rfind("https://", 0) == 0;
+    const bool https = schemeOf(request.url) == "https";
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 3L);
@@ -214,7 +163,7 @@ Outcome download(const Request& request, RemoteConfig::Shared& shared, std::stri
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &collected);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "marrowquintel/" MQ_VERSION);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, appIdentity().userAgent.c_str());
     curl_multi_add_handle(multi, easy);
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
@@ -278,10 +227,10 @@ Outcome runFetch(const Request& request, RemoteConfig::Shared& shared) {
     std::string body;
     outcome = download(request, shared, body);
     if (!outcome.error.empty()) return outcome;
-    rapidjson::Document doc;
-    if (!parseSettings(body, doc, outcome.error)) return outcome;
-    outcome.values = usableValues(doc);
-    if (!shared.cancelled) outcome.cacheError = writeCache(request, doc);
+    remote_document::Answer answer;
+    if (!remote_document::parseAnswer(body, answer, outcome.error)) return outcome;
+    outcome.values = answer.values;
+    if (!shared.cancelled) outcome.cacheError = writeCache(request, answer);
     return outcome;
 }
 
@@ -292,15 +241,18 @@ std::once_flag curlStarted;
 }  // namespace
 
 std::string RemoteConfig::defaultCacheDirectory() {
+    // A program that has not said who it is keeps its cache where it runs.
+    const std::string& folder = appIdentity().folderName;
+    if (folder.empty()) return ".";
     const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/marrowquintel";
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + folder;
     const char* home = std::getenv("HOME");
     std::string homeDir = home && home[0] ? home : "";
     if (homeDir.empty()) {
         if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) homeDir = pw->pw_dir;
     }
     if (homeDir.empty()) homeDir = ".";
-    return homeDir + "/.cache/marrowquintel";
+    return homeDir + "/.cache/" + folder;
 }
 
 RemoteConfig::RemoteConfig(Options options)
@@ -328,6 +280,13 @@ void RemoteConfig::fetch(const std::string& url, std::int64_t cacheSeconds, Comp
     if (url.empty()) {
         log::info("remote settings: no address is set; the stored settings stand");
         fail("no address is set");
+        return;
+    }
+    if (!isWebAddress(url)) {
+        log::warning("remote settings: " + addressForLog(url) +
+                     " is not an http:// or https:// address; only those are fetched, and the "
+                     "stored settings stand");
+        fail("only http:// and https:// addresses are fetched");
         return;
     }
     if (shared_->running) {

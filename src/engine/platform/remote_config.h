@@ -12,13 +12,15 @@ namespace eng {
 
 class Scheduler;
 
-// Settings set by the game's maker, served as one small JSON object over HTTP or HTTPS (or read
-// from a file:// address): defaults, a fetch with a cache lifetime, activation, typed reads by key.
+// Settings set by the game's maker, served as one small JSON object over HTTP or HTTPS (no other
+// kind of address is fetched): defaults, a fetch with a cache lifetime, activation, typed reads by
+// key.
 //
 // A fetch runs on one worker thread and never blocks a frame. Its completion is posted to the
 // main thread through the scheduler's main-thread queue. A good answer is kept in the cache file
-// (remote_settings.json in the cache directory, written crash-safely, with the time it was
-// fetched and a hash of its address), so that a fetch from the same address within the cache
+// (remote_settings.json in the cache directory, written crash-safely through a fresh temporary
+// file, with the time it was fetched and a hash of its address; read only when it is a regular
+// file of a settings answer's size), so that a fetch from the same address within the cache
 // lifetime asks no one. What comes from outside is bounded: a connect and a total timeout, a size
 // cap, HTTP errors and redirects (at most three, never from HTTPS to anything else), TLS
 // verification on. A body that is not a JSON object fails the fetch; a value that is neither a
@@ -45,7 +47,8 @@ class RemoteConfig {
         Source source = Source::Static;
     };
 
-    // $XDG_CACHE_HOME/marrowquintel, else ~/.cache/marrowquintel.
+    // $XDG_CACHE_HOME/<folder>, else ~/.cache/<folder>, the folder being the program's
+    // (appIdentity()); "." for a program that has not named one.
     static std::string defaultCacheDirectory();
 
     explicit RemoteConfig(Options options);

@@ -45,6 +45,15 @@ std::string printable(const std::string& url) {
     return out;
 }
 
+#ifdef __EMSCRIPTEN__
+bool isPageFile(const std::string& url) {
+    if (url.empty() || url.front() == '/' || url.find("..") != std::string::npos) return false;
+    for (unsigned char c : url)
+        if (!std::isalnum(c) && c != '.' && c != '_' && c != '-' && c != '/') return false;
+    return true;
+}
+#endif
+
 #ifndef __EMSCRIPTEN__
 std::vector<pid_t> children;
 
@@ -86,7 +95,22 @@ bool spawnXdgOpen(const std::vector<std::string>& argv) {
 
 bool UrlOpener::isAcceptable(const std::string& url) {
     if (url.size() > 2048) return false;
+#ifdef __EMSCRIPTEN__
+    // In a page, a file beside the page (such as its privacy page) is opened from the page's
+    // own site: letters, digits and . _ - / only, never a scheme, a host or a parent folder.
+    if (isPageFile(url)) return true;
+#endif
     std::size_t hostStart;
+    if (startsWithNoCase(url, "file:///")) {
+        // Only a page (the game's own documents), never another local file.
+        const std::string page = ".html";
+        if (url.size() <= 8 + page.size() || url.find("/..", 7) != std::string::npos ||
+            url.compare(url.size() - page.size(), page.size(), page) != 0)
+            return false;
+        for (unsigned char c : url)
+            if (c <= 0x20 || c == 0x7f || c == '?' || c == '#') return false;
+        return true;
+    }
     if (startsWithNoCase(url, "https://"))
         hostStart = 8;
     else if (startsWithNoCase(url, "http://"))
@@ -101,13 +125,30 @@ bool UrlOpener::isAcceptable(const std::string& url) {
     return true;
 }
 
+std::string UrlOpener::fileUrl(const std::string& path) {
+    if (path.empty() || path.front() != '/') return "";
+    static const char* hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += char(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
 bool UrlOpener::openURL(const std::string& url) {
 #ifndef __EMSCRIPTEN__
     reapChildren();
 #endif
     if (!isAcceptable(url)) {
         log::warning("open-URL: refused \"" + printable(url) +
-                     "\" (only plain http and https addresses)");
+                     "\" (only plain http and https addresses and local files)");
         return false;
     }
     log::info("open-URL: " + url);

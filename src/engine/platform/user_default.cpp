@@ -2,21 +2,24 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <sstream>
 #include <system_error>
 
+#include "engine/base/app_identity.h"
 #include "engine/base/log.h"
-#include "engine/platform/web_storage.h"
 
 namespace eng {
 
@@ -29,41 +32,17 @@ std::string chosenDirectory;
 std::unique_ptr<UserDefault> sharedStore;
 std::function<void(UserDefault::WriteStep)> writeStepHook;
 
-void step(UserDefault::WriteStep s) {
-    if (writeStepHook) writeStepHook(s);
-}
-
 std::function<int(UserDefault::FileOp)> faultHook;
 
 int fault(UserDefault::FileOp op) {
     return faultHook ? faultHook(op) : 0;
 }
 
-// "permission denied", as a sentence goes on after a colon.
-std::string errorText(int error) {
-    std::string text = std::strerror(error);
-    if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
-        std::islower(static_cast<unsigned char>(text[1])))
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    return text;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        if (int e = fault(UserDefault::FileOp::Write)) {
-            errno = e;
-            return false;
-        }
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
+// How long a save waits for another copy of the game to finish its own (a write takes
+// milliseconds; a copy stopped while it holds the lock must not hang this one for ever): 3 s in
+// steps of 10 ms, unless the program chose otherwise.
+constexpr long kLockPauseNanoseconds = 10'000'000;
+int lockTries = 300;
 
 }  // namespace
 
@@ -78,14 +57,21 @@ void UserDefault::destroyInstance() {
     sharedStore.reset();
 }
 
+void UserDefault::setLockPatience(int milliseconds) {
+    lockTries = std::max(1, milliseconds / 10);
+}
+
 void UserDefault::setDataDirectory(const std::string& directory) {
     chosenDirectory = directory;
 }
 
 std::string UserDefault::dataDirectory() {
     if (!chosenDirectory.empty()) return chosenDirectory;
+    // A program that has not said who it is keeps its store where it runs.
+    const std::string& folder = appIdentity().folderName;
+    if (folder.empty()) return ".";
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/marrowquintel";
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + folder;
     const char* home = std::getenv("HOME");
     std::string homeDir = home && home[0] ? home : "";
     if (homeDir.empty()) {
@@ -95,7 +81,7 @@ std::string UserDefault::dataDirectory() {
         log::warning("store: no home directory; keeping the store in the current directory");
         homeDir = ".";
     }
-    return homeDir + "/.local/share/marrowquintel";
+    return homeDir + "/.local/share/" + folder;
 }
 
 void UserDefault::setWriteStepHook(std::function<void(WriteStep)> hook) {
@@ -127,14 +113,29 @@ UserDefault::UserDefault(std::string directory)
 
 UserDefault::~UserDefault() {
     flush();
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+UserDefault::Stamp UserDefault::currentStamp() const {
+    Stamp stamp;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedSeconds = st.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    return stamp;
 }
 
 UserDefault::ReadResult UserDefault::readFile(std::map<std::string, std::string>& into,
-                                              std::string& why) const {
+                                              std::string& why, Stamp& stamp) const {
     auto failed = [&](const std::string& what, int error) {
         why = what + ": " + errorText(error);
         return ReadResult::Unreadable;
     };
+    stamp = Stamp{};
     // Not blocking on a pipe or a device put in the file's place.
     int fd = -1;
     if (int e = fault(FileOp::OpenForRead)) {
@@ -163,6 +164,12 @@ UserDefault::ReadResult UserDefault::readFile(std::map<std::string, std::string>
         why = "cannot read " + path_ + ": it is not a regular file";
         return ReadResult::Unreadable;
     }
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedSeconds = st.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
     if (st.st_size > kMaxFileBytes) {
         why = "it is " + std::to_string(st.st_size) + " bytes, more than the " +
               std::to_string(kMaxFileBytes) + " a store can be";
@@ -207,14 +214,24 @@ UserDefault::ReadResult UserDefault::readFile(std::map<std::string, std::string>
         why = parsed ? "no <store> element" : parsed.description();
         return ReadResult::Unusable;
     }
+    // One root element only: the entries of a second one would vanish at the next write.
+    int elements = 0;
+    for (pugi::xml_node node : doc.children())
+        if (node.type() == pugi::node_element) ++elements;
+    if (elements != 1) {
+        why = "it has " + std::to_string(elements) + " root elements, not one <store>";
+        return ReadResult::Unusable;
+    }
+    std::map<std::string, std::string> read;
     for (pugi::xml_node entry : root.children("entry")) {
         pugi::xml_attribute key = entry.attribute("key");
         if (!key) {
             log::warning("store: an entry without a key in " + path_ + " is skipped");
             continue;
         }
-        into[key.value()] = entry.child_value();
+        read[key.value()] = entry.child_value();
     }
+    into = std::move(read);
     return ReadResult::Read;
 }
 
@@ -238,50 +255,134 @@ bool UserDefault::moveAside(const std::string& why) {
 }
 
 void UserDefault::load() {
+    // Reading needs no lock (a writer renames a whole file in); moving a bad file aside does, so
+    // that it is never a file another copy has just written. Without the lock at once, a bad
+    // file is left to the next save, which waits for it.
+    const bool locked = lock(false);
+    // What a killed writer left; no writer is at work while the lock is held.
+    if (locked) removeLeftoverTemporaryFiles(path_);
     std::string why;
-    switch (readFile(values_, why)) {
+    switch (readFile(values_, why, stamp_)) {
         case ReadResult::Read:
         case ReadResult::Missing:
-            return;
+            break;
         case ReadResult::Unusable:
             values_.clear();
-            moveAside(why);
-            return;
+            if (locked) {
+                moveAside(why);
+                stamp_ = currentStamp();
+            }
+            break;
         case ReadResult::Unreadable:
             values_.clear();
             unread_ = true;
             log::error("store: " + why +
                        "; playing on with the values in memory. The file is left as it is and "
                        "nothing replaces it until it can be read");
-            return;
+            break;
+    }
+    if (locked) unlock();
+}
+
+void UserDefault::applyChanges(std::map<std::string, std::string>& stored, const Changes& changes) {
+    for (const auto& [key, value] : changes) {
+        if (value)
+            stored[key] = *value;
+        else
+            stored.erase(key);
     }
 }
 
-bool UserDefault::retryUnreadFile() {
+void UserDefault::takeStored(std::map<std::string, std::string> stored, const Stamp& stamp) {
+    applyChanges(stored, changes_);
+    values_ = std::move(stored);
+    stamp_ = stamp;
+}
+
+void UserDefault::refresh() {
+    if (!writable_ || unread_) return;
+    const Stamp now = currentStamp();
+    if (now == stamp_) return;
     std::map<std::string, std::string> stored;
     std::string why;
-    switch (readFile(stored, why)) {
-        case ReadResult::Unreadable:
-            return false;
-        case ReadResult::Unusable:
-            if (!moveAside(why)) return false;
-            break;
+    Stamp read;
+    switch (readFile(stored, why, read)) {
         case ReadResult::Read:
-            // The file holds the player's saved progress; what was set since the failed read
-            // began from defaults, so it must not write over a key the file already holds (a
-            // level unlocked from default 1 would replace level 40). Keys the file lacks keep
-            // the session's value.
-            for (auto& [key, value] : values_) stored.try_emplace(key, std::move(value));
-            values_ = std::move(stored);
-            log::info("store: " + path_ +
-                      " can be read again; its values stand, and keys it lacks keep the values "
-                      "set since");
+            takeStored(std::move(stored), read);
             break;
         case ReadResult::Missing:
+            takeStored({}, read);
+            break;
+        case ReadResult::Unusable:
+        case ReadResult::Unreadable:
+            // Left to the next save, which deals with it under the lock.
             break;
     }
-    unread_ = false;
+}
+
+// ---------------------------------------------------------------- the lock
+
+bool UserDefault::lock(bool wait) {
+    if (lockDepth_ > 0) {
+        ++lockDepth_;
+        return true;
+    }
+    const std::string lockPath = path_ + ".lock";
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+        errno = EINVAL;
+    }
+    if (fd < 0) {
+        // Something that is no lock file stands in its place (or the folder is read-only, when
+        // the write fails anyway): the save goes on without the lock.
+        // A folder that cannot be written to is said by the write itself.
+        if (!lockWarned_ && errno != EACCES && errno != EROFS && errno != EPERM)
+            log::warning("store: cannot use " + lockPath + " as the lock (" +
+                         (errno == ELOOP || errno == EINVAL ? std::string("it is not a file")
+                                                            : errorText(errno)) +
+                         "); saving without it");
+        lockWarned_ = true;
+        lockFd_ = -1;
+        lockDepth_ = 1;
+        return true;
+    }
+    for (int attempt = 0;; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            // A file system without locks: on without it.
+            ::close(fd);
+            lockFd_ = -1;
+            lockDepth_ = 1;
+            return true;
+        }
+        if (!wait || attempt + 1 >= lockTries) {
+            ::close(fd);
+            if (!wait) return false;
+            if (!lockBusySaid_)
+                log::error("store: another copy of the game holds " + lockPath +
+                           " for too long; the change is kept in memory and saved later");
+            lockBusySaid_ = true;
+            return false;
+        }
+        timespec pause{0, kLockPauseNanoseconds};
+        ::nanosleep(&pause, nullptr);
+    }
+    lockFd_ = fd;
+    lockDepth_ = 1;
+    lockBusySaid_ = false;
     return true;
+}
+
+void UserDefault::unlock() {
+    if (lockDepth_ == 0 || --lockDepth_ > 0) return;
+    if (lockFd_ >= 0) {
+        ::flock(lockFd_, LOCK_UN);
+        ::close(lockFd_);
+    }
+    lockFd_ = -1;
 }
 
 // ---------------------------------------------------------------- reading
@@ -318,38 +419,55 @@ std::string UserDefault::getStringForKey(const std::string& key,
 
 // ---------------------------------------------------------------- writing
 
-void UserDefault::setIntegerForKey(const std::string& key, int value) {
-    set(key, std::to_string(value));
+bool UserDefault::setIntegerForKey(const std::string& key, int value) {
+    return set(key, std::to_string(value));
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) {
-    set(key, value ? "true" : "false");
+bool UserDefault::setBoolForKey(const std::string& key, bool value) {
+    return set(key, value ? "true" : "false");
 }
 
-void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
-    set(key, value);
+bool UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    return set(key, value);
 }
 
-void UserDefault::set(const std::string& key, std::string value) {
+bool UserDefault::set(const std::string& key, std::string value) {
+    // Compared with the file as it is now: another copy may have changed the key since.
+    if (openBatches_ == 0) refresh();
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == value && !dirty_) return;
-    values_[key] = std::move(value);
-    dirty_ = true;
+    if (it != values_.end() && it->second == value && changes_.empty()) return true;
+    values_[key] = value;
+    changes_[key] = value;
     if (openBatches_ == 0) save();
+    it = values_.find(key);
+    return it != values_.end() && it->second == value;
 }
 
 UserDefault::Batch::Batch(UserDefault* store) : store_(store) {
-    if (store_) ++store_->openBatches_;
+    if (!store_) return;
+    if (store_->openBatches_++ > 0) return;
+    // The batch reads and writes under one hold of the lock. A lock held too long by another
+    // copy leaves the batch to its own save, which tries again.
+    if (store_->writable_ && store_->lock(true)) {
+        store_->refresh();
+    }
 }
 
 UserDefault::Batch::~Batch() {
     if (!store_) return;
-    if (--store_->openBatches_ == 0 && store_->dirty_) store_->save();
+    if (--store_->openBatches_ > 0) return;
+    if (!store_->changes_.empty()) {
+        store_->savingBatch_ = true;
+        store_->save();
+        store_->savingBatch_ = false;
+    }
+    store_->unlock();
 }
 
 void UserDefault::deleteValueForKey(const std::string& key) {
+    if (openBatches_ == 0) refresh();
     if (values_.erase(key) == 0) return;
-    dirty_ = true;
+    changes_[key] = std::nullopt;
     if (openBatches_ == 0) save();
 }
 
@@ -360,86 +478,152 @@ std::vector<std::string> UserDefault::keys() const {
 }
 
 bool UserDefault::flush() {
-    if (!dirty_) return true;
+    if (changes_.empty()) return true;
     return save();
 }
 
-bool UserDefault::save() {
-    if (!writable_) return false;
-    if (unread_ && !retryUnreadFile()) return false;
-    if (!writable_) return false;
-
+std::string UserDefault::serialize(const std::map<std::string, std::string>& values) {
     pugi::xml_document doc;
     pugi::xml_node decl = doc.append_child(pugi::node_declaration);
     decl.append_attribute("version") = "1.0";
     decl.append_attribute("encoding") = "UTF-8";
     pugi::xml_node root = doc.append_child(kRootName);
-    for (const auto& [key, value] : values_) {
+    for (const auto& [key, value] : values) {
         pugi::xml_node entry = root.append_child("entry");
         entry.append_attribute("key") = key.c_str();
         if (!value.empty()) entry.append_child(pugi::node_pcdata).set_value(value.c_str());
     }
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-    const std::string text = out.str();
+    return out.str();
+}
 
-    const std::string tmp = path_ + ".tmp";
-    auto fail = [&](const std::string& what) {
-        const int error = errno;
+bool UserDefault::keepUnderTheCap(const std::map<std::string, std::string>& stored,
+                                  std::map<std::string, std::string>& merged, std::string& text) {
+    const std::size_t wanted = text.size();
+    // First the changes that make the file larger (new keys, longer values); then, should a
+    // change of the same length still be too many bytes once escaped, every change left. A
+    // batch goes whole or not at all.
+    std::vector<std::string> refused;
+    for (int pass = 0; pass < 2 && text.size() > static_cast<std::size_t>(kMaxFileBytes); ++pass) {
+        for (auto it = changes_.begin(); it != changes_.end();) {
+            const auto old = stored.find(it->first);
+            const bool grows =
+                it->second && (old == stored.end() || it->second->size() > old->second.size());
+            if (savingBatch_ || (it->second && (grows || pass == 1))) {
+                refused.push_back(it->first);
+                it = changes_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        merged = stored;
+        applyChanges(merged, changes_);
+        text = serialize(merged);
+    }
+    std::string names;
+    for (const std::string& key : refused) names += (names.empty() ? "\"" : ", \"") + key + "\"";
+    if (names.empty()) names = "anything";
+    const bool fits = text.size() <= static_cast<std::size_t>(kMaxFileBytes);
+    log::error("store: not saving " + names + ": " + path_ + " would be " + std::to_string(wanted) +
+               " bytes, more than the " + std::to_string(kMaxFileBytes) +
+               " a store can be read back at; the store keeps what it had");
+    return fits;
+}
+
+bool UserDefault::save() {
+    if (!writable_) return false;
+    if (!lock(true)) return false;
+    struct Unlock {
+        UserDefault* store;
+        ~Unlock() { store->unlock(); }
+    } unlockAtEnd{this};
+
+    // What is on disk now, under the lock: the base this process's changes go over.
+    std::map<std::string, std::string> stored;
+    std::string why;
+    Stamp read;
+    switch (readFile(stored, why, read)) {
+        case ReadResult::Read:
+        case ReadResult::Missing:
+            break;
+        case ReadResult::Unusable:
+            if (!moveAside(why)) return false;
+            stored.clear();
+            read = currentStamp();
+            break;
+        case ReadResult::Unreadable:
+            // Never replaced unread: its values stand once it can be read.
+            if (!unread_)
+                log::error("store: " + why +
+                           "; the change is kept in memory, and the file is left as it is and "
+                           "not replaced until it can be read");
+            unread_ = true;
+            return false;
+    }
+    if (unread_) {
+        // The file holds the player's saved progress; what was set since the failed read began
+        // from defaults, so it must not write over a key the file already holds (a level
+        // unlocked from default 1 would replace level 40). Keys the file lacks keep the
+        // session's value.
+        for (auto it = changes_.begin(); it != changes_.end();)
+            it = stored.count(it->first) ? changes_.erase(it) : std::next(it);
+        if (read.exists)
+            log::info("store: " + path_ +
+                      " can be read again; its values stand, and keys it lacks keep the values "
+                      "set since");
+        unread_ = false;
+    }
+
+    std::map<std::string, std::string> merged = stored;
+    applyChanges(merged, changes_);
+    std::string text = serialize(merged);
+    if (text.size() > static_cast<std::size_t>(kMaxFileBytes) &&
+        !keepUnderTheCap(stored, merged, text)) {
+        changes_.clear();
+        takeStored(std::move(stored), read);
+        return false;
+    }
+    if (merged == stored && read.exists) {
+        // Nothing to write: the file holds every change already.
+        changes_.clear();
+        takeStored(std::move(stored), read);
+        return true;
+    }
+
+    AtomicWriteHooks hooks;
+    if (writeStepHook) hooks.step = writeStepHook;
+    if (faultHook) {
+        hooks.fault = [](AtomicWriteOp op) {
+            switch (op) {
+                case AtomicWriteOp::CreateTemp:
+                    return fault(FileOp::CreateTemp);
+                case AtomicWriteOp::Write:
+                    return fault(FileOp::Write);
+                case AtomicWriteOp::Sync:
+                    return fault(FileOp::Sync);
+                case AtomicWriteOp::Rename:
+                    return fault(FileOp::Rename);
+            }
+            return 0;
+        };
+    }
+    std::string error;
+    if (!writeFileAtomically(path_, text, error, hooks)) {
         if (!saveFailing_)
-            log::error("store: progress could not be saved: " + what + ": " + errorText(error) +
+            log::error("store: progress could not be saved: " + error +
                        "; it is kept in memory and saved at the next change or when the game "
                        "ends");
         saveFailing_ = true;
-        ::unlink(tmp.c_str());
+        // The view still takes in what another copy saved.
+        takeStored(std::move(stored), read);
         return false;
-    };
-    auto faulted = [](FileOp op) {
-        int e = fault(op);
-        if (e) errno = e;
-        return e != 0;
-    };
-
-    int fd = faulted(FileOp::CreateTemp)
-                 ? -1
-                 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail("cannot create " + tmp);
-    step(WriteStep::TempOpened);
-    const std::size_t half = text.size() / 2;
-    bool ok = writeAll(fd, text.data(), half);
-    if (ok) step(WriteStep::HalfWritten);
-    ok = ok && writeAll(fd, text.data() + half, text.size() - half);
-    if (!ok) {
-        int error = errno;
-        ::close(fd);
-        errno = error;
-        return fail("cannot write " + tmp);
     }
-    step(WriteStep::Written);
-    if (faulted(FileOp::Sync) || ::fsync(fd) != 0) {
-        int error = errno;
-        ::close(fd);
-        errno = error;
-        return fail("cannot flush " + tmp);
-    }
-    step(WriteStep::Synced);
-    if (::close(fd) != 0) return fail("cannot close " + tmp);
-    if (faulted(FileOp::Rename) || ::rename(tmp.c_str(), path_.c_str()) != 0)
-        return fail("cannot replace " + path_);
-    step(WriteStep::Renamed);
-    dirty_ = false;
+    changes_.clear();
+    values_ = std::move(merged);
+    stamp_ = currentStamp();
     if (saveFailing_) log::info("store: progress is saved again in " + path_);
     saveFailing_ = false;
-
-    int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        if (::fsync(dirFd) != 0)
-            log::warning("store: cannot flush the directory " + directory_ + ": " +
-                         errorText(errno));
-        ::close(dirFd);
-    }
-    step(WriteStep::DirectorySynced);
-    persistWrittenFiles();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/affine_transform.h"
+#include "engine/base/blend_mode.h"
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
 
@@ -18,8 +19,6 @@ struct PixelRect {
     bool empty() const { return w <= 0 || h <= 0; }
     bool operator==(const PixelRect&) const = default;
 };
-
-enum class BlendMode { Alpha, Additive };
 
 // The one drawing interface of the engine. Nodes draw themselves through it in frame
 // coordinates (design units, y up, origin at the bottom-left of the design area); the backend

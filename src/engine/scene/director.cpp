@@ -8,9 +8,9 @@
 #include "engine/actions/action_manager.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
+#include "engine/base/quit_signals.h"
 #include "engine/base/ref.h"
 #include "engine/input/event_dispatcher.h"
-#include "engine/platform/quit_signals.h"
 #include "engine/render/draw_queue.h"
 #include "engine/render/frame_memory.h"
 #include "engine/render/renderer.h"
@@ -57,6 +57,7 @@ Director::Director()
 Director::~Director() {
     // Scenes and everything they hold go while the services still run; then the services drop
     // what they keep. Nodes that die after this see no director.
+    for (auto& helper : helpers_) helper->clear();
     if (runningScene_) {
         if (runningScene_->isRunning()) {
             runningScene_->onExitTransitionDidStart();
@@ -234,6 +235,7 @@ void Director::mainLoop(float dt, Renderer* renderer) {
         scheduler_->runFunctionsInMainThread();
     }
     if (nextScene_) setNextScene();
+    for (auto& helper : helpers_) helper->frame();
     if (renderer) drawScene(*renderer);
     AutoreleasePool::getInstance().clear();
 }
@@ -283,10 +285,6 @@ int randomInt(int min, int max) {
 float random01() {
     // 24 random bits: every value exact in a float and strictly below 1.
     return static_cast<float>(generator()() >> 8) / 16777216.0f;
-}
-
-float randomMinus1To1() {
-    return random01() * 2.0f - 1.0f;
 }
 
 }  // namespace eng

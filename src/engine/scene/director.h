@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "engine/base/affine_transform.h"
 #include "engine/base/geometry.h"
@@ -89,6 +90,23 @@ class Director {
     ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
 
+    // -- helpers the director keeps for its life (the screens' keyboard focus, which a view
+    // installs): each is told of every frame before it is drawn, and lets go of what it holds
+    // before the scenes go.
+    class Helper {
+      public:
+        virtual ~Helper() = default;
+        virtual void frame() = 0;
+        virtual void clear() = 0;
+    };
+    void addHelper(std::unique_ptr<Helper> helper) { helpers_.push_back(std::move(helper)); }
+    template <typename T>
+    T* findHelper() const {
+        for (const auto& helper : helpers_)
+            if (auto* found = dynamic_cast<T*>(helper.get())) return found;
+        return nullptr;
+    }
+
     // Input that comes from a script instead of the window (--replay): called at the start of
     // every frame with the frame's number (0 for the first), before the clock moves, to hand
     // that frame's touches and keys to the event dispatcher. It returns false once it has
@@ -132,6 +150,7 @@ class Director {
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;
+    std::vector<std::unique_ptr<Helper>> helpers_;  // after the dispatcher: they go first
 };
 
 // The engine's shared Mersenne-twister. Seeded from the clock unless seedRandom() is called
@@ -140,8 +159,7 @@ std::mt19937& sharedRandom();
 void seedRandom(unsigned seed);
 // Uniform integer in [min, max] from the shared generator (the bounds may come in either order).
 int randomInt(int min, int max);
-// Uniform in [0, 1) and in [-1, 1) from the shared generator.
+// Uniform in [0, 1) from the shared generator.
 float random01();
-float randomMinus1To1();
 
 }  // namespace eng

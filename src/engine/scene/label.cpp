@@ -58,12 +58,7 @@ std::u32string decodeUtf8(const std::string& s) {
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text,
                                TextHAlignment alignment, int maxLineWidth) {
     auto* label = new Label();
-    if (!label->initWithBMFont(fntFile, text, alignment, maxLineWidth)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return eng::keepIf(label, label->initWithBMFont(fntFile, text, alignment, maxLineWidth));
 }
 
 Label::Label() {

@@ -36,15 +36,9 @@ class Label : public Node {
 
     void setAlignment(TextHAlignment h);
     void setAlignment(TextHAlignment h, TextVAlignment v);
-    void setHorizontalAlignment(TextHAlignment h) { setAlignment(h, vAlign_); }
-    void setVerticalAlignment(TextVAlignment v) { setAlignment(hAlign_, v); }
-    TextHAlignment getHorizontalAlignment() const { return hAlign_; }
-    TextVAlignment getVerticalAlignment() const { return vAlign_; }
 
     void setBMFontSize(float size);
-    float getBMFontSize() const { return fontSize_; }
     void setOverflow(Overflow overflow);
-    Overflow getOverflow() const { return overflow_; }
     // The layout box; (0, 0) for none. Setting a label's content size sets its dimensions.
     void setDimensions(float width, float height);
     Size getDimensions() const { return dimensions_; }
@@ -54,7 +48,6 @@ class Label : public Node {
     // Glyph scale in use: font size scale times the shrink factor.
     float getRenderingScale() const { return renderScale_; }
     std::size_t getLineCount() const { return lineCount_; }
-    BitmapFont* getFont() const { return font_; }
 
     void draw(Renderer& renderer, const AffineTransform& transform, float opacity,
               const Color3B& color) override;

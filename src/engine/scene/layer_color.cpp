@@ -22,10 +22,6 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
     return layer;
 }
 
-LayerColor* LayerColor::create() {
-    return create(Color4B(0, 0, 0, 0));
-}
-
 bool LayerColor::init() {
     return initWithColor(Color4B(0, 0, 0, 0));
 }

@@ -12,16 +12,10 @@ class LayerColor : public Layer {
     // The whole design area.
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, float width, float height);
-    // A transparent black layer.
-    static LayerColor* create();
 
     bool init() override;
     virtual bool initWithColor(const Color4B& color);
     virtual bool initWithColor(const Color4B& color, float width, float height);
-
-    void changeWidth(float w) { setContentSize(Size(w, getContentSize().height)); }
-    void changeHeight(float h) { setContentSize(Size(getContentSize().width, h)); }
-    void changeWidthAndHeight(float w, float h) { setContentSize(Size(w, h)); }
 
     void draw(Renderer& renderer, const AffineTransform& transform, float opacity,
               const Color3B& color) override;

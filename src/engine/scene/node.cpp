@@ -362,10 +362,6 @@ void Node::stopAllActions() {
     if (ActionManager* am = actionManager()) am->removeAllActionsFromTarget(this);
 }
 
-void Node::stopAction(Action* action) {
-    if (ActionManager* am = actionManager(); am && action) am->removeAction(action);
-}
-
 void Node::stopActionByTag(int tag) {
     if (ActionManager* am = actionManager()) am->removeActionByTag(tag, this);
 }

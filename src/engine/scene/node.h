@@ -35,8 +35,10 @@ class Node : public Ref {
     void setName(const std::string& name) { name_ = name; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
-    void* getUserData() const { return userData_; }
-    void setUserData(void* data) { userData_ = data; }
+    // A screen or popup whose buttons the keyboard's focus moves between (FocusNavigator): the
+    // scope drawn on top has the keys; buttons of a scope inside it belong to that one.
+    void setFocusScope(bool on) { focusScope_ = on; }
+    bool isFocusScope() const { return focusScope_; }
 
     // -- ordering. Drawing goes by global z-order first, then local z-order among siblings,
     // then the order children were added.
@@ -52,7 +54,6 @@ class Node : public Ref {
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
-    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
     const Vec2& getAnchorPoint() const { return anchorPoint_; }
     virtual void setAnchorPoint(const Vec2& a);
     Vec2 getAnchorPointInPoints() const;
@@ -60,7 +61,6 @@ class Node : public Ref {
     virtual void setContentSize(const Size& s);
     // Layers and scenes place their origin at `position` whatever their anchor (the anchor still
     // is the pivot of scale and rotation).
-    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
     void setIgnoreAnchorPointForPosition(bool ignore);
 
     float getScale() const { return scaleX_; }  // meaningful when both scales are equal
@@ -85,9 +85,7 @@ class Node : public Ref {
     virtual void setColor(const Color3B& c) { color_ = c; }
     bool isVisible() const { return visible_; }
     virtual void setVisible(bool v) { visible_ = v; }
-    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
     void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
-    bool isCascadeColorEnabled() const { return cascadeColor_; }
     void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
 
     // -- hierarchy. A child is retained by its parent. Removing with clean-up stops the child's
@@ -117,9 +115,6 @@ class Node : public Ref {
 
     // -- transforms
     AffineTransform getNodeToParentTransform() const;
-    AffineTransform getParentToNodeTransform() const {
-        return getNodeToParentTransform().inverse();
-    }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
@@ -142,7 +137,6 @@ class Node : public Ref {
     // -- actions (run by the director's action manager)
     Action* runAction(Action* action);
     void stopAllActions();
-    void stopAction(Action* action);
     void stopActionByTag(int tag);
     void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag);
@@ -203,6 +197,7 @@ class Node : public Ref {
     std::string name_;
     int tag_ = INVALID_TAG;
     void* userData_ = nullptr;
+    bool focusScope_ = false;
     int localZOrder_ = 0;
     float globalZOrder_ = 0;
     unsigned orderOfArrival_ = 0;

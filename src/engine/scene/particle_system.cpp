@@ -8,6 +8,7 @@
 #include "engine/assets/texture2d.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/base/log.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/director.h"
 
 namespace eng {
@@ -36,22 +37,7 @@ std::string directoryOf(const std::string& path) {
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
     auto* system = new ParticleSystemQuad();
-    if (!system->initWithFile(plistFile)) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
-}
-
-ParticleSystemQuad* ParticleSystemQuad::createWithConfig(const ParticleConfig& config) {
-    auto* system = new ParticleSystemQuad();
-    if (!system->initWithConfig(config)) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return eng::keepIf(system, system->initWithFile(plistFile));
 }
 
 ParticleSystemQuad::ParticleSystemQuad() {

@@ -20,7 +20,6 @@ class ParticleSystemQuad : public Node {
   public:
     // nullptr (logged) when the file is missing or is not a particle list.
     static ParticleSystemQuad* create(const std::string& plistFile);
-    static ParticleSystemQuad* createWithConfig(const ParticleConfig& config);
 
     ParticleSystemQuad();
     ~ParticleSystemQuad() override;
@@ -28,13 +27,11 @@ class ParticleSystemQuad : public Node {
     bool initWithConfig(const ParticleConfig& config);
 
     void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
-    bool isAutoRemoveOnFinish() const { return autoRemove_; }
     // Still emitting.
     bool isActive() const { return active_; }
     void stopSystem();
     void resetSystem();
     std::size_t getParticleCount() const { return particles_.size(); }
-    const ParticleConfig& getConfig() const { return config_; }
     Texture2D* getTexture() const { return texture_; }
     BlendMode getBlendMode() const { return config_.blend; }
     void setBlendMode(BlendMode mode) { config_.blend = mode; }

@@ -20,7 +20,6 @@ class Scene : public Node {
     // The physics world of a scene made with physics (the scene owns it and deletes it);
     // nullptr for a plain scene.
     PhysicsWorld* getPhysicsWorld() const { return physicsWorld_; }
-    void setPhysicsWorld(PhysicsWorld* world) { physicsWorld_ = world; }
     // Once per frame, by the director after the scheduler: steps the physics world, if any.
     void updatePhysics(float dt);
 

@@ -13,47 +13,27 @@
 namespace eng {
 
 Sprite* Sprite::create() {
-    return makeAutoreleased<Sprite>();
+    return make<Sprite>();
 }
 
 Sprite* Sprite::create(const std::string& filename) {
     auto* sprite = new Sprite();
-    if (!sprite->initWithFile(filename)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return eng::keepIf(sprite, sprite->initWithFile(filename));
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     auto* sprite = new Sprite();
-    if (!sprite->initWithSpriteFrame(frame)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return eng::keepIf(sprite, sprite->initWithSpriteFrame(frame));
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
     auto* sprite = new Sprite();
-    if (!sprite->initWithSpriteFrameName(frameName)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return eng::keepIf(sprite, sprite->initWithSpriteFrameName(frameName));
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
     auto* sprite = new Sprite();
-    if (!sprite->initWithTexture(texture)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return eng::keepIf(sprite, sprite->initWithTexture(texture));
 }
 
 Sprite::Sprite() {

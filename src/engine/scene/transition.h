@@ -18,7 +18,6 @@ class TransitionScene : public Scene {
     Scene* getInScene() const { return inScene_; }
     Scene* getOutScene() const { return outScene_; }
     float getDuration() const { return duration_; }
-    bool isFinished() const { return finished_; }
 
     void onEnter() override;
     void onExit() override;

@@ -35,12 +35,7 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& skel
                                                          const std::string& atlasFile,
                                                          float scale) {
     auto* node = new SkeletonAnimation();
-    if (!node->initWithJsonFile(skeletonFile, atlasFile, scale)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return eng::keepIf(node, node->initWithJsonFile(skeletonFile, atlasFile, scale));
 }
 
 void SkeletonAnimation::purgeCache() {
@@ -144,12 +139,6 @@ SkeletonAnimation::TrackEntry* SkeletonAnimation::addAnimation(int trackIndex,
 
 SkeletonAnimation::TrackEntry* SkeletonAnimation::getCurrent(int trackIndex) {
     return trackIndex == 0 ? current_.get() : nullptr;
-}
-
-void SkeletonAnimation::clearTracks() {
-    current_.reset();
-    queue_.clear();
-    idleTime_ = 0;
 }
 
 void SkeletonAnimation::onEnter() {

@@ -49,7 +49,6 @@ class SkeletonAnimation : public Node {
     // The entry playing on the track; nullptr when none.
     TrackEntry* getCurrent(int trackIndex = 0);
     std::size_t getQueuedCount() const { return queue_.size(); }
-    void clearTracks();
     void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     float getTimeScale() const { return timeScale_; }
     bool hasAnimation(const std::string& name) const;

@@ -53,9 +53,7 @@ class SkeletonData {
 
     bool empty() const { return bones_.empty(); }
     const std::string& pageFile() const { return page_; }
-    Size pageSize() const { return pageSize_; }
     const Region* region(const std::string& name) const;
-    size_t boneCount() const { return bones_.size(); }
     size_t slotCount() const { return slots_.size(); }
 
     bool hasAnimation(const std::string& name) const;

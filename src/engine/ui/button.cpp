@@ -11,7 +11,7 @@
 namespace eng {
 
 Button* Button::create() {
-    return makeAutoreleased<Button>();
+    return make<Button>();
 }
 
 Button* Button::create(const std::string& normal, const std::string& pressed,
@@ -170,8 +170,12 @@ void Button::report(TouchEventType type) {
     release();
 }
 
+bool Button::canBePressed() const {
+    return enabled_ && touchEnabled_ && isRunning() && isShownOnStage();
+}
+
 bool Button::press() {
-    if (!enabled_ || !touchEnabled_ || !isRunning() || !isShownOnStage()) return false;
+    if (!canBePressed()) return false;
     retain();
     report(TouchEventType::BEGAN);
     report(TouchEventType::ENDED);

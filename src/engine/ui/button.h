@@ -93,6 +93,11 @@ class Button : public Node {
     // the button is enabled, takes touches and is shown on the stage, it reports BEGAN, then
     // ENDED and runs the click callback, as a finger lifted over it would. True when it did.
     bool press();
+    // Whether press() would act now.
+    bool canBePressed() const;
+    // The button the keyboard's focus starts on in its screen or popup (FocusNavigator).
+    void setFocusFirst(bool on) { focusFirst_ = on; }
+    bool isFocusFirst() const { return focusFirst_; }
 
     void onEnter() override;
     void draw(Renderer& renderer, const AffineTransform& transform, float opacity,
@@ -125,6 +130,7 @@ class Button : public Node {
     bool enabled_ = true;
     bool touchEnabled_ = true;
     bool highlighted_ = false;
+    bool focusFirst_ = false;
     EventListenerTouchOneByOne* listener_ = nullptr;  // retained
     TouchCallback touchCallback_;
     ClickCallback clickCallback_;

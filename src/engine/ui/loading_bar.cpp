@@ -11,7 +11,7 @@
 namespace eng {
 
 LoadingBar* LoadingBar::create() {
-    return makeAutoreleased<LoadingBar>();
+    return make<LoadingBar>();
 }
 
 LoadingBar* LoadingBar::create(const std::string& textureName, float percentage) {

@@ -25,7 +25,6 @@ class LoadingBar : public Node {
     ~LoadingBar() override;
 
     void loadTexture(const std::string& name, TextureResType type = TextureResType::LOCAL);
-    const std::string& getTextureFile() const { return textureName_; }
 
     // Values outside 0..100 are clamped; a value that is not a number counts as 0.
     void setPercent(float percent);

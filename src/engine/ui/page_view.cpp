@@ -11,7 +11,7 @@
 namespace eng {
 
 PageView* PageView::create() {
-    return makeAutoreleased<PageView>();
+    return make<PageView>();
 }
 
 PageView::PageView() = default;
@@ -74,25 +74,6 @@ void PageView::insertPage(Layout* page, int index) {
     pages_.insert(pages_.begin() + index, page);
     inner_->addChild(page);
     layoutPages();
-}
-
-void PageView::removePageAtIndex(int index) {
-    if (index < 0 || index >= getPageCount()) return;
-    Layout* page = pages_[std::size_t(index)];
-    pages_.erase(pages_.begin() + index);
-    inner_->removeChild(page);
-    if (current_ >= getPageCount()) current_ = std::max(0, getPageCount() - 1);
-    turnFrom_ = std::min(turnFrom_, current_);
-    layoutPages();
-    if (!scrolling_) placeInner(restingOffset(current_));
-}
-
-void PageView::removeAllPages() {
-    for (Layout* page : pages_) inner_->removeChild(page);
-    pages_.clear();
-    current_ = turnFrom_ = 0;
-    scrolling_ = false;
-    placeInner(0);
 }
 
 Layout* PageView::getPage(int index) const {

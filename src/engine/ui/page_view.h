@@ -35,8 +35,6 @@ class PageView : public Layout, public TouchInterceptor {
     // view retains it as a child.
     void addPage(Layout* page);
     void insertPage(Layout* page, int index);
-    void removePageAtIndex(int index);
-    void removeAllPages();
     const std::vector<Layout*>& getPages() const { return pages_; }
     // nullptr for an index out of range.
     Layout* getPage(int index) const;

@@ -1,5 +1,7 @@
 #include "engine/window/gl_view.h"
 
+#include "engine/scene/director.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/window/headless/headless_view.h"
 #include "engine/window/sdl/sdl_view.h"
 
@@ -10,6 +12,10 @@ GLContextAttrs g_attrs;
 ViewOptions g_options;
 
 }  // namespace
+
+GLView::GLView(const Size& frame) : frameSize_(frame) {
+    FocusNavigator::installOn(*Director::getInstance());
+}
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
     g_attrs = attrs;

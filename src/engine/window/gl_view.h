@@ -64,7 +64,8 @@ class GLView : public Ref {
     virtual int run() = 0;
 
   protected:
-    explicit GLView(const Size& frame) : frameSize_(frame) {}
+    // A view hands the game keys: the director gets the screens' keyboard focus with it.
+    explicit GLView(const Size& frame);
 
   private:
     Size frameSize_;

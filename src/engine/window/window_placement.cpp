@@ -19,9 +19,6 @@ constexpr const char* kFullscreen = "window_fullscreen";
 constexpr int kFarOut = 1 << 16;
 // Smaller than this a window cannot be used (or grabbed) any more.
 constexpr int kMinSide = 120;
-// The corner patch that must lie on a display for a stored position to count.
-constexpr int kCornerWidth = 64;
-constexpr int kCornerHeight = 32;
 
 // Read as text, so that a value that is no number is left out quietly.
 bool readInt(const UserDefault& store, const char* key, int lo, int hi, int& out) {
@@ -35,16 +32,19 @@ bool readInt(const UserDefault& store, const char* key, int lo, int hi, int& out
     return true;
 }
 
-bool contains(const DisplayArea& d, int x, int y, int w, int h) {
-    return x >= d.x && y >= d.y && x + w <= d.x + d.width && y + h <= d.y + d.height;
+// How many pixels of the rectangle lie on the display.
+long long overlap(const DisplayArea& d, int x, int y, int w, int h) {
+    const long long across = std::min(x + w, d.x + d.width) - std::max(x, d.x);
+    const long long down = std::min(y + h, d.y + d.height) - std::max(y, d.y);
+    return across > 0 && down > 0 ? across * down : 0;
 }
 
 }  // namespace
 
 WindowPlacement loadWindowPlacement(const UserDefault& store) {
     WindowPlacement p;
-    p.hasSize = readInt(store, kWidth, 1, kFarOut, p.width) &&
-                readInt(store, kHeight, 1, kFarOut, p.height);
+    p.hasSize = readInt(store, kWidth, kMinSide, kFarOut, p.width) &&
+                readInt(store, kHeight, kMinSide, kFarOut, p.height);
     p.hasPosition =
         readInt(store, kX, -kFarOut, kFarOut, p.x) && readInt(store, kY, -kFarOut, kFarOut, p.y);
     p.fullscreen = store.getBoolForKey(kFullscreen, false);
@@ -72,35 +72,39 @@ void saveWindowPlacement(UserDefault& store, const WindowPlacement& placement) {
     }
 }
 
-WindowPlacement fitToDisplays(WindowPlacement p, const std::vector<DisplayArea>& displays) {
-    if (displays.empty()) {
-        p.hasPosition = false;
-        return p;
-    }
-    if (p.hasSize) {
-        int maxW = 0, maxH = 0;
-        for (const DisplayArea& d : displays) {
-            maxW = std::max(maxW, d.width);
-            maxH = std::max(maxH, d.height);
-        }
-        p.width = std::min(p.width, maxW);
-        p.height = std::min(p.height, maxH);
-        if (p.width < kMinSide || p.height < kMinSide) {
-            p.hasSize = false;
-            p.width = p.height = 0;
-        }
-    }
+WindowPlacement placeWindow(WindowPlacement p, const std::vector<DisplayArea>& displays,
+                            const WindowBorders& b) {
+    if (displays.empty() || p.width <= 0 || p.height <= 0) return p;
+    const DisplayArea* on = &displays.front();
+    long long most = 0;
     if (p.hasPosition) {
-        const int w = p.hasSize ? std::min(p.width, kCornerWidth) : kCornerWidth;
-        const int h = p.hasSize ? std::min(p.height, kCornerHeight) : kCornerHeight;
-        const bool onScreen =
-            std::any_of(displays.begin(), displays.end(),
-                        [&](const DisplayArea& d) { return contains(d, p.x, p.y, w, h); });
-        if (!onScreen) {
-            p.hasPosition = false;
-            p.x = p.y = 0;
+        // The whole window as the player sees it, decoration included.
+        const int x = p.x - b.left, y = p.y - b.top;
+        const int w = p.width + b.left + b.right, h = p.height + b.top + b.bottom;
+        for (const DisplayArea& d : displays) {
+            if (const long long shared = overlap(d, x, y, w, h); shared > most) {
+                most = shared;
+                on = &d;
+            }
         }
     }
+    // The room for the client area inside the decoration; the shape kept when it shrinks.
+    const int roomW = std::max(1, on->width - b.left - b.right);
+    const int roomH = std::max(1, on->height - b.top - b.bottom);
+    if (p.width > roomW || p.height > roomH) {
+        const double fit = std::min(double(roomW) / p.width, double(roomH) / p.height);
+        p.width = std::clamp(int(p.width * fit), 1, roomW);
+        p.height = std::clamp(int(p.height * fit), 1, roomH);
+    }
+    const int left = on->x + b.left, top = on->y + b.top;
+    if (most == 0) {
+        p.x = left + (roomW - p.width) / 2;
+        p.y = top + (roomH - p.height) / 2;
+    } else {
+        p.x = std::clamp(p.x, left, left + roomW - p.width);
+        p.y = std::clamp(p.y, top, top + roomH - p.height);
+    }
+    p.hasSize = p.hasPosition = true;
     return p;
 }
 

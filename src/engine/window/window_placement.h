@@ -24,16 +24,26 @@ struct DisplayArea {
 };
 
 // The placement kept in `store`. A size or a position that is missing, is not a number or is far
-// out of range is left out (the window then opens at its default size, centred).
+// out of range is left out (the window then opens at its default size, centred), and so is a
+// size too small to use.
 WindowPlacement loadWindowPlacement(const UserDefault& store);
 // Keeps `placement` in `store`. While full screen only the flag is written, so the size and
 // place of the window from before full screen come back when the player leaves it.
 void saveWindowPlacement(UserDefault& store, const WindowPlacement& placement);
 
-// The stored placement made fit for the displays there are now: a size larger than the largest
-// display shrinks to it, one smaller than a usable window is left out; a position is kept only
-// when the window's top-left corner (where its title bar is grabbed) lies on some display, so a
-// window last seen on a display since unplugged opens centred.
-WindowPlacement fitToDisplays(WindowPlacement placement, const std::vector<DisplayArea>& displays);
+// The decoration a window manager puts round the window's client area, in desktop pixels.
+struct WindowBorders {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// Where the window opens and how large, for the displays there are now. `wanted` holds the size
+// to open at (required) and, when it has one, the position of the client area's top-left corner
+// (what SDL reports and takes; the decoration sits round it). The window goes on the display
+// that holds most of it (the first display when it lies on none, a display since unplugged),
+// shrunk to that display's usable area with the decoration round it and its shape kept. A
+// position that would put a part of it off that display is moved on just far enough; with no
+// position, or on no display, it is centred. With no display at all nothing changes.
+WindowPlacement placeWindow(WindowPlacement wanted, const std::vector<DisplayArea>& displays,
+                            const WindowBorders& borders = {});
 
 }  // namespace eng

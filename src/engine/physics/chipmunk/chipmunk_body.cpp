@@ -75,15 +75,6 @@ void ChipmunkBody::applyImpulseAtCentre(Vec2 impulse) {
                                    cpBodyGetCenterOfGravity(body_));
 }
 
-void ChipmunkBody::applyForceAtCentre(Vec2 force) {
-    cpBodyApplyForceAtLocalPoint(body_, cpv(force.x, force.y), cpBodyGetCenterOfGravity(body_));
-}
-
-void ChipmunkBody::resetForces() {
-    cpBodySetForce(body_, cpvzero);
-    cpBodySetTorque(body_, 0);
-}
-
 void ChipmunkBody::addToSpace(cpSpace* space) {
     if (!cpSpaceContainsBody(space, body_)) cpSpaceAddBody(space, body_);
 }

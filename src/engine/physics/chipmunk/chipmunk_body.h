@@ -34,8 +34,6 @@ class ChipmunkBody {
     float getAngularVelocity() const;
     void setAngularVelocity(float w);
     void applyImpulseAtCentre(Vec2 impulse);
-    void applyForceAtCentre(Vec2 force);
-    void resetForces();
 
     // The body alone (its shapes join through ChipmunkShape). Static bodies are reindexed after a
     // move when in a space.

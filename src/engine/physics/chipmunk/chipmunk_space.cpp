@@ -63,10 +63,6 @@ void ChipmunkSpace::step(float dt) {
     cpSpaceStep(space_, dt);
 }
 
-bool ChipmunkSpace::isLocked() const {
-    return cpSpaceIsLocked(space_);
-}
-
 void ChipmunkSpace::readContactData(cpArbiter* arb, PhysicsContact& contact) {
     cpContactPointSet set = cpArbiterGetContactPointSet(arb);
     auto mid = [&](int i) {

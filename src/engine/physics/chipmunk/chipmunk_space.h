@@ -24,7 +24,6 @@ class ChipmunkSpace {
     cpSpace* handle() const { return space_; }
     void setGravity(Vec2 gravity);
     void step(float dt);
-    bool isLocked() const;
 
   private:
     static unsigned char onBegin(cpArbiter* arb, cpSpace* space, void* data);

@@ -238,7 +238,7 @@ void SdlRenderer::startFrame(const AffineTransform& designToFrame) {
             ? sx
             : 0;
     damage_ = {PixelRect{0, 0, frameWidth_, frameHeight_}};
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    setClip(nullptr);
 }
 
 void SdlRenderer::beginFrame(const AffineTransform& designToFrame, Color4B clear) {
@@ -271,14 +271,11 @@ void SdlRenderer::toOutput(const PixelRect& r, int& x, int& y, int& w, int& h) c
 
 void SdlRenderer::setClip(const PixelRect* rect) {
     flush();
-    clipX0_ = clipY0_ = 0;
-    clipX1_ = clipY1_ = 1 << 30;
-    if (!rect) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
-    }
+    // Nothing is drawn outside the frame: the borders round it stay black, whatever a scene
+    // places past its edges.
+    const PixelRect whole{0, 0, frameWidth_, frameHeight_};
     SDL_Rect clip;
-    toOutput(*rect, clip.x, clip.y, clip.w, clip.h);
+    toOutput(rect ? *rect : whole, clip.x, clip.y, clip.w, clip.h);
     clipX0_ = clip.x;
     clipY0_ = clip.y;
     clipX1_ = clip.x + clip.w;

@@ -1,7 +1,12 @@
 #include "engine/render/software/software_renderer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/assets/texture2d.h"
 #include "engine/base/log.h"
@@ -100,7 +105,8 @@ void SoftwareRenderer::rasterize(const Size& size, const AffineTransform& transf
 
 void SoftwareRenderer::blendPixel(std::size_t i, float r, float g, float b, float a,
                                   BlendMode blend) {
-    // Source colour premultiplied, 0..255.
+    // r, g, b come premultiplied by a (all 0..255), so a normal blend keeps of the destination only
+    // what the source leaves uncovered, and an additive one adds the source outright.
     std::uint8_t* d = &pixels_[i];
     if (blend == BlendMode::Additive) {
         d[0] = toByte(d[0] + r);
@@ -215,13 +221,31 @@ std::vector<std::uint8_t> SoftwareRenderer::rgba() const {
     return out;
 }
 
-bool SoftwareRenderer::writePng(const std::string& path) const {
+bool SoftwareRenderer::writePng(const std::string& path, std::string& why) const {
     std::vector<std::uint8_t> out = rgba();
-    if (!stbi_write_png(path.c_str(), width_, height_, 4, out.data(), width_ * 4)) {
-        log::error("screenshot: cannot write '" + path + "'");
+    // The picture is encoded in memory, then written and closed with every result checked: a
+    // full disk or a lost file system is a failure, never a truncated file said to be written.
+    int length = 0;
+    unsigned char* png = stbi_write_png_to_mem(out.data(), width_ * 4, width_, height_, 4, &length);
+    why.clear();
+    if (!png) {
+        why = "no memory to encode the picture";
         return false;
     }
-    return true;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        why = std::strerror(errno);
+    } else {
+        struct stat st {};
+        const bool regular = ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+        const bool written = std::fwrite(png, 1, std::size_t(length), file) == std::size_t(length);
+        if (!written || std::fflush(file) != 0) why = std::strerror(errno);
+        if (std::fclose(file) != 0 && why.empty()) why = std::strerror(errno);
+        // What was begun of the file goes: no half picture is left to be taken for one.
+        if (!why.empty() && regular) std::remove(path.c_str());
+    }
+    STBIW_FREE(png);
+    return why.empty();
 }
 
 }  // namespace eng

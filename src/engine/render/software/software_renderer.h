@@ -43,8 +43,9 @@ class SoftwareRenderer : public Renderer {
     Color4B pixelAtFramePoint(float x, float y) const;
     // RGBA bytes, row by row from the top.
     std::vector<std::uint8_t> rgba() const;
-    // Writes the picture as a PNG; false (logged) when the file cannot be written.
-    bool writePng(const std::string& path) const;
+    // Writes the picture as a PNG; false, with the reason in `why` ("No space left on device"),
+    // when the file cannot be written whole (what was begun of a regular file is removed).
+    bool writePng(const std::string& path, std::string& why) const;
 
   private:
     // Calls `shade(x, y, u, v)` for every pixel whose centre falls in the quad (0, 0, size)

@@ -1,6 +1,7 @@
 #include "engine/window/headless/headless_loop.h"
 
 #include "engine/base/clock.h"
+#include "engine/ui/focus_navigator.h"
 
 namespace eng {
 
@@ -11,6 +12,8 @@ HeadlessLoop::HeadlessLoop(const Size& frame, const Size& design, ResolutionPoli
     director->setDesignResolutionSize(design.width, design.height, policy);
     director->setAnimationInterval(kFrameStep);
     director->startAnimation();
+    // The loop plays the screens as a view does: with a keyboard focus.
+    FocusNavigator::installOn(*director);
 }
 
 void HeadlessLoop::step(Renderer* renderer) {

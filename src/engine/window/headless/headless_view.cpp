@@ -2,8 +2,8 @@
 
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
-#include "engine/render/screenshot.h"
 #include "engine/scene/director.h"
+#include "engine/window/screenshot.h"
 
 namespace eng {
 

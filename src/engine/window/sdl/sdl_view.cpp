@@ -12,16 +12,16 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
-#include "engine/audio/audio_engine.h"
-#include "engine/audio/mixer/mixer_audio_backend.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/user_default.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/scene/director.h"
+#include "engine/window/sdl/sdl_gamepads.h"
 #include "engine/window/window_placement.h"
 
 namespace eng {
@@ -113,11 +113,13 @@ struct SdlView::Impl {
     unsigned long long endAfter = 0;
     bool rememberPlacement = false;
     double lastFrame = 0;  // the page's loop: when the last frame ran, in seconds
+    SdlGamepads pads;
+    bool backTab = false;  // the Tab held went down with Shift
 
     // Keeps where the window is now in the store, for the next run.
     void savePlacement() const {
         WindowPlacement p;
-        p.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        p.fullscreen = isFullscreen();
         if (!p.fullscreen) {
             SDL_GetWindowSize(window, &p.width, &p.height);
             SDL_GetWindowPosition(window, &p.x, &p.y);
@@ -128,8 +130,7 @@ struct SdlView::Impl {
     }
 
     ~Impl() {
-        // Audio goes first (it belongs to SDL too), then the uploads, then the window.
-        AudioEngine::getInstance().setBackend(nullptr);
+        // The uploads go first, then the window.
         renderer.reset();
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
         if (window) SDL_DestroyWindow(window);
@@ -170,8 +171,46 @@ struct SdlView::Impl {
         Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, toDesign(x, y), 0);
     }
 
+    // Without a window manager nobody answers SDL's request for full screen on X11: SDL then
+    // takes the window for the display's size while it stays as it was, and the game would
+    // draw a full-screen layout cropped into the old window. There the game covers the display
+    // with the window itself (and puts it back as it was).
+    bool coveringByHand = false;
+    SDL_Rect beforeCovering{};
+
+    bool isFullscreen() const {
+        return coveringByHand || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    bool hasWindowManager() const {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::string(driver) != "x11") return true;
+        int top = 0, left = 0, bottom = 0, right = 0;
+        // A window manager decorates the window; the call fails where SDL cannot tell.
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return true;
+        return top || left || bottom || right;
+    }
+
     void toggleFullscreen() {
-        bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (coveringByHand) {
+            coveringByHand = false;
+            SDL_SetWindowSize(window, beforeCovering.w, beforeCovering.h);
+            SDL_SetWindowPosition(window, beforeCovering.x, beforeCovering.y);
+            return;
+        }
+        const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (!full && !hasWindowManager()) {
+            SDL_Rect display;
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) ==
+                0) {
+                SDL_GetWindowPosition(window, &beforeCovering.x, &beforeCovering.y);
+                SDL_GetWindowSize(window, &beforeCovering.w, &beforeCovering.h);
+                coveringByHand = true;
+                SDL_SetWindowPosition(window, display.x, display.y);
+                SDL_SetWindowSize(window, display.w, display.h);
+                return;
+            }
+        }
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 
@@ -179,6 +218,8 @@ struct SdlView::Impl {
     bool handle(const SDL_Event& e) {
         Director* director = Director::getInstance();
         EventDispatcher* events = director->getEventDispatcher();
+        // A replay's input stands in for the pads' too.
+        if (pads.handle(e, *events, director->hasFrameInputFeed())) return true;
         switch (e.type) {
             case SDL_QUIT:
                 director->end();
@@ -215,7 +256,16 @@ struct SdlView::Impl {
                         code = K::KEY_SPACE;
                         break;
                     case SDLK_TAB:
-                        code = K::KEY_TAB;
+                        // Shift+Tab is a key of its own; its release is too, whenever Shift
+                        // was let go.
+                        if (down) backTab = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                        code = backTab ? K::KEY_BACKTAB : K::KEY_TAB;
+                        break;
+                    case SDLK_PAGEUP:
+                        code = K::KEY_PAGE_UP;
+                        break;
+                    case SDLK_PAGEDOWN:
+                        code = K::KEY_PAGE_DOWN;
                         break;
                     case SDLK_LEFT:
                         code = K::KEY_LEFT_ARROW;
@@ -300,6 +350,8 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
         log::error(std::string("window: cannot start the video system: ") + SDL_GetError());
         return nullptr;
     }
+    // Pads found now are announced as plugged in with the first events.
+    SdlGamepads::start();
     // The drawing context the game asked for, where the renderer uses one.
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
@@ -313,39 +365,42 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
 
     int frameW = std::max(1, int(std::lround(options.frame.width)));
     int frameH = std::max(1, int(std::lround(options.frame.height)));
-    // A window that fits the screen: scaled down (never up) to the usable area.
-    int winW = frameW, winH = frameH;
+    // The window opens at the frame's size (or the one asked for), where the player left it,
+    // wholly on a display: shrunk, its shape kept, to the display's usable area.
+    WindowPlacement wanted;
+    wanted.hasSize = true;
+    wanted.width = frameW;
+    wanted.height = frameH;
     if (options.window.width >= 1 && options.window.height >= 1) {
-        winW = int(std::lround(options.window.width));
-        winH = int(std::lround(options.window.height));
+        wanted.width = int(std::lround(options.window.width));
+        wanted.height = int(std::lround(options.window.height));
     }
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        double fit = std::min({1.0, 0.95 * usable.w / winW, 0.95 * usable.h / winH});
-        winW = std::max(1, int(winW * fit));
-        winH = std::max(1, int(winH * fit));
-    }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    int winX = SDL_WINDOWPOS_CENTERED, winY = SDL_WINDOWPOS_CENTERED;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Full screen is switched on once the window is there (see below), as F11 does.
+    bool fullscreen = options.fullscreen;
     if (options.rememberPlacement) {
-        std::vector<DisplayArea> displays;
-        for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
-            SDL_Rect r;
-            if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
-        }
-        const WindowPlacement last =
-            fitToDisplays(loadWindowPlacement(*UserDefault::getInstance()), displays);
+        const WindowPlacement last = loadWindowPlacement(*UserDefault::getInstance());
         if (last.hasSize && !options.sizeGiven) {
-            winW = last.width;
-            winH = last.height;
+            wanted.width = last.width;
+            wanted.height = last.height;
         }
         if (last.hasPosition) {
-            winX = last.x;
-            winY = last.y;
+            wanted.hasPosition = true;
+            wanted.x = last.x;
+            wanted.y = last.y;
         }
-        if (last.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (last.fullscreen) fullscreen = true;
     }
+    std::vector<DisplayArea> displays;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    const WindowPlacement placed = placeWindow(wanted, displays);
+    const int winW = placed.width, winH = placed.height;
+    const int winX = placed.hasPosition ? placed.x : int(SDL_WINDOWPOS_CENTERED);
+    const int winY = placed.hasPosition ? placed.y : int(SDL_WINDOWPOS_CENTERED);
 
     auto* view = new SdlView(Size(float(frameW), float(frameH)));
     Impl& impl = *view->impl_;
@@ -360,6 +415,27 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
         delete view;
         return nullptr;
     }
+    // A window manager puts its decoration where the window was asked to be, so the client
+    // area lands lower and to the right: once the decoration is known the window is placed
+    // again, the client area where it was (else every launch would creep by the title bar).
+    if (placed.hasPosition) {
+        SDL_PumpEvents();
+        WindowBorders borders;
+        if (SDL_GetWindowBordersSize(impl.window, &borders.top, &borders.left, &borders.bottom,
+                                     &borders.right) == 0 &&
+            (borders.top || borders.left || borders.bottom || borders.right)) {
+            const WindowPlacement framed = placeWindow(placed, displays, borders);
+            if (framed.width != winW || framed.height != winH)
+                SDL_SetWindowSize(impl.window, framed.width, framed.height);
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(impl.window, &x, &y);
+            if (x != framed.x || y != framed.y)
+                SDL_SetWindowPosition(impl.window, framed.x, framed.y);
+        }
+    }
+    // Full screen from the windowed place and size the player comes back to, the way F11 goes
+    // there: by SDL where a window manager answers, else by covering the display.
+    if (fullscreen) impl.toggleFullscreen();
     // The cheaper renderer: SDL's software one where OpenGL would be drawn by the processor
     // anyway; SDL_RENDER_DRIVER, when set, chooses instead.
     std::string why;
@@ -388,15 +464,24 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(impl.sdlRenderer, &info);
-    log::info("window: " + std::to_string(winW) + "x" + std::to_string(winH) + " showing a " +
-              std::to_string(frameW) + "x" + std::to_string(frameH) + " frame, renderer '" +
-              (info.name ? info.name : "?") + "'" +
+    // The size the window really got (after a window manager's decoration was allowed for; a
+    // page's canvas has the size the page gives it), and its pixels where a high-density screen
+    // has more of them.
+    int shownW = winW, shownH = winH;
+    SDL_GetWindowSize(impl.window, &shownW, &shownH);
+    int pixelsW = 0, pixelsH = 0;
+    SDL_GetRendererOutputSize(impl.sdlRenderer, &pixelsW, &pixelsH);
+    std::string pixels;
+    if (pixelsW > 0 && (pixelsW != shownW || pixelsH != shownH))
+        pixels = " (" + std::to_string(pixelsW) + "x" + std::to_string(pixelsH) + " pixels)";
+    log::info("window: " + std::to_string(shownW) + "x" + std::to_string(shownH) + pixels +
+              " showing a " + std::to_string(frameW) + "x" + std::to_string(frameH) +
+              " frame, renderer '" + (info.name ? info.name : "?") + "'" +
               (impl.onSurface ? " on the window's surface, redrawing what changes" : "") + " (" +
               why + ")");
 
     // A fixed step runs the game on the simulated clock, one frame's time per frame.
     setClockMode(options.fixedStep ? ClockMode::Simulated : ClockMode::Real);
-    AudioEngine::getInstance().setBackend(MixerAudioBackend::open());
     view->autorelease();
     return view;
 }
@@ -422,6 +507,10 @@ int SdlView::run() {
                 log::info("window: the game has ended");
                 UserDefault::flushInstance();
                 emscripten_cancel_main_loop();
+                // A page is not quit: it stops the sound and shows its closing screen.
+                EM_ASM({
+                    if (Module.mqGameEnded) Module.mqGameEnded();
+                });
                 return;
             }
             const double t = emscripten_get_now() / 1000;
@@ -446,7 +535,6 @@ int SdlView::run() {
     double last = start, next = start;
     unsigned long long frames = 0, slowFrames = 0, presented = 0;
     const unsigned long long callsBefore = impl.drawCalls(), pixelsBefore = impl.pixelsShown();
-    double playSeconds = 0;
     while (!director->isEnded()) {
         SDL_Event e;
         bool resync = false;
@@ -474,7 +562,6 @@ int SdlView::run() {
         if (impl.renderer->present()) ++presented;
         ++frames;
         if (impl.endAfter && director->getTotalFrames() >= impl.endAfter) director->end();
-        playSeconds += dt;
 
         // Pacing: sleep to the next frame's deadline; when far behind, start afresh.
         next += interval;
@@ -505,7 +592,6 @@ int SdlView::run() {
                         1) +
                   "% of the frame's pixels redrawn per frame");
     }
-    (void)playSeconds;
     if (impl.rememberPlacement) impl.savePlacement();
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "engine/render/screenshot.h"
+#include "engine/window/screenshot.h"
 
 #include <cmath>
 #include <cstdio>
@@ -22,7 +22,11 @@ bool drawAndWrite(const std::string& path, int frames, int width, int height) {
     if (!director->isEnded()) director->mainLoop(step, &renderer);
     // A stopped or ended director draws nothing in its loop: draw what it shows.
     if (renderer.framesBegun() == before) director->drawScene(renderer);
-    if (!renderer.writePng(path)) return false;
+    std::string why;
+    if (!renderer.writePng(path, why)) {
+        log::error("screenshot: cannot write '" + path + "': " + why);
+        return false;
+    }
     log::info("screenshot: wrote " + path + " (" + std::to_string(renderer.width()) + "x" +
               std::to_string(renderer.height()) + ", after " + std::to_string(frames) + " frame" +
               (frames == 1 ? "" : "s") + ")");

@@ -1,0 +1,21 @@
+# cmake -DDIR=DIR "-DFILES=a;b" [-DBROTLI=PATH] -P compress.cmake
+# Writes FILE.gz (gzip -9, no name or time in it) and FILE.br (brotli -q 11) beside each file,
+# where they are older than it.
+foreach(name IN LISTS FILES)
+  set(file ${DIR}/${name})
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "compress: ${file} is missing")
+  endif()
+  if(NOT EXISTS ${file}.gz OR ${file} IS_NEWER_THAN ${file}.gz)
+    execute_process(COMMAND gzip -9 -n -c ${file} OUTPUT_FILE ${file}.gz RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "compress: gzip failed on ${file}")
+    endif()
+  endif()
+  if(BROTLI AND (NOT EXISTS ${file}.br OR ${file} IS_NEWER_THAN ${file}.br))
+    execute_process(COMMAND ${BROTLI} -q 11 -f -o ${file}.br ${file} RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "compress: brotli failed on ${file}")
+    endif()
+  endif()
+endforeach()
