@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
-# What drawing costs: the game in a virtual X server (Xvfb) on level 1, idle and firing a shot
-# every 2 s, with SDL's software renderer, with the renderer the game picks by itself and with
-# OpenGL forced, and the same for Debian's frozen-bubble (640x480, its level 1) when it is there,
-# measured side by side in one run so that a busy machine weighs on both alike. Prints, per
-# case, the CPU time per second of play, the frames per second and the draw calls per frame (the
-# game's own figures), and the peak resident memory; then the game's CPU against the peer's.
+# What drawing costs: the game in a virtual X server (Xvfb), idle and firing a shot every 2 s,
+# on level 1 in its 540x960 window, on the rotating level 3 while firing, and on level 1 in a
+# 1080x1920 window while firing; the browser build idle on its first screen in headless Chromium
+# (its renderer process, where the game runs, and its GPU process apart) when build/web is there
+# (the page takes no level to start from); and
+# Debian's frozen-bubble (640x480, its level 1) idle and firing, all measured side by side in one
+# run, each program pinned to the same cores, so that a busy machine weighs on both alike. Prints,
+# per case, the CPU time per second of play, the frames per second and the draw calls per frame
+# (the game's own figures), and the peak resident memory; then each case's CPU against the
+# peer's of the same round and mode (the goal: at most 0.5).
 #
-#   bench/render_cost.sh [--game BUILD/marrowquintel] [--seconds N] [--rounds R] [--no-peer]
-#                        [--install] [--shots DIR]
+#   bench/render_cost.sh [--game BUILD/marrowquintel] [--web BUILD_WEB] [--seconds N]
+#                        [--rounds R] [--cores LIST] [--drivers "default software opengl"]
+#                        [--no-peer] [--install] [--shots DIR]
 #
 # --install adds what the script needs and the machine lacks (xvfb, xdotool, xauth and
-# frozen-bubble) with apt-get. --rounds R measures every case R times, interleaved. --shots DIR
-# keeps a picture of each window as the measurement ends (needs xwd, from x11-apps, and python3).
+# frozen-bubble) with apt-get. --rounds R measures every case R times, interleaved. --cores LIST
+# (taskset's, default 2,3) is where every program measured runs. --drivers chooses the SDL render
+# drivers of the window cases (default: the one the game picks). --shots DIR keeps a picture of
+# each window as the measurement ends (needs xwd, from x11-apps, and python3).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 game="$here/build/release/marrowquintel"
+web="$here/build/web"
+cores="2,3"
+drivers="default"
 seconds=10
 warmup=4
 rounds=1
@@ -25,6 +35,9 @@ shots=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game="$2"; shift 2 ;;
+    --web) web="$2"; shift 2 ;;
+    --cores) cores="$2"; shift 2 ;;
+    --drivers) drivers="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
     --rounds) rounds="$2"; shift 2 ;;
     --no-peer) peer=0; shift ;;
@@ -61,8 +74,10 @@ fi
 # Everything below runs inside one virtual screen, big enough for the 540x960 window unscaled.
 if [ -z "${MQ_RENDER_COST_IN_XVFB:-}" ]; then
   export MQ_RENDER_COST_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" --game "$game" --seconds "$seconds" \
-    --rounds "$rounds" $([ "$peer" = 1 ] || echo --no-peer) ${shots:+--shots "$shots"}
+  # Tall enough for the 1080x1920 window unscaled (the game fits its window into 95 % of it).
+  exec xvfb-run -a -s "-screen 0 1920x2100x24" "$0" --game "$game" --web "$web" \
+    --seconds "$seconds" --rounds "$rounds" --cores "$cores" --drivers "$drivers" \
+    $([ "$peer" = 1 ] || echo --no-peer) ${shots:+--shots "$shots"}
 fi
 
 tick="$(getconf CLK_TCK)"
@@ -88,12 +103,12 @@ peak_rss_kb() {
 # Runs one case and prints "cpu_ms_per_s peak_rss_mb log_file".
 #   measure NAME MODE WINDOW_NAME CLICK_X CLICK_Y KEY -- COMMAND...
 # MODE idle: nothing is pressed; active: every 2 s a click at (CLICK_X, CLICK_Y) in the window
-# or, with no click point, the key KEY.
+# or, with no click point, the key KEY held for 100 ms (a bare key press is often missed).
 measure() {
   local name="$1" mode="$2" title="$3" cx="$4" cy="$5" key="$6"
   shift 7
   local log="$work/$name-$mode.log"
-  "$@" >"$log" 2>&1 &
+  taskset -c "$cores" "$@" >"$log" 2>&1 &
   local pid=$!
   local win=""
   for _ in $(seq 100); do
@@ -113,7 +128,8 @@ measure() {
         xdotool mousemove --window "$win" "$cx" "$cy" mousedown 1 sleep 0.05 mouseup 1 \
           2>/dev/null || true
       else
-        xdotool key --window "$win" "$key" 2>/dev/null || true
+        xdotool keydown --window "$win" "$key" sleep 0.1 keyup --window "$win" "$key" \
+          2>/dev/null || true
       fi
     fi
     sleep 2
@@ -134,15 +150,64 @@ measure() {
   echo "$(echo "($c1 - $c0) * 1000 / $tick / ($t1 - $t0)" | bc -l) $((rss / 1024)) $log"
 }
 
+# game_case DRIVER MODE LEVEL WxH
 game_case() {
-  local driver="$1" mode="$2"
-  local data="$work/data-$driver-$mode"
+  local driver="$1" mode="$2" level="$3" size="$4"
+  local data="$work/data-$driver-$mode-$level-$size"
   mkdir -p "$data"
-  # The cannon is at the bottom middle of the 540x960 window: a touch above it aims up and fires.
+  # The cannon is at the bottom middle of the window: a touch above it aims up and fires.
+  local w="${size%x*}" h="${size#*x}"
   local -a env_cmd=(env)
   [ "$driver" != default ] && env_cmd+=("SDL_RENDER_DRIVER=$driver")
-  measure "game-$driver" "$mode" Marrowquintel 250 420 "" -- \
-    "${env_cmd[@]}" "$game" --level 1 --data-dir "$data" --window 540x960
+  measure "game-$driver-$level-$size" "$mode" Marrowquintel "$((w * 250 / 540))" \
+    "$((h * 420 / 960))" "" -- "${env_cmd[@]}" "$game" --level "$level" --data-dir "$data" \
+    --window "$size"
+}
+
+# The browser build idle on its first screen: its page served here, opened in headless Chromium
+# (with no click the page starts no sound, as the peer runs with --no-sound); prints
+# "renderer_ms_per_s gpu_ms_per_s".
+web_case() {
+  local port=$((20000 + RANDOM % 20000))
+  (cd "$web" && exec python3 -m http.server "$port" --bind 127.0.0.1) >/dev/null 2>&1 &
+  local server=$!
+  sleep 1
+  local profile="$work/chromium-profile"
+  rm -rf "$profile"
+  taskset -c "$cores" chromium --headless=new --no-sandbox --use-angle=swiftshader \
+    --enable-unsafe-swiftshader --user-data-dir="$profile" --disable-background-networking \
+    --window-size=540,960 --no-first-run --mute-audio \
+    "http://127.0.0.1:$port/index.html" >"$work/chromium.log" 2>&1 &
+  local browser=$!
+  sleep "$((warmup + 4))"
+  # The browser's own processes (not another browser's on the same machine).
+  tree() {
+    local pid
+    echo "$1"
+    for pid in $(pgrep -P "$1" || true); do tree "$pid"; done
+  }
+  local mine
+  mine="$(tree "$browser")"
+  # CPU ticks of the browser's processes of one --type.
+  of_type() {
+    local total=0 pid type="--type=$1"
+    for pid in $mine; do
+      [ -r "/proc/$pid/stat" ] && grep -q -- "$type" "/proc/$pid/cmdline" 2>/dev/null || continue
+      set -- $(sed 's/^.*) //' "/proc/$pid/stat")
+      total=$((total + ${12} + ${13}))
+    done
+    echo "$total"
+  }
+  local t0 r0 g0 t1 r1 g1
+  t0="$(date +%s.%N)"; r0="$(of_type renderer)"; g0="$(of_type gpu-process)"
+  sleep "$seconds"
+  r1="$(of_type renderer)"; g1="$(of_type gpu-process)"; t1="$(date +%s.%N)"
+  kill "$browser" 2>/dev/null || true
+  wait "$browser" 2>/dev/null || true
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  echo "$(echo "($r1 - $r0) * 1000 / $tick / ($t1 - $t0)" | bc -l)" \
+    "$(echo "($g1 - $g0) * 1000 / $tick / ($t1 - $t0)" | bc -l)"
 }
 
 peer_case() {
@@ -160,37 +225,55 @@ game_figures() {
   echo "${fps:-?} ${calls:-?} ${renderer:-?}"
 }
 
-printf '%-22s %-6s %10s %7s %7s %8s %s\n' case mode "CPU ms/s" fps calls "RSS MB" renderer
+printf '%-34s %-6s %10s %7s %7s %8s %s\n' case mode "CPU ms/s" fps calls "RSS MB" renderer
 declare -A sum
+# Each case: "driver mode level size" for the game.
+cases=()
+for driver in $drivers; do
+  cases+=("$driver idle 1 540x960" "$driver active 1 540x960" "$driver active 3 540x960"
+          "$driver active 1 1080x1920")
+done
+have_web=0
+[ -f "$web/index.html" ] && command -v chromium >/dev/null && have_web=1
+[ "$have_web" = 1 ] || echo "render_cost: no browser build at $web (or no chromium); not measured" >&2
 for round in $(seq "$rounds"); do
-  for mode in idle active; do
-    for who in software fb default opengl; do
-      if [ "$who" = fb ]; then
-        [ -n "$fb" ] || continue
-        read -r cpu rss log < <(peer_case "$mode")
-        printf '%-22s %-6s %10.1f %7s %7s %8s %s\n' frozen-bubble "$mode" "$cpu" - - "$rss" -
-        sum["fb-$mode-$round"]="$cpu"
-      else
-        read -r cpu rss log < <(game_case "$who" "$mode")
-        read -r fps calls renderer < <(game_figures "$log")
-        printf '%-22s %-6s %10.1f %7s %7s %8s %s\n' "marrowquintel/$who" "$mode" "$cpu" "$fps" \
-          "$calls" "$rss" "$renderer"
-        sum["$who-$mode-$round"]="$cpu"
-      fi
+  if [ -n "$fb" ]; then
+    for mode in idle active; do
+      read -r cpu rss log < <(peer_case "$mode")
+      printf '%-34s %-6s %10.1f %7s %7s %8s %s\n' frozen-bubble "$mode" "$cpu" - - "$rss" -
+      sum["fb-$mode-$round"]="$cpu"
     done
+  fi
+  for c in "${cases[@]}"; do
+    read -r driver mode level size <<<"$c"
+    read -r cpu rss log < <(game_case "$driver" "$mode" "$level" "$size")
+    read -r fps calls renderer < <(game_figures "$log")
+    name="marrowquintel/$driver level $level $size"
+    printf '%-34s %-6s %10.1f %7s %7s %8s %s\n' "$name" "$mode" "$cpu" "$fps" "$calls" "$rss" \
+      "$renderer"
+    sum["$c-$round"]="$cpu"
   done
+  if [ "$have_web" = 1 ]; then
+    read -r renderer_cpu gpu_cpu < <(web_case)
+    printf '%-34s %-6s %10.1f %7s %7s %8s %s\n' "browser, first screen (renderer)" idle \
+      "$renderer_cpu" - - - "GPU process $(printf '%.1f' "$gpu_cpu") ms/s"
+    sum["web-$round"]="$renderer_cpu"
+  fi
 done
 
 if [ -n "$fb" ]; then
   echo
-  echo "CPU against frozen-bubble's in the same round (the goal: at most 0.50 for 'default')"
+  echo "CPU against frozen-bubble's in the same round and mode (the goal: at most 0.50)"
   for round in $(seq "$rounds"); do
-    for mode in idle active; do
-      line="round $round $mode:"
-      for who in software default opengl; do
-        line+="$(printf '  %s %.2f' "$who" "$(echo "${sum[$who-$mode-$round]} / ${sum[fb-$mode-$round]}" | bc -l)")"
-      done
-      echo "$line"
+    line="round $round:"
+    for c in "${cases[@]}"; do
+      read -r driver mode level size <<<"$c"
+      line+="$(printf '  %s/%s/L%s/%s %.2f' "$driver" "$mode" "$level" "$size" \
+        "$(echo "${sum[$c-$round]} / ${sum[fb-$mode-$round]}" | bc -l)")"
     done
+    if [ "$have_web" = 1 ]; then
+      line+="$(printf '  browser/idle %.2f' "$(echo "${sum[web-$round]} / ${sum[fb-idle-$round]}" | bc -l)")"
+    fi
+    echo "$line"
   done
 fi

@@ -132,7 +132,7 @@ TEST_F(AssetNodesTest, TrimmedFrameDrawsAtItsOffsetAndMirrorsWhenFlipped) {
 TEST_F(AssetNodesTest, SettingFramesByNameKeepsThePictureWhenTheFrameIsMissing) {
     Sprite* sprite = Sprite::createWithSpriteFrameName("red.png");
     ASSERT_NE(sprite, nullptr);
-    EXPECT_TRUE(sprite->setSpriteFrame("turned.png"));
+    EXPECT_TRUE(sprite->setSpriteFrame("rotated.png"));
     EXPECT_EQ(sprite->getContentSize(), Size(20, 10));
     EXPECT_TRUE(sprite->isTextureRectRotated());
     SpriteFrame* shown = sprite->getSpriteFrame();

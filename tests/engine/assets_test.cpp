@@ -287,10 +287,10 @@ TEST_F(AssetsTest, SpriteSheetFramesKeepRectRotationOffsetAndSourceSize) {
     EXPECT_FALSE(red->isRotated());
     EXPECT_EQ(red->getTexture()->getContentSize(), Size(64, 32));
 
-    SpriteFrame* turned = cache->getSpriteFrameByName("turned.png");
-    ASSERT_NE(turned, nullptr);
-    EXPECT_TRUE(turned->isRotated());
-    EXPECT_EQ(turned->getRect(), Rect(16, 0, 20, 10));
+    SpriteFrame* rotated = cache->getSpriteFrameByName("rotated.png");
+    ASSERT_NE(rotated, nullptr);
+    EXPECT_TRUE(rotated->isRotated());
+    EXPECT_EQ(rotated->getRect(), Rect(16, 0, 20, 10));
 
     SpriteFrame* trimmed = cache->getSpriteFrameByName("trimmed.png");
     ASSERT_NE(trimmed, nullptr);
@@ -331,7 +331,7 @@ TEST_F(AssetsTest, AnimationsAreBuiltFromCachedFrames) {
     EXPECT_EQ(blink->getFrames()[0],
               SpriteFrameCache::getInstance()->getSpriteFrameByName("red.png"));
     EXPECT_EQ(blink->getFrames()[1],
-              SpriteFrameCache::getInstance()->getSpriteFrameByName("turned.png"));
+              SpriteFrameCache::getInstance()->getSpriteFrameByName("rotated.png"));
     EXPECT_FLOAT_EQ(blink->getDelayPerUnit(), 0.1f);
     EXPECT_EQ(blink->getLoops(), 2u);
     EXPECT_FLOAT_EQ(blink->getDuration(), 0.3f);

@@ -125,6 +125,36 @@ TEST(FrameMemory, MergedRectanglesNeverOverlap) {
     EXPECT_EQ(merged[1], (PixelRect{80, 80, 5, 5}));
 }
 
+// Rectangles are united only where that costs fewer pixels than it saves; overlapping ones not
+// worth uniting are cut apart. Either way every pixel stays covered, once.
+TEST(FrameMemory, RectanglesMergeOnlyWhereItPays) {
+    struct Merge {
+        std::string name;
+        std::vector<PixelRect> rects;
+        std::size_t count;
+        long long area;
+    };
+    for (const Merge& m : {
+             Merge{"a cross is cut, not filled in", {{0, 40, 100, 20}, {40, 0, 20, 100}}, 3, 3600},
+             Merge{"two boxes nearly one", {{0, 0, 50, 50}, {2, 2, 50, 50}}, 1, 52 * 52},
+             Merge{"two small near boxes", {{0, 0, 10, 10}, {14, 0, 10, 10}}, 1, 240},
+             Merge{"two far apart", {{0, 0, 10, 10}, {60, 60, 10, 10}}, 2, 200},
+             Merge{"two long ones side by side", {{0, 0, 100, 6}, {0, 12, 100, 6}}, 2, 1200},
+         }) {
+        SCOPED_TRACE(m.name);
+        const std::vector<PixelRect> merged = eng::mergeRects(m.rects, 8);
+        EXPECT_EQ(merged.size(), m.count);
+        EXPECT_EQ(area(merged), m.area);
+        for (std::size_t i = 0; i < merged.size(); ++i)
+            for (std::size_t j = i + 1; j < merged.size(); ++j)
+                EXPECT_FALSE(merged[i].intersects(merged[j])) << i << " and " << j;
+        for (const PixelRect& r : m.rects)
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x)
+                    ASSERT_TRUE(covers(merged, {x, y, 1, 1})) << x << "," << y;
+    }
+}
+
 TEST(Resample, AveragesByAreaWithPremultipliedColour) {
     // 4x2: an opaque red and green half, then opaque blue beside a fully transparent white.
     const std::vector<std::uint8_t> pixels = {

@@ -44,7 +44,7 @@ const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255
 }
 
 // The fixture's upright picture is the left 16x16: red top-left, green top-right, blue
-// bottom-left, white bottom-right. The right 16x16 holds the same picture stored turned 90
+// bottom-left, white bottom-right. The right 16x16 holds the same picture stored rotated 90
 // degrees clockwise, as a sprite sheet does.
 eng::SpriteFrame* frame(bool rotated) {
     eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage(kFixture);
@@ -90,7 +90,7 @@ TEST_F(RenderTest, SpritesFollowScaleRotationFlipAndSheetRotation) {
     // Turned a quarter clockwise: the top-left corner goes to the top-right.
     quadrants(scene, Vec2(250, 100))->setRotation(90);
     quadrants(scene, Vec2(400, 100))->setFlippedX(true);
-    // Stored turned in the sheet, drawn upright.
+    // Stored rotated in the sheet, drawn upright.
     quadrants(scene, Vec2(550, 100), true);
     // Negative scale mirrors vertically; nested in a turned parent the turns add up.
     quadrants(scene, Vec2(100, 300))->setScaleY(-4);

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -62,7 +63,7 @@ TEST(SdlRendererSurface, AClippedTurnedQuadEqualsTheWholeOneInsideTheClip) {
         for (const Case& c :
              {Case{"plain", false, false, eng::BlendMode::Alpha, {255, 255, 255, 255}},
               Case{"tinted, half seen", false, false, eng::BlendMode::Alpha, {200, 90, 255, 128}},
-              Case{"mirrored, stored turned",
+              Case{"mirrored, stored rotated",
                    true,
                    true,
                    eng::BlendMode::Alpha,
@@ -93,6 +94,96 @@ TEST(SdlRendererSurface, AClippedTurnedQuadEqualsTheWholeOneInsideTheClip) {
                 }
             }
             EXPECT_GT(drawn, 20) << "the quad crosses the clip";
+        }
+        texture->release();
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Turned bubbles laid from copies turned to the nearest degree look as the exactly sampled ones
+// do: no pixel is more than 8 levels outside the colours the exact picture has within a pixel of
+// it (nothing moves by more than a pixel), and the mean difference is under two levels.
+TEST(SdlRendererSurface, PreTurnedBubblesMatchTheExactlySampledOnes) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const int size = 160;
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, size, size, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        // A 40-pixel bubble with a sharp rim, a highlight and colour across.
+        std::vector<std::uint8_t> rgba;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const float dx = float(x) - 19.5f, dy = float(y) - 19.5f;
+                const float edge = 20 - std::sqrt(dx * dx + dy * dy);
+                const bool shine = (x - 12) * (x - 12) + (y - 12) * (y - 12) < 20;
+                rgba.insert(rgba.end(),
+                            {std::uint8_t(shine ? 255 : x * 6), std::uint8_t(shine ? 255 : 60),
+                             std::uint8_t(shine ? 255 : 250 - y * 5),
+                             std::uint8_t(edge <= 0   ? 0
+                                          : edge >= 1 ? 255
+                                                      : int(edge * 255))});
+            }
+        }
+        eng::Texture2D* texture = new eng::Texture2D();
+        ASSERT_TRUE(texture->initWithRgba(40, 40, rgba));
+        eng::SdlRenderer renderer(sdl, size, size, window);
+        for (float angle : {0.31f, 1.7f, -2.9f}) {
+            SCOPED_TRACE(angle);
+            auto draw = [&](bool preTurned) {
+                renderer.setPreTurned(preTurned);
+                renderer.beginFrame(eng::AffineTransform::identity(), {30, 40, 50, 255});
+                for (int i = 0; i < 9; ++i) {
+                    const eng::AffineTransform t =
+                        eng::AffineTransform::translation(30.3f + float(i % 3) * 49.7f,
+                                                          29.6f + float(i / 3) * 50.2f)
+                            .concat(eng::AffineTransform::rotation(angle + 0.001f * float(i)))
+                            .concat(eng::AffineTransform::scale(1.1f, 1.1f))
+                            .concat(eng::AffineTransform::translation(-20, -20));
+                    renderer.drawTexture(*texture, eng::Rect(0, 0, 40, 40), false,
+                                         eng::Size(40, 40), t, {255, 255, 255, 255},
+                                         eng::BlendMode::Alpha, false);
+                }
+                renderer.endFrame();
+                SDL_RenderFlush(sdl);
+                return pixelsOf(surface);
+            };
+            const std::vector<Uint32> exact = draw(false), copied = draw(true);
+            double sum = 0;
+            int differing = 0, worst = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const Uint32 got = copied[std::size_t(y) * size + std::size_t(x)];
+                    differing += got != exact[std::size_t(y) * size + std::size_t(x)];
+                    for (int c = 0; c < 3; ++c) {
+                        auto channel = [&](int px, int py) {
+                            px = std::clamp(px, 0, size - 1);
+                            py = std::clamp(py, 0, size - 1);
+                            return int(
+                                (exact[std::size_t(py) * size + std::size_t(px)] >> (8 * c)) & 255);
+                        };
+                        int lo = 255, hi = 0;
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx) {
+                                lo = std::min(lo, channel(x + dx, y + dy));
+                                hi = std::max(hi, channel(x + dx, y + dy));
+                            }
+                        const int v = int((got >> (8 * c)) & 255);
+                        worst = std::max({worst, lo - v, v - hi});
+                        sum += std::abs(v - channel(x, y));
+                    }
+                }
+            }
+            EXPECT_LE(worst, 8);
+            EXPECT_LT(sum / (size * size * 3), 2.0);
+            EXPECT_GT(differing, 0) << "the copies were used";
         }
         texture->release();
     }
@@ -153,7 +244,8 @@ TEST(SdlRendererSurface, NothingIsDrawnOutsideTheFrame) {
 
 // A turned sprite's pixel: the bilinear mix of four texels, tinted and laid over the pixel
 // there, within the rounding down of its steps (under three levels) of the exact sums, and the same
-// pixel whichever way the processor works it out.
+// pixel whichever way the processor works it out; a run of pixels that clamps no tap (mixed two
+// at a time) gives what the pixel-by-pixel mix gives.
 TEST(TurnedTexel, MixesFourTexelsOverThePixelTheSameEitherWay) {
     std::mt19937 random(7);
     auto byte = [&](unsigned most) { return unsigned(random() % (most + 1)); };
@@ -208,6 +300,59 @@ TEST(TurnedTexel, MixesFourTexelsOverThePixelTheSameEitherWay) {
         ASSERT_EQ(portable & 0xff000000u, mix.blend.alphaMask) << i;
     }
     EXPECT_GT(clear, 1000) << "clear mixes were tried";
+
+    // Runs over a picture with clear and opaque patches, pixel by pixel and two at a time.
+    std::vector<std::uint32_t> picture(32 * 32);
+    for (std::uint32_t& t : picture) t = random() % 3 == 0 ? 0 : texel();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(picture.data());
+    for (int i = 0; i < 2000; ++i) {
+        eng::TurnedTexel mix;
+        mix.blend.tintA = i % 2 ? 256 : byte(256);
+        mix.blend.tint0 = mix.blend.tint1 = mix.blend.tint2 = byte(mix.blend.tintA);
+        mix.blend.additive = i % 5 == 0;
+        mix.prepare();
+        const int n = 1 + int(random() % 20);
+        // 16.16 steps that keep every tap inside the 32x32 picture over n pixels.
+        const std::int64_t ds = std::int64_t(random() % 65536) - 32768;
+        const std::int64_t dt = std::int64_t(random() % 65536) - 32768;
+        const std::int64_t s = 10 * 65536 + std::int64_t(random() % 65536);
+        const std::int64_t t = 10 * 65536 + std::int64_t(random() % 65536);
+        std::vector<std::uint32_t> under(static_cast<std::size_t>(n));
+        for (std::uint32_t& u : under) u = std::uint32_t(random()) & 0x00ffffffu;
+        std::vector<std::uint32_t> expected = under;
+        for (int k = 0; k < n; ++k) {
+            const std::int64_t fs = s + ds * k, ft = t + dt * k;
+            const std::uint32_t* at = &picture[std::size_t(ft >> 16) * 32 + std::size_t(fs >> 16)];
+            if (((at[0] | at[1] | at[32] | at[33]) >> 24) == 0) continue;
+            mix.draw(at[0], at[1], at[32], at[33], unsigned((fs >> 8) & 255),
+                     unsigned((ft >> 8) & 255), expected[std::size_t(k)]);
+        }
+        std::vector<std::uint32_t> portable = under;
+        mix.spanPortable(bytes, 32 * 4, s, t, ds, dt, portable.data(), n);
+        ASSERT_EQ(portable, expected) << i;
+#if defined(__SSE2__)
+        std::vector<std::uint32_t> sse2 = under;
+        mix.spanSse2(bytes, 32 * 4, s, t, ds, dt, sse2.data(), n);
+        ASSERT_EQ(sse2, expected) << i;
+#endif
+        // Written as they are, for a pre-turned copy: the bare mixes (clear ones left alone).
+        std::vector<std::uint32_t> bare(std::size_t(n), 0), bareExpected(std::size_t(n), 0);
+        for (int k = 0; k < n; ++k) {
+            const std::int64_t fs = s + ds * k, ft = t + dt * k;
+            const std::uint32_t* at = &picture[std::size_t(ft >> 16) * 32 + std::size_t(fs >> 16)];
+            if (((at[0] | at[1] | at[32] | at[33]) >> 24) != 0)
+                bareExpected[std::size_t(k)] =
+                    eng::TurnedTexel::mix(at[0], at[1], at[32], at[33], unsigned((fs >> 8) & 255),
+                                          unsigned((ft >> 8) & 255));
+        }
+        mix.spanPortable<true>(bytes, 32 * 4, s, t, ds, dt, bare.data(), n);
+        ASSERT_EQ(bare, bareExpected) << i;
+#if defined(__SSE2__)
+        std::fill(bare.begin(), bare.end(), 0u);
+        mix.spanSse2<true>(bytes, 32 * 4, s, t, ds, dt, bare.data(), n);
+        ASSERT_EQ(bare, bareExpected) << i;
+#endif
+    }
 }
 
 // An upright sprite laid 1:1 over the surface: each pixel within rounding of the exact blend,

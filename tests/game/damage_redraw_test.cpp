@@ -96,8 +96,10 @@ TEST(DamageRedraw, AReplayedLevelDrawnInPartsEqualsItDrawnWhole) {
     EXPECT_GT(partial, 0);
 }
 
-// The same on the window's own surface, as a desktop without a graphics card draws it: its
-// turned sprites, shrunk copies and 1:1 blends through a clip equal a whole redraw. One
+// The same on the window's own surface, as a desktop without a graphics card draws it, on a
+// plain level and a turning one: its turned sprites (laid from pre-turned copies at whole steps,
+// a sprite that moved less than a step not drawn again), shrunk copies and 1:1 blends through a
+// clip equal a whole redraw. One
 // renderer only (pictures are uploaded to one at a time), so the whole redraw is made over the
 // partial one every seventh frame (or the first frame after it that is settled: a sprite seen
 // for the first time is drawn once before its resampled copy exists) and the frames between are
@@ -121,9 +123,11 @@ TEST(DamageRedraw, TheWindowSurfaceDrawnInPartsEqualsItDrawnWhole) {
         }
         return out;
     };
-    {
+    // A plain level, and a turning one whose board is laid from pre-turned copies.
+    for (int type : {1, 3}) {
+        SCOPED_TRACE("level type " + std::to_string(type));
         eng::SdlRenderer renderer(sdl, kWidth, kHeight, window);
-        mqtest::PlayTest play(1, kBoard, 12, eng::Size(float(kWidth), float(kHeight)));
+        mqtest::PlayTest play(type, kBoard, 12, eng::Size(float(kWidth), float(kHeight)));
         ASSERT_NE(play.layer(), nullptr);
         eng::InputReplay replay(shotsFrom(play.layer()->cannon->getCannonPosition()));
         replay.install();
@@ -141,7 +145,7 @@ TEST(DamageRedraw, TheWindowSurfaceDrawnInPartsEqualsItDrawnWhole) {
             if (!due || !renderer.settled()) continue;
             due = false;
             const std::vector<std::uint32_t> inParts = pixels();
-            renderer.frameMemory()->invalidate();
+            renderer.frameMemory().invalidate();
             director->drawScene(renderer);
             renderer.present();
             const std::vector<std::uint32_t> whole = pixels();

@@ -8,7 +8,7 @@ namespace eng {
 class Texture2D;
 
 // A picture inside a texture. `rect` is in texture pixels (y down from the top-left) and holds the
-// picture's upright size; when `rotated` the picture is stored turned 90 degrees clockwise, so it
+// picture's upright size; when `rotated` the picture is stored rotated 90 degrees clockwise, so it
 // covers rect.size.height x rect.size.width pixels of the texture from rect.origin. A trimmed
 // picture is smaller than its `originalSize`; `offset` is how far the centre of the kept part
 // lies from the centre of the original (y up).

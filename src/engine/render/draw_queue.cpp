@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets/texture2d.h"
+#include "engine/render/kept_picture.h"
 
 namespace eng {
 
@@ -39,10 +40,7 @@ bool DrawQueue::coveredByOpaque(const std::vector<std::size_t>& order, const Pix
                                 int width, int height) const {
     for (std::size_t i : order) {
         const Call& c = calls_[i];
-        const PixelRect& b = c.box;
-        if (b.x >= rect.x + rect.w || rect.x >= b.x + b.w || b.y >= rect.y + rect.h ||
-            rect.y >= b.y + b.h)
-            continue;
+        if (!c.box.intersects(rect)) continue;
         AffineTransform t = designToFrame_.concat(c.transform);
         if (!c.texture || c.color.a != 255 || c.blend != BlendMode::Alpha || t.b != 0 || t.c != 0 ||
             !c.texture->isOpaque())
@@ -63,7 +61,7 @@ void DrawQueue::endFrame() {
                      [](const Call& a, const Call& b) { return a.z < b.z; });
     const Size frame = target_->framePixels();
     const int width = int(frame.width), height = int(frame.height);
-    FrameMemory* memory = width > 0 && height > 0 ? target_->frameMemory() : nullptr;
+    KeptPicture* kept = width > 0 && height > 0 ? target_->keptPicture() : nullptr;
     if (width <= 0 || height <= 0) {
         target_->beginFrame(designToFrame_, clear_);
         for (const Call& c : calls_) submit(c);
@@ -83,23 +81,31 @@ void DrawQueue::endFrame() {
             c.box = {0, 0, width, height};
             continue;
         }
-        float x0 = std::clamp(std::floor(p.getMinX()) - 1, 0.0f, float(width));
-        float y0 = std::clamp(std::floor(p.getMinY()) - 1, 0.0f, float(height));
-        float x1 = std::clamp(std::ceil(p.getMaxX()) + 1, 0.0f, float(width));
-        float y1 = std::clamp(std::ceil(p.getMaxY()) + 1, 0.0f, float(height));
+        // A pixel of margin for filtering; for a turned quad, room for a renderer that lays it
+        // turned to the nearest degree at the nearest pixel (half a pixel, and half a degree
+        // at its corners).
+        const AffineTransform t = designToFrame_.concat(c.transform);
+        float margin = 1;
+        if (t.b != 0 || t.c != 0)
+            margin = 2 + std::ceil(0.0088f * 0.5f * std::hypot(p.size.width, p.size.height));
+        float x0 = std::clamp(std::floor(p.getMinX()) - margin, 0.0f, float(width));
+        float y0 = std::clamp(std::floor(p.getMinY()) - margin, 0.0f, float(height));
+        float x1 = std::clamp(std::ceil(p.getMaxX()) + margin, 0.0f, float(width));
+        float y1 = std::clamp(std::ceil(p.getMaxY()) + margin, 0.0f, float(height));
         c.box = {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
     }
 
     bool whole = true;
     std::vector<PixelRect> damage;
-    if (memory) {
+    if (kept) {
         drawn_.clear();
         for (const Call& c : calls_) {
             drawn_.push_back({c.texture ? c.texture->getSerial() : 0, c.sourceRect, c.rotated,
                               c.size, c.transform, c.color, c.blend, c.flipX, c.box});
+            if (c.texture) kept->snapCall(*c.texture, designToFrame_, drawn_.back());
         }
-        damage = memory->updateInPlace(drawn_, designToFrame_, width, height, whole);
-        std::vector<PixelRect> unsettled = target_->takeUnsettled();
+        damage = kept->frameMemory().updateInPlace(drawn_, designToFrame_, width, height, whole);
+        std::vector<PixelRect> unsettled = kept->takeUnsettled();
         if (!whole && !unsettled.empty()) {
             damage.insert(damage.end(), unsettled.begin(), unsettled.end());
             damage = mergeRects(std::move(damage), 8);
@@ -110,29 +116,26 @@ void DrawQueue::endFrame() {
     if (whole) {
         inside_.resize(calls_.size());
         for (std::size_t i = 0; i < inside_.size(); ++i) inside_[i] = i;
-        if (coveredByOpaque(inside_, everything, width, height)) {
-            target_->beginFrameOver(designToFrame_);
+        // A picture kept under an opaque cover needs no clearing first.
+        if (kept && coveredByOpaque(inside_, everything, width, height)) {
+            kept->beginFrameOver(designToFrame_);
         } else {
             target_->beginFrame(designToFrame_, clear_);
         }
-        if (memory) target_->setDamage({everything});
+        if (kept) kept->setDamage({everything});
         for (const Call& c : calls_) submit(c);
     } else {
-        target_->beginFrameOver(designToFrame_);
-        target_->setDamage(damage);
+        kept->beginFrameOver(designToFrame_);
+        kept->setDamage(damage);
         for (const PixelRect& rect : damage) {
             inside_.clear();
-            for (std::size_t i = 0; i < calls_.size(); ++i) {
-                const PixelRect& b = calls_[i].box;
-                if (b.x < rect.x + rect.w && rect.x < b.x + b.w && b.y < rect.y + rect.h &&
-                    rect.y < b.y + b.h)
-                    inside_.push_back(i);
-            }
-            target_->setClip(&rect);
-            if (!coveredByOpaque(inside_, rect, width, height)) target_->fill(rect, clear_);
+            for (std::size_t i = 0; i < calls_.size(); ++i)
+                if (calls_[i].box.intersects(rect)) inside_.push_back(i);
+            kept->setClip(&rect);
+            if (!coveredByOpaque(inside_, rect, width, height)) kept->fill(rect, clear_);
             for (std::size_t i : inside_) submit(calls_[i]);
         }
-        target_->setClip(nullptr);
+        kept->setClip(nullptr);
     }
     calls_.clear();
     target_->endFrame();

@@ -20,15 +20,45 @@ std::uint64_t bitsOf(float f) {
     return u;
 }
 
-bool overlapsWithin(const PixelRect& a, const PixelRect& b, int gap) {
-    return a.x <= b.x + b.w + gap && b.x <= a.x + a.w + gap && a.y <= b.y + b.h + gap &&
-           b.y <= a.y + a.h + gap;
-}
-
 PixelRect unite(const PixelRect& a, const PixelRect& b) {
     int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// `b` less the pixels it shares with `a`: up to four rectangles (the bands above and below `a`,
+// the parts left and right of it between them).
+int subtract(const PixelRect& b, const PixelRect& a, PixelRect out[4]) {
+    if (!a.intersects(b)) {
+        out[0] = b;
+        return 1;
+    }
+    int n = 0;
+    const int bottomA = a.y + a.h, bottomB = b.y + b.h, rightA = a.x + a.w, rightB = b.x + b.w;
+    if (b.y < a.y) out[n++] = {b.x, b.y, b.w, a.y - b.y};
+    if (bottomB > bottomA) out[n++] = {b.x, bottomA, b.w, bottomB - bottomA};
+    const int y0 = std::max(a.y, b.y), y1 = std::min(bottomA, bottomB);
+    if (b.x < a.x) out[n++] = {b.x, y0, a.x - b.x, y1 - y0};
+    if (rightB > rightA) out[n++] = {rightA, y0, rightB - rightA, y1 - y0};
+    return n;
+}
+
+// Near rectangles as their union, whatever it costs: for a great many, before weighing each.
+void uniteNear(std::vector<PixelRect>& rects, int gap) {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                if (rects[i].grown(gap + 1).intersects(rects[j])) {
+                    rects[i] = unite(rects[i], rects[j]);
+                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -40,7 +70,8 @@ bool DrawnCall::drawsSameAs(const DrawnCall& o) const {
            sourceRect.size.height == o.sourceRect.size.height && rotated == o.rotated &&
            size.width == o.size.width && size.height == o.size.height &&
            sameTransform(transform, o.transform) && color.r == o.color.r && color.g == o.color.g &&
-           color.b == o.color.b && color.a == o.color.a && blend == o.blend && flipX == o.flipX;
+           color.b == o.color.b && color.a == o.color.a && blend == o.blend && flipX == o.flipX &&
+           snapped == o.snapped;
 }
 
 std::size_t DrawnCall::hash() const {
@@ -49,30 +80,64 @@ std::size_t DrawnCall::hash() const {
                     sourceRect.size.height, size.width, size.height, transform.a, transform.b,
                     transform.c, transform.d, transform.tx, transform.ty})
         h = mix(h, bitsOf(f));
-    return mix(h, (std::uint64_t(color.r) << 24 | std::uint64_t(color.g) << 16 |
-                   std::uint64_t(color.b) << 8 | color.a) ^
-                      (std::uint64_t(rotated) << 32 | std::uint64_t(flipX) << 33 |
-                       std::uint64_t(blend == BlendMode::Additive) << 34));
+    return mix(
+        h, (std::uint64_t(color.r) << 24 | std::uint64_t(color.g) << 16 |
+            std::uint64_t(color.b) << 8 | color.a) ^
+               (std::uint64_t(rotated) << 32 | std::uint64_t(flipX) << 33 |
+                std::uint64_t(blend == BlendMode::Additive) << 34 | std::uint64_t(snapped) << 35));
 }
 
 std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, int gap) {
     rects.erase(
         std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }),
         rects.end());
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+    // Two near rectangles become their union only when it costs fewer pixels than drawing them
+    // apart (the second less what it shares with the first, in up to four pieces, each with its
+    // cost of a rectangle); rectangles that overlap and are not worth uniting are cut apart.
+    // In passes over the rectangles in order of their left edge, so that each is weighed only
+    // against those that begin within its reach.
+    std::vector<char> gone;
+    std::vector<PixelRect> pieces;
+    bool changed = true;
+    for (int pass = 0; changed && pass < 32; ++pass) {
+        changed = false;
+        std::sort(rects.begin(), rects.end(),
+                  [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+        gone.assign(rects.size(), 0);
+        pieces.clear();
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            if (gone[i]) continue;
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                if (overlapsWithin(rects[i], rects[j], gap)) {
-                    rects[i] = unite(rects[i], rects[j]);
-                    rects.erase(rects.begin() + std::ptrdiff_t(j));
-                    merged = true;
-                    break;
+                if (gone[j]) continue;
+                const PixelRect a = rects[i], b = rects[j];
+                if (b.x > a.x + a.w + gap) break;  // and so are all after it
+                if (!a.grown(gap + 1).intersects(b)) continue;
+                PixelRect rest[4];
+                const int n = subtract(b, a, rest);
+                long long apart = a.area() + kRectCost * (1 + n);
+                for (int k = 0; k < n; ++k) apart += rest[k].area();
+                const PixelRect u = unite(a, b);
+                if (u.area() + kRectCost <= apart) {
+                    // Grown: weighed again against all after it.
+                    rects[i] = u;
+                    gone[j] = 1;
+                    changed = true;
+                    j = i;
+                } else if (a.intersects(b)) {
+                    gone[j] = 1;
+                    pieces.insert(pieces.end(), rest, rest + n);
+                    changed = true;
                 }
             }
         }
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            if (!gone[i]) rects[kept++] = rects[i];
+        rects.resize(kept);
+        rects.insert(rects.end(), pieces.begin(), pieces.end());
     }
+    // Past the bound (never seen): whatever still overlaps becomes one.
+    if (changed) uniteNear(rects, -1);
     return rects;
 }
 

@@ -21,6 +21,8 @@ struct DrawnCall {
     BlendMode blend = BlendMode::Alpha;
     bool flipX = false;
     PixelRect box;  // the pixels it may change, with a pixel of margin for filtering
+    // `transform` is what the renderer lays instead (see KeptPicture::snapCall), not the node's.
+    bool snapped = false;
 
     bool drawsSameAs(const DrawnCall& other) const;
     std::size_t hash() const;
@@ -60,8 +62,14 @@ class FrameMemory {
     std::vector<bool> matched_;
 };
 
-// Merges overlapping or nearly touching rectangles until no two overlap (drawing them one after
-// the other then draws no pixel twice). Exposed for tests.
+// What drawing one more rectangle of a frame's damage costs beyond its pixels (finding the
+// calls that cross it, clipping each to it), in pixels.
+inline constexpr long long kRectCost = 512;
+
+// Rectangles covering the same pixels such that no two overlap (drawing them one after the
+// other then draws no pixel twice): two within `gap` of each other are united where that costs
+// fewer pixels (kRectCost for each rectangle) than it saves, and overlapping ones not worth
+// uniting are cut apart. Exposed for tests.
 std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, int gap);
 
 }  // namespace eng

@@ -11,12 +11,19 @@
 namespace eng {
 
 class Texture2D;
-class FrameMemory;
+class KeptPicture;
 
 // A rectangle of frame pixels, row 0 at the top of the frame.
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
     bool empty() const { return w <= 0 || h <= 0; }
+    // Whether the two share a pixel.
+    bool intersects(const PixelRect& o) const {
+        return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
+    // The rectangle `by` pixels larger on every side.
+    PixelRect grown(int by) const { return {x - by, y - by, w + 2 * by, h + 2 * by}; }
+    long long area() const { return empty() ? 0 : (long long)w * h; }
     bool operator==(const PixelRect&) const = default;
 };
 
@@ -30,13 +37,8 @@ class Renderer {
 
     // Starts a frame; `designToFrame` maps design units to frame pixels (y up).
     virtual void beginFrame(const AffineTransform& designToFrame, Color4B clear) = 0;
-    // Starts a frame drawn over what the picture holds (an opaque picture covers the frame, or
-    // only part of the frame is drawn). A renderer that keeps nothing clears as beginFrame does.
-    virtual void beginFrameOver(const AffineTransform& designToFrame) {
-        beginFrame(designToFrame, Color4B(0, 0, 0, 255));
-    }
     // A textured quad: the `sourceRect` of `texture` (pixels, y down from the texture's top-left;
-    // `rotated` means stored turned 90 degrees clockwise, as sprite sheets do) mapped onto the
+    // `rotated` means stored rotated 90 degrees clockwise, as sprite sheets do) mapped onto the
     // rectangle (0, 0, size) transformed by `transform`. `flipX` mirrors the picture in the quad.
     // `sourceRect.size` is the picture's upright size: a rotated picture covers
     // size.height x size.width texture pixels from sourceRect.origin.
@@ -51,21 +53,11 @@ class Renderer {
     // ignore it.
     virtual void setGlobalZOrder(float z) {}
 
-    // A renderer that keeps its picture from one frame to the next gives the memory of what it
-    // drew; the draw queue then redraws only where the frame differs from the last one.
-    virtual FrameMemory* frameMemory() { return nullptr; }
     // The frame's size in pixels; zero when the renderer does not say.
     virtual Size framePixels() const { return Size(0, 0); }
-    // The frame pixels that the following calls may change (nullptr: all of them).
-    virtual void setClip(const PixelRect* rect) {}
-    // Sets the pixels of `rect` to `color` (no blending).
-    virtual void fill(const PixelRect& rect, Color4B color) {}
-    // Where this frame's picture changed, given before endFrame (all of it unless said).
-    virtual void setDamage(const std::vector<PixelRect>& rects) {}
-    // The frame pixels drawn last frame in a way the same call will not draw again (a first
-    // look at a picture that gets a better copy once it is seen to stay): the next frame redraws
-    // them although nothing there changed. Emptied by the call.
-    virtual std::vector<PixelRect> takeUnsettled() { return {}; }
+    // The renderer as one that keeps its picture between frames; nullptr when it keeps nothing
+    // (every frame is then drawn whole).
+    virtual KeptPicture* keptPicture() { return nullptr; }
 };
 
 }  // namespace eng

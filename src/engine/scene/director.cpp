@@ -13,6 +13,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/render/draw_queue.h"
 #include "engine/render/frame_memory.h"
+#include "engine/render/kept_picture.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
@@ -242,9 +243,9 @@ void Director::mainLoop(float dt, Renderer* renderer) {
 
 void Director::drawScene(Renderer& renderer) {
     // A new scene or a transition between two is drawn whole.
-    if (FrameMemory* memory = renderer.frameMemory()) {
+    if (KeptPicture* kept = renderer.keptPicture()) {
         if (runningScene_ != lastDrawnScene_ || dynamic_cast<TransitionScene*>(runningScene_))
-            memory->invalidate();
+            kept->frameMemory().invalidate();
     }
     lastDrawnScene_ = runningScene_;
     if (!queue_) queue_ = std::make_unique<DrawQueue>(renderer);

@@ -44,7 +44,7 @@ class Sprite : public Node {
     bool setTexture(const std::string& filename);
     void setTexture(Texture2D* texture);
     Texture2D* getTexture() const { return texture_; }
-    // The part of the texture shown (pixels, y down) and whether it is stored turned.
+    // The part of the texture shown (pixels, y down) and whether it is stored rotated.
     const Rect& getTextureRect() const { return textureRect_; }
     bool isTextureRectRotated() const { return rectRotated_; }
 

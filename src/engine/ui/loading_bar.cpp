@@ -73,7 +73,7 @@ void LoadingBar::draw(Renderer& renderer, const AffineTransform& transform, floa
     const float shown = getShownWidth() - kept.origin.x;
     if (shown <= 0 || kept.size.height <= 0) return;
     const float width = std::min(shown, kept.size.width);
-    // The left part of the upright picture; a sheet picture stored turned keeps the same
+    // The left part of the upright picture; a sheet picture stored rotated keeps the same
     // origin, its upright width being the stored rows.
     Rect source = picture_->getTextureRect();
     source.size.width = width;

@@ -53,8 +53,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight
     if (surfaceWindow_) {
         if (SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_)) {
             textureFormat_ = textureFormatFor(surface->format->format);
-            ownDrawing_ = orderOf(surface, order_);
-            alphaMask_ = surface->format->Amask;
+            SurfaceOrder order;
+            ownDrawing_ = orderOf(surface, order);
+            painter_ = SurfacePainter(order, surface->format->Amask);
         }
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -78,7 +79,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, entry] : resampled_) SDL_DestroyTexture(entry.texture);
-    shownPictures_.clear();
+    painter_.forgetAllShown();
     resampled_.clear();
     // Emptying a slot runs its deleter, which forgets the upload.
     std::vector<const Texture2D*> textures;
@@ -140,7 +141,7 @@ std::size_t SdlRenderer::SpriteKeyHash::operator()(const SpriteKey& k) const {
 }
 
 void SdlRenderer::dropResampled(std::uint64_t textureSerial) {
-    premultiplied_.erase(textureSerial);
+    painter_.forgetTexture(textureSerial);
     for (auto it = resampled_.begin(); it != resampled_.end();) {
         if (it->first.texture == textureSerial) {
             resampledPixels_ -= (long long)it->first.shownW * it->first.shownH;
@@ -226,12 +227,36 @@ SDL_Texture* SdlRenderer::scaledFor(const Texture2D& texture, Upload& upload) {
     return upload.scaled;
 }
 
+AffineTransform SdlRenderer::outputOf(const AffineTransform& designToFrame) const {
+    return AffineTransform{scale_, 0, 0, -scale_, offsetX_, offsetY_ + frameHeight_ * scale_}
+        .concat(designToFrame);
+}
+
+void SdlRenderer::snapCall(const Texture2D& texture, const AffineTransform& designToFrame,
+                           DrawnCall& call) {
+    // Only what drawTexture hands the painter turned: a picture that is not a plain copy, on
+    // a surface the painter writes, truly turned (an upright one takes the 1:1 paths).
+    if (!surfaceWindow_ || !ownDrawing_ || !painter_.preTurnedOn() || call.color.a == 0 ||
+        call.size.width <= 0 || call.size.height <= 0)
+        return;
+    if (call.blend == BlendMode::Alpha && call.color.a == 255 && texture.isOpaque()) return;
+    const AffineTransform t = outputOf(designToFrame).concat(call.transform);
+    if (t.b == 0 && t.c == 0) return;
+    SurfacePainter::TurnKey key;
+    PixelRect dst;
+    if (!painter_.placeCopy(texture, call.sourceRect, call.rotated, call.size, t, call.flipX, key,
+                            dst))
+        return;
+    call.transform = AffineTransform{float(key.la),   float(key.lc), float(key.ld),
+                                     float(key.turn), float(dst.x),  float(dst.y)};
+    call.snapped = true;
+}
+
 void SdlRenderer::startFrame(const AffineTransform& designToFrame) {
     ++frame_;
     if (seen_.size() > 4096) seen_.clear();
-    toTarget_ =
-        AffineTransform{scale_, 0, 0, -scale_, offsetX_, offsetY_ + frameHeight_ * scale_}.concat(
-            designToFrame);
+    painter_.newFrame();
+    toTarget_ = outputOf(designToFrame);
     float sx = designToFrame.a * scale_, sy = designToFrame.d * scale_;
     displayScale_ =
         designToFrame.b == 0 && designToFrame.c == 0 && sx > 0 && std::fabs(sx - sy) <= 1e-6f * sx
@@ -248,10 +273,25 @@ void SdlRenderer::beginFrame(const AffineTransform& designToFrame, Color4B clear
     bordersPending_ = false;
 }
 
+KeptPicture* SdlRenderer::keptPicture() {
+    if (surfaceWindow_) return this;
+    if (!keepsOutput_) return nullptr;
+    // A resized output holds nothing of the last picture.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w != outputW_ || h != outputH_) {
+        outputW_ = w;
+        outputH_ = h;
+        memory_.invalidate();
+        bordersPending_ = true;
+    }
+    return this;
+}
+
 void SdlRenderer::beginFrameOver(const AffineTransform& designToFrame) {
     startFrame(designToFrame);
     // A new surface holds nothing yet, not even the black around the frame.
-    if (bordersPending_ || !surfaceWindow_) {
+    if (bordersPending_ || (!surfaceWindow_ && !keepsOutput_)) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         bordersPending_ = false;
@@ -276,86 +316,8 @@ void SdlRenderer::setClip(const PixelRect* rect) {
     const PixelRect whole{0, 0, frameWidth_, frameHeight_};
     SDL_Rect clip;
     toOutput(rect ? *rect : whole, clip.x, clip.y, clip.w, clip.h);
-    clipX0_ = clip.x;
-    clipY0_ = clip.y;
-    clipX1_ = clip.x + clip.w;
-    clipY1_ = clip.y + clip.h;
+    painter_.setClip(clip.x, clip.y, clip.x + clip.w, clip.y + clip.h);
     SDL_RenderSetClipRect(renderer_, &clip);
-}
-
-namespace {
-
-// Floor and ceiling of a / b for b != 0.
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) == (b < 0))) ++q;
-    return q;
-}
-
-// A texel's four bytes as one word, the first in the low byte.
-std::uint32_t texelAt(const std::uint8_t* p) {
-    std::uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-// Asks for the cache line holding p ahead of its use; only a hint.
-void prefetch(const std::uint8_t* p) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
-
-// Narrows [first, last] to the x where 0 <= start + step * x <= most.
-void keepInside(std::int64_t start, std::int64_t step, std::int64_t most, int& first, int& last) {
-    if (first > last) return;
-    std::int64_t lo = first, hi = last;
-    if (step == 0) {
-        if (start < 0 || start > most) last = first - 1;
-        return;
-    }
-    if (step > 0) {
-        lo = std::max(lo, ceilDiv(-start, step));
-        hi = std::min(hi, floorDiv(most - start, step));
-    } else {
-        lo = std::max(lo, ceilDiv(most - start, step));
-        hi = std::min(hi, floorDiv(-start, step));
-    }
-    if (lo > hi) {
-        last = first - 1;
-        return;
-    }
-    first = int(lo);
-    last = int(hi);
-}
-
-}  // namespace
-
-std::uint32_t SdlRenderer::surfaceWord(const std::uint8_t* rgba) const {
-    std::uint32_t word = std::uint32_t(rgba[3]) << 24;
-    for (int c = 0; c < 3; ++c)
-        word |= std::uint32_t((rgba[c] * unsigned(rgba[3]) + 127) / 255) << (8 * order_.byteOf[c]);
-    return word;
-}
-
-SurfaceBlend SdlRenderer::blendFor(Color4B tint, bool additive) const {
-    SurfaceBlend blend;
-    const unsigned ta = tint.a + (tint.a >> 7);
-    const unsigned tintOf[3] = {(tint.r * ta) / 255, (tint.g * ta) / 255, (tint.b * ta) / 255};
-    unsigned* tintAt[3] = {&blend.tint0, &blend.tint1, &blend.tint2};
-    for (int c = 0; c < 3; ++c) *tintAt[order_.byteOf[c]] = tintOf[c];
-    blend.tintA = ta;
-    blend.additive = additive;
-    blend.alphaMask = alphaMask_;
-    return blend;
 }
 
 void SdlRenderer::markUnsettled(const AffineTransform& t, const Size& size) {
@@ -395,180 +357,43 @@ bool SdlRenderer::orderOf(const SDL_Surface* surface, SurfaceOrder& order) {
 }
 
 void SdlRenderer::dropTexture(SDL_Texture* texture) {
-    shownPictures_.erase(texture);
+    painter_.forgetShown(texture);
     SDL_DestroyTexture(texture);
 }
 
 void SdlRenderer::keepShown(SDL_Texture* texture, const std::vector<std::uint8_t>& rgba, int w,
                             int h) {
-    if (!ownDrawing_ || rgba.size() != std::size_t(w) * std::size_t(h) * 4) return;
-    Shown& shown = shownPictures_[texture];
-    shown.w = w;
-    shown.h = h;
-    shown.words.resize(std::size_t(w) * std::size_t(h));
-    for (std::size_t i = 0; i < shown.words.size(); ++i) shown.words[i] = surfaceWord(&rgba[i * 4]);
+    if (ownDrawing_) painter_.keepShown(texture, rgba, w, h);
+}
+
+SurfacePixels SdlRenderer::surfacePixels() const {
+    SDL_Surface* surface = surfaceWindow_ ? SDL_GetWindowSurface(surfaceWindow_) : nullptr;
+    if (!surface || !ownDrawing_) return {};
+    return {static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
 }
 
 bool SdlRenderer::blitShown(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
                             Color4B tint, bool additive) {
-    auto found = shownPictures_.find(texture);
-    if (found == shownPictures_.end()) return false;
-    SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_);
-    const Shown& shown = found->second;
-    if (!surface) return false;
+    const SurfacePixels surface = surfacePixels();
+    if (!surface.pixels) return false;
     flush();
     SDL_RenderFlush(renderer_);
-    // The part of dst inside the clip, the surface and the picture.
-    int x0 = std::max({dst.x, clipX0_, 0, dst.x - src.x});
-    int y0 = std::max({dst.y, clipY0_, 0, dst.y - src.y});
-    int x1 = std::min({dst.x + dst.w, clipX1_, surface->w, dst.x - src.x + shown.w});
-    int y1 = std::min({dst.y + dst.h, clipY1_, surface->h, dst.y - src.y + shown.h});
+    if (!painter_.blitShown(surface, texture, PixelRect{src.x, src.y, src.w, src.h},
+                            PixelRect{dst.x, dst.y, dst.w, dst.h}, tint, additive))
+        return false;
     ++drawCalls_;
-    if (x0 >= x1 || y0 >= y1) return true;
-    const SurfaceBlend blend = blendFor(tint, additive);
-    for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* from =
-            &shown.words[std::size_t(src.y + y - dst.y) * std::size_t(shown.w) +
-                         std::size_t(src.x + x0 - dst.x)];
-        auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                    std::ptrdiff_t(y) * surface->pitch) +
-                   x0;
-        blend.row(from, to, std::size_t(x1 - x0));
-    }
     return true;
-}
-
-const SdlRenderer::TurnedSource& SdlRenderer::turnedSource(const Texture2D& texture, int x, int y,
-                                                           int w, int h, int copyW, int copyH) {
-    std::vector<TurnedSource>& copies =
-        premultiplied_[texture.getSerial()]
-                      [(std::uint64_t(unsigned(x)) << 48) | (std::uint64_t(unsigned(y)) << 32) |
-                       (std::uint64_t(unsigned(w)) << 16) | unsigned(h)];
-    for (const TurnedSource& copy : copies)
-        if (copy.w == copyW && copy.h == copyH) return copy;
-    const std::vector<std::uint8_t>& texels = texture.getPixels();
-    const std::size_t tw = std::size_t(texture.getPixelsWide());
-    std::vector<std::uint8_t> region(std::size_t(w) * std::size_t(h) * 4);
-    for (int row = 0; row < h; ++row) {
-        const std::uint8_t* from = &texels[(std::size_t(y + row) * tw + std::size_t(x)) * 4];
-        std::copy(from, from + std::size_t(w) * 4, &region[std::size_t(row) * std::size_t(w) * 4]);
-    }
-    if (copyW != w || copyH != h) region = resampleRgba(region, w, h, copyW, copyH);
-    // Premultiplied, each channel where the surface keeps it and alpha in the top byte.
-    for (std::size_t at = 0; at + 3 < region.size(); at += 4) {
-        const std::uint32_t word = surfaceWord(&region[at]);
-        std::memcpy(&region[at], &word, sizeof word);
-    }
-    copies.push_back({copyW, copyH, std::move(region)});
-    return copies.back();
 }
 
 bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, bool rotated,
                              const Size& size, const AffineTransform& t, Color4B tint,
                              BlendMode blend, bool flipX) {
-    SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_);
-    if (!ownDrawing_ || !surface || std::fabs(t.determinant()) < 1e-9f) return false;
-    const std::vector<std::uint8_t>& texels = texture.getPixels();
-    const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
-    if (texels.empty() || tw <= 0 || th <= 0 || tw > 32767 || th > 32767) return false;
-    const Rect box = t.apply(Rect(0, 0, size.width, size.height));
-    if (!(std::fabs(box.getMinX()) < 1e6f && std::fabs(box.getMaxX()) < 1e6f &&
-          std::fabs(box.getMinY()) < 1e6f && std::fabs(box.getMaxY()) < 1e6f))
-        return true;
-    const int x0 = std::max({0, clipX0_, int(std::floor(box.getMinX()))});
-    const int y0 = std::max({0, clipY0_, int(std::floor(box.getMinY()))});
-    const int x1 = std::min({surface->w, clipX1_, int(std::ceil(box.getMaxX())) + 1});
-    const int y1 = std::min({surface->h, clipY1_, int(std::ceil(box.getMaxY())) + 1});
-    if (x0 >= x1 || y0 >= y1) return true;
+    const SurfacePixels surface = surfacePixels();
+    if (!surface.pixels) return false;
     SDL_RenderFlush(renderer_);
-    // Output pixel -> quad coordinates (u right, v up) -> texel coordinates, both affine, in
-    // 16.16 fixed point: a pixel's coordinates are the row's start plus x steps, exactly.
-    const AffineTransform inv = t.inverse();
-    const float pw = sourceRect.size.width, ph = sourceRect.size.height;
-    const float qx = pw / size.width, qy = ph / size.height;
-    // Quad (u, v) -> upright picture (col, row): col = u qx (mirrored: pw - u qx), row = ph - v qy.
-    AffineTransform picture{flipX ? -qx : qx, 0, 0, -qy, flipX ? pw : 0, ph};
-    // Upright picture -> texel: stored turned, the column runs down and the row leftwards.
-    AffineTransform stored =
-        rotated ? AffineTransform{0, 1, -1, 0, sourceRect.origin.x + ph, sourceRect.origin.y}
-                : AffineTransform{1, 0, 0, 1, sourceRect.origin.x, sourceRect.origin.y};
-    const AffineTransform toTexel = stored.concat(picture).concat(inv);
-    const double one = 65536.0;
-    auto fixedOf = [&](double v) { return std::int64_t(std::llround(v * one)); };
-    const std::int64_t uA = fixedOf(inv.a), vB = fixedOf(inv.b);
-    const std::int64_t uMax = fixedOf(size.width), vMax = fixedOf(size.height);
-    // The stored region in the texture, for clamping samples to the frame's own pixels.
-    const float storedW = rotated ? ph : pw, storedH = rotated ? pw : ph;
-    const int sx0 = std::clamp(int(std::floor(sourceRect.origin.x)), 0, tw - 1);
-    const int sy0 = std::clamp(int(std::floor(sourceRect.origin.y)), 0, th - 1);
-    const int sx1 = std::clamp(int(std::ceil(sourceRect.origin.x + storedW)) - 1, sx0, tw - 1);
-    const int sy1 = std::clamp(int(std::ceil(sourceRect.origin.y + storedH)) - 1, sy0, th - 1);
-    // How many output pixels one texel spans along each of the picture's axes. A sprite shown
-    // much smaller than its picture is drawn from a copy of its pixels shrunk once, by area, to
-    // about the size shown (a step of a quarter octave at or above it, so that a sprite that
-    // breathes keeps its copy): every output pixel then stands for the texels it covers rather
-    // than for four of them, and the taps stay close together in memory.
-    const AffineTransform toOutput = toTexel.inverse();
-    const float acrossX = std::hypot(toOutput.a, toOutput.b);
-    const float acrossY = std::hypot(toOutput.c, toOutput.d);
-    const int regionW = sx1 - sx0 + 1, regionH = sy1 - sy0 + 1;
-    auto shrunkSide = [](int side, float shown) {
-        // The largest 2^(-k/4) at or above `shown`; below two steps the picture is kept.
-        float keep = 1;
-        for (int k = 1; k < 40 && std::exp2(-0.25f * float(k)) >= shown; ++k)
-            keep = std::exp2(-0.25f * float(k));
-        if (keep > 0.75f) return side;
-        return std::max(1, int(std::lround(float(side) * keep)));
-    };
-    const int copyW = shrunkSide(regionW, acrossX), copyH = shrunkSide(regionH, acrossY);
-    const TurnedSource& source = turnedSource(texture, sx0, sy0, regionW, regionH, copyW, copyH);
-    const std::vector<std::uint8_t>& pre = source.pixels;
-    if (pre.size() != std::size_t(copyW) * std::size_t(copyH) * 4) return false;
-    // Output pixel -> the copy's own pixels.
-    const AffineTransform toCopy =
-        AffineTransform{float(copyW) / float(regionW), 0, 0, float(copyH) / float(regionH), 0, 0}
-            .concat(AffineTransform::translation(-float(sx0), -float(sy0)))
-            .concat(toTexel);
-    const std::int64_t sA = fixedOf(toCopy.a), tB = fixedOf(toCopy.b);
-    const int lastX = copyW - 1, lastY = copyH - 1;
-    TurnedTexel mix;
-    mix.blend = blendFor(tint, blend == BlendMode::Additive);
-    mix.prepare();
-    const std::size_t stride = std::size_t(copyW) * 4;
-    // The taps of a turned, shrunk sprite land all over its region, and between two frames the
-    // region has usually left the cache: asking for all of it up front, in order, costs far less
-    // than waiting for each tap's line in turn.
-    for (std::size_t at = 0; at < pre.size(); at += 64) prefetch(&pre[at]);
-    for (int y = y0; y < y1; ++y) {
-        Uint32* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                std::ptrdiff_t(y) * surface->pitch);
-        // At pixel centres (x + 0.5, y + 0.5); the row's values at x = 0.
-        const double py = double(y) + 0.5;
-        const std::int64_t u0 = fixedOf(inv.c * py + inv.tx + inv.a * 0.5);
-        const std::int64_t v0 = fixedOf(inv.d * py + inv.ty + inv.b * 0.5);
-        // Texel coordinates less half a texel: the bilinear taps' origin.
-        const std::int64_t s0 = fixedOf(toCopy.c * py + toCopy.tx + toCopy.a * 0.5 - 0.5);
-        const std::int64_t t0 = fixedOf(toCopy.d * py + toCopy.ty + toCopy.b * 0.5 - 0.5);
-        // Only the pixels whose centres fall inside the quad: 0 <= u < uMax and 0 <= v < vMax.
-        int xs = x0, xe = x1 - 1;
-        keepInside(u0, uA, uMax - 1, xs, xe);
-        keepInside(v0, vB, vMax - 1, xs, xe);
-        for (int x = xs; x <= xe; ++x) {
-            const std::int64_t fs = s0 + sA * x, ft = t0 + tB * x;
-            const int ix = int(fs >> 16), iy = int(ft >> 16);
-            const unsigned wx = unsigned((fs >> 8) & 255), wy = unsigned((ft >> 8) & 255);
-            const int cx0 = std::clamp(ix, 0, lastX), cx1 = std::clamp(ix + 1, 0, lastX);
-            const int cy0 = std::clamp(iy, 0, lastY), cy1 = std::clamp(iy + 1, 0, lastY);
-            const std::uint8_t* top = &pre[std::size_t(cy0) * stride];
-            const std::uint8_t* bottom = &pre[std::size_t(cy1) * stride];
-            const std::uint32_t q00 = texelAt(top + std::size_t(cx0) * 4),
-                                q01 = texelAt(top + std::size_t(cx1) * 4),
-                                q10 = texelAt(bottom + std::size_t(cx0) * 4),
-                                q11 = texelAt(bottom + std::size_t(cx1) * 4);
-            if (((q00 | q01 | q10 | q11) >> 24) == 0) continue;  // all four taps clear
-            mix.draw(q00, q01, q10, q11, wx, wy, row[x]);
-        }
-    }
+    if (!painter_.drawTurned(surface, texture, sourceRect, rotated, size, t, tint,
+                             blend == BlendMode::Additive, flipX))
+        return false;
     ++drawCalls_;
     return true;
 }
@@ -754,8 +579,15 @@ void SdlRenderer::endFrame() {
 
 bool SdlRenderer::present() {
     if (!surfaceWindow_) {
+        if (keepsOutput_) {
+            // Nothing drawn: the output shows the last picture as it is.
+            if (damage_.empty()) return false;
+            for (const PixelRect& r : damage_) pixelsShown_ += (unsigned long long)r.w * r.h;
+            damage_.clear();
+        } else {
+            pixelsShown_ += (unsigned long long)frameWidth_ * (unsigned long long)frameHeight_;
+        }
         SDL_RenderPresent(renderer_);
-        pixelsShown_ += (unsigned long long)frameWidth_ * (unsigned long long)frameHeight_;
         return true;
     }
     if (damage_.empty()) return false;

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "engine/render/frame_memory.h"
+#include "engine/render/kept_picture.h"
 #include "engine/render/renderer.h"
-#include "engine/render/sdl/surface_blend.h"
+#include "engine/render/sdl/surface_painter.h"
 
 struct SDL_Rect;
 struct SDL_Renderer;
@@ -25,8 +26,10 @@ namespace eng {
 // that window's surface: the renderer fits the frame into the surface itself (scaled, centred,
 // black borders), keeps its picture from frame to frame so that only what changed is drawn, and
 // present() hands the window just the changed pixels. Otherwise `renderer` has the frame as its
-// logical size and every frame is drawn whole and presented.
-class SdlRenderer : public Renderer {
+// logical size and every frame is drawn whole and presented, unless its output keeps its pixels
+// (keepPictureOnOutput): then only what changed is drawn, through a scissor, and a frame where
+// nothing changed is not presented.
+class SdlRenderer : public Renderer, public KeptPicture {
   public:
     SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight,
                 SDL_Window* surfaceWindow = nullptr);
@@ -42,14 +45,25 @@ class SdlRenderer : public Renderer {
                      BlendMode blend, bool flipX) override;
     void drawRect(const Size& size, const AffineTransform& transform, Color4B color) override;
     void endFrame() override;
-    FrameMemory* frameMemory() override { return surfaceWindow_ ? &memory_ : nullptr; }
+    // The picture is kept on a window surface, and on an output said to keep its pixels.
+    KeptPicture* keptPicture() override;
+    // Says that the renderer's own output keeps its pixels from one present to the next (a
+    // page's canvas whose drawing buffer is preserved), so that frames are drawn there in
+    // part too, and a frame where nothing changed is not presented at all.
+    void keepPictureOnOutput(bool keep) { keepsOutput_ = keep; }
+    FrameMemory& frameMemory() override { return memory_; }
     Size framePixels() const override { return Size(float(frameWidth_), float(frameHeight_)); }
     void setClip(const PixelRect* rect) override;
     void fill(const PixelRect& rect, Color4B color) override;
     void setDamage(const std::vector<PixelRect>& rects) override { damage_ = rects; }
     std::vector<PixelRect> takeUnsettled() override;
+    void snapCall(const Texture2D& texture, const AffineTransform& designToFrame,
+                  DrawnCall& call) override;
     // Whether the last frame drew everything as the same calls will draw it again.
     bool settled() const { return unsettled_.empty(); }
+    // Whether turned sprites may be laid from copies turned to the nearest degree (the default)
+    // rather than all sampled exactly.
+    void setPreTurned(bool on) { painter_.setPreTurned(on); }
 
     // Shows the last frame: on a window surface only the pixels that changed, nothing when
     // none did. Returns whether anything was shown.
@@ -66,14 +80,16 @@ class SdlRenderer : public Renderer {
 
   private:
     SDL_Texture* textureFor(const Texture2D& texture);
-    // A turned quad drawn straight into the window's surface in whole-number arithmetic (SDL's
-    // own triangles cost several times more per pixel); false when the surface's layout is not
+    // A turned quad drawn straight into the window's surface by the painter (SDL's own
+    // triangles cost several times more per pixel); false when the surface's layout is not
     // one it writes. A pixel comes out the same however the quad is clipped.
     bool drawTurned(const Texture2D& texture, const Rect& sourceRect, bool rotated,
                     const Size& size, const AffineTransform& t, Color4B tint, BlendMode blend,
                     bool flipX);
     void flush();
     void startFrame(const AffineTransform& designToFrame);
+    // Design units -> output pixels (y down).
+    AffineTransform outputOf(const AffineTransform& designToFrame) const;
     // A rectangle of frame pixels in the renderer's output pixels, whole pixels outwards.
     void toOutput(const PixelRect& r, int& x, int& y, int& w, int& h) const;
 
@@ -89,36 +105,20 @@ class SdlRenderer : public Renderer {
     std::vector<PixelRect> unsettled_;
     void markUnsettled(const AffineTransform& t, const Size& size);
     bool bordersPending_ = true;
-    int clipX0_ = 0, clipY0_ = 0, clipX1_ = 1 << 30, clipY1_ = 1 << 30;  // output pixels
-    // Premultiplied copies of the regions of pictures drawn turned, by serial and region: the
-    // region itself and, for sprites shown much smaller, the region shrunk to a size shown.
-    // Where the window surface keeps red, green and blue: the byte of its 32-bit words.
-    struct SurfaceOrder {
-        int byteOf[3] = {0, 1, 2};
-    };
+    bool keepsOutput_ = false;
+    int outputW_ = 0, outputH_ = 0;  // the output's size when its picture was last kept
     // The surface's layout, read once (a new surface comes with a new renderer): whether it is
     // one our own drawing writes (8-bit red, green and blue in the low three bytes of 32-bit
-    // words), where each channel is, and its alpha bits.
-    bool ownDrawing_ = false;
-    SurfaceOrder order_;
-    std::uint32_t alphaMask_ = 0;
-    struct TurnedSource {
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> pixels;  // 32-bit words, premultiplied, in `order_`
-    };
-    // Premultiplied copies, in the surface's order, of the pictures drawn 1:1 over the window's
-    // surface (those resampled to the size shown), laid over it by our own blend rather than
-    // SDL's blits, which cost several times more per pixel (and convert every pixel of an opaque
-    // picture, whose layout has an alpha channel the surface lacks). By their SDL texture.
-    struct Shown {
-        int w = 0, h = 0;
-        std::vector<std::uint32_t> words;
-    };
+    // words) and where each channel is.
     static bool orderOf(const SDL_Surface* surface, SurfaceOrder& order);
-    // An RGBA texel (straight alpha) premultiplied, as a word in `order_`, alpha on top.
-    std::uint32_t surfaceWord(const std::uint8_t* rgba) const;
-    // The tint premultiplied, in 256ths, by byte of the surface.
-    SurfaceBlend blendFor(Color4B tint, bool additive) const;
+    bool ownDrawing_ = false;
+    // How pixels are mixed on the window's surface where our own drawing writes it: the
+    // pictures drawn 1:1 over it (those resampled to the size shown) laid by our own blend
+    // rather than SDL's blits, which cost several times more per pixel (and convert every pixel
+    // of an opaque picture, whose layout has an alpha channel the surface lacks), keyed by their
+    // SDL texture; and turned sprites.
+    SurfacePainter painter_;
+    SurfacePixels surfacePixels() const;
     void keepShown(SDL_Texture* texture, const std::vector<std::uint8_t>& rgba, int w, int h);
     // Destroys a texture of ours and forgets its copy.
     void dropTexture(SDL_Texture* texture);
@@ -128,11 +128,6 @@ class SdlRenderer : public Renderer {
     // A resampled picture copied 1:1: by blitShown where it can, else by SDL.
     void copyShown(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, Color4B tint,
                    int mode);
-    std::unordered_map<SDL_Texture*, Shown> shownPictures_;
-    const TurnedSource& turnedSource(const Texture2D& texture, int x, int y, int w, int h,
-                                     int copyW, int copyH);
-    std::unordered_map<std::uint64_t, std::unordered_map<std::uint64_t, std::vector<TurnedSource>>>
-        premultiplied_;
     struct Upload {
         SDL_Texture* texture = nullptr;
         // The picture resampled once to the display's scale, drawn 1:1 where a quad shows it

@@ -147,7 +147,7 @@ void SoftwareRenderer::drawTexture(const Texture2D& texture, const Rect& sourceR
         float row = (size.height - v) * qy;
         float tx, ty;
         if (rotated) {
-            // Stored turned 90 degrees clockwise: the picture's column runs down the texture,
+            // Stored rotated 90 degrees clockwise: the picture's column runs down the texture,
             // its row runs from the region's right edge to the left.
             tx = sourceRect.origin.x + (ph - row);
             ty = sourceRect.origin.y + col;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/frame_memory.h"
+#include "engine/render/kept_picture.h"
 #include "engine/render/renderer.h"
 
 namespace eng {
@@ -14,13 +15,14 @@ namespace eng {
 // screenshots and by tests that look at what was drawn. The picture is `width` x `height` frame
 // pixels, row 0 at the top. `keepPicture` makes it keep its picture between frames, so that the
 // draw queue redraws only what changed, as on the window.
-class SoftwareRenderer : public Renderer {
+class SoftwareRenderer : public Renderer, public KeptPicture {
   public:
     SoftwareRenderer(int width, int height, bool keepPicture = false);
 
     void beginFrame(const AffineTransform& designToFrame, Color4B clear) override;
     void beginFrameOver(const AffineTransform& designToFrame) override;
-    FrameMemory* frameMemory() override { return keepPicture_ ? &memory_ : nullptr; }
+    KeptPicture* keptPicture() override { return keepPicture_ ? this : nullptr; }
+    FrameMemory& frameMemory() override { return memory_; }
     Size framePixels() const override { return Size(float(width_), float(height_)); }
     void setClip(const PixelRect* rect) override;
     void fill(const PixelRect& rect, Color4B color) override;

@@ -452,6 +452,22 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
             return nullptr;
         }
     } else {
+#ifdef __EMSCRIPTEN__
+        // A page's canvas keeps its picture between frames only with a preserved drawing buffer;
+        // then only what changed is drawn, and a frame where nothing did draws nothing.
+        EM_ASM({
+            const proto = HTMLCanvasElement.prototype;
+            if (proto.mqKeepsPicture) return;
+            const get = proto.getContext;
+            proto.getContext = function(type, attributes) {
+                if (type == 'webgl' || type == 'webgl2' || type == 'experimental-webgl')
+                    attributes =
+                        Object.assign({}, attributes || {}, {preserveDrawingBuffer : true});
+                return get.call(this, type, attributes);
+            };
+            proto.mqKeepsPicture = true;
+        });
+#endif
         impl.sdlRenderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_ACCELERATED);
         if (!impl.sdlRenderer) impl.sdlRenderer = SDL_CreateRenderer(impl.window, -1, 0);
         if (!impl.sdlRenderer) {
@@ -461,6 +477,14 @@ SdlView* SdlView::create(const std::string& title, const ViewOptions& options,
         }
         SDL_RenderSetLogicalSize(impl.sdlRenderer, frameW, frameH);
         impl.renderer = std::make_unique<SdlRenderer>(impl.sdlRenderer, frameW, frameH);
+#ifdef __EMSCRIPTEN__
+        const int preserved = EM_ASM_INT({
+            const context = typeof GLctx == 'undefined' ? null : GLctx;
+            return context && context.getContextAttributes().preserveDrawingBuffer ? 1 : 0;
+        });
+        impl.renderer->keepPictureOnOutput(preserved != 0);
+        why += preserved ? "; the canvas keeps its picture" : "";
+#endif
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(impl.sdlRenderer, &info);
@@ -522,7 +546,7 @@ int SdlView::run() {
             } else {
                 director->drawScene(*impl.renderer);
             }
-            SDL_RenderPresent(impl.sdlRenderer);
+            impl.renderer->present();
             if (impl.endAfter && director->getTotalFrames() >= impl.endAfter) director->end();
         },
         this, 0, 1);
