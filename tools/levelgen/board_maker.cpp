@@ -1,14 +1,14 @@
 #include "board_maker.h"
 
-#include <rapidjson/document.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <sstream>
 
+#include "board_text.h"
 #include "kinds.h"
+#include "motifs.h"
 #include "rng.h"
 
 namespace {
@@ -23,18 +23,27 @@ bool isColour(int v) {
     return v >= 1 && v <= 9;
 }
 
-// Neighbours of a cell on the staggered grid (odd rows sit half a cell to the right).
 std::vector<std::pair<int, int>> neighbours(int r, int c) {
-    const int s = (r % 2 != 0) ? 1 : 0;
-    return {{r, c + 1}, {r - 1, c + s},     {r - 1, c - 1 + s},
-            {r, c - 1}, {r + 1, c - 1 + s}, {r + 1, c + s}};
+    return gridNeighbours(r, c);
 }
 
-int hexDistance(int c1, int r1, int c2, int r2) {
-    const int x1 = c1 - (r1 - (r1 & 1)) / 2;
-    const int x2 = c2 - (r2 - (r2 & 1)) / 2;
-    const int dx = x1 - x2, dz = r1 - r2, dy = -dx - dz;
-    return std::max({std::abs(dx), std::abs(dy), std::abs(dz)});
+// The goal the game derives from a board (the least of its draw for a top level without
+// reapers), as the level file records it.
+int countOf(const Cells& cells, int value) {
+    int n = 0;
+    for (const auto& row : cells)
+        for (int v : row) n += v == value ? 1 : 0;
+    return n;
+}
+
+int targetOf(int type, const Cells& cells) {
+    int reapers = 0, goals = 0;
+    for (const auto& row : cells)
+        for (int v : row) {
+            if (v == 32) ++reapers;
+            if (v == 30 || v == 31 || v == 33) ++goals;
+        }
+    return type == 3 ? 1 : type == 2 ? goals : (reapers > 0 ? reapers : 7);
 }
 
 struct Maker {
@@ -45,6 +54,10 @@ struct Maker {
     std::vector<std::vector<bool>> content;   // a cell the shape holds
     std::vector<std::vector<bool>> reserved;  // a special, or a cell a big cage covers
     std::vector<int> palette;
+    Design design;
+    bool designed = false;  // drawn from the motif library (else the old block shapes)
+    bool symmetricOutline = false;
+    std::vector<std::vector<int>> depth;  // steps in from the open side of the board
 
     Maker(const LevelEntry& s, unsigned attempt)
         : entry(s),
@@ -57,7 +70,7 @@ struct Maker {
     }
     // The mirror of a cell on a scrolling board (left and right halves alike).
     int mirror(int r, int c) const { return (r % 2 == 0 ? 10 : 9) - c; }
-    bool symmetric() const { return entry.type != 3; }
+    bool symmetric() const { return entry.type != 3 && (!designed || symmetricOutline); }
 
     void choosePalette(bool needsColourZero) {
         std::vector<int> all = {1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -69,10 +82,18 @@ struct Maker {
             palette.back() = 9;
     }
 
-    void shape() {
+    bool shape(std::string* error) {
         content.assign(rows, std::vector<bool>(columns, false));
         reserved.assign(rows, std::vector<bool>(columns, false));
         cells.assign(rows, std::vector<int>(columns, kEmpty));
+        if (designed) {
+            Mask mask;
+            if (!drawOutline(design, entry.type, entry.size, &mask, error)) return false;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c) content[r][c] = mask[r][c];
+            symmetricOutline = entry.type != 3 && maskSymmetric(mask);
+            return true;
+        }
         if (entry.type == 3) {
             const int radius = std::clamp(entry.size, 2, 4), hubRow = radius + 1;
             const bool ragged = rng.chance(50);
@@ -84,7 +105,7 @@ struct Maker {
                     if (ragged && d == radius && radius > 2 && rng.chance(30)) continue;
                     content[r][c] = true;
                 }
-            return;
+            return true;
         }
         const int bubbleRows = rows - 1;  // the last row stays empty for the next shot
         const int variant = rng.below(4);
@@ -113,9 +134,19 @@ struct Maker {
                 content[r][mirror(r, c)] = false;
             }
         }
+        return true;
     }
 
     void fill() {
+        if (designed) {
+            BoardFrame frame = frameOf(entry.type, entry.size);
+            Mask mask(rows, std::vector<bool>(columns, false));
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c) mask[r][c] = content[r][c];
+            paintPattern(design.pattern, frame, mask, palette, symmetric(), rng, &cells);
+            measureDepth();
+            return;
+        }
         for (int r = 0; r < rows; ++r) {
             const int last = symmetric() ? (r % 2 == 0 ? 5 : 4) : columns - 1;
             for (int c = 0; c <= last; ++c) {
@@ -131,6 +162,131 @@ struct Maker {
         }
     }
 
+    // Steps from the open side of the board to each bubble (1: it faces the shots).
+    void measureDepth() {
+        depth.assign(rows, std::vector<int>(columns, 0));
+        std::deque<std::pair<int, int>> q;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                if (!content[r][c]) continue;
+                bool open = false;
+                for (const auto& [nr, nc] : neighbours(r, c))
+                    open = open || (inside(nr, nc) && !content[nr][nc]) ||
+                           (entry.type == 3 && !inside(nr, nc));
+                if (open) {
+                    depth[r][c] = 1;
+                    q.push_back({r, c});
+                }
+            }
+        while (!q.empty()) {
+            const auto [r, c] = q.front();
+            q.pop_front();
+            for (const auto& [nr, nc] : neighbours(r, c))
+                if (inside(nr, nc) && content[nr][nc] && depth[nr][nc] == 0) {
+                    depth[nr][nc] = depth[r][c] + 1;
+                    q.push_back({nr, nc});
+                }
+        }
+    }
+
+    // How many bubbles would lose their hold on the anchors without this one: more than none
+    // on a bridge or a chain.
+    int holding(int r0, int c0) const {
+        std::vector<std::vector<bool>> held(rows, std::vector<bool>(columns, false));
+        std::deque<std::pair<int, int>> q;
+        auto hold = [&](int r, int c) {
+            if (!inside(r, c) || held[r][c] || !content[r][c] || (r == r0 && c == c0)) return;
+            held[r][c] = true;
+            q.push_back({r, c});
+        };
+        if (entry.type == 3) {
+            hold(std::clamp(entry.size, 2, 4) + 1, 8);
+        } else {
+            for (int c = 0; c < columns; ++c) hold(0, c);
+        }
+        while (!q.empty()) {
+            const auto [r, c] = q.front();
+            q.pop_front();
+            for (const auto& [nr, nc] : neighbours(r, c)) hold(nr, nc);
+        }
+        int lost = 0;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                if (content[r][c] && !held[r][c] && !(r == r0 && c == c0)) ++lost;
+        return lost;
+    }
+
+    int sameColourAround(int r, int c, bool* allAlike) const {
+        int same = 0, present = 0;
+        for (const auto& [nr, nc] : neighbours(r, c)) {
+            if (!inside(nr, nc) || cells[nr][nc] == kEmpty) continue;
+            ++present;
+            if (cells[nr][nc] == cells[r][c]) ++same;
+        }
+        *allAlike = present > 0 && same == present;
+        return same;
+    }
+
+    // Where a kind belongs on a designed board: bombs inside clusters of one colour, cages and
+    // reapers deep behind walls (a path must be cut to them), gears on bridges, wood and
+    // hurdles on the face the shots meet, hidden and question bubbles inside.
+    int placeScore(int code, int r, int c) const {
+        const int d = depth.empty() ? 1 : depth[r][c];
+        bool alike = false;
+        switch (code) {
+            case 13: {
+                const int same = sameColourAround(r, c, &alike);
+                return same * 10 + (alike ? 30 : 0);
+            }
+            case 15: {
+                const int lost = holding(r, c);
+                return lost > 0 ? 50 + std::min(lost, 30) : 0;
+            }
+            case 30:
+                return d * 8 + r;
+            case 31:
+            case 32:
+            case 33:
+                return d * 10 + r;
+            case 10:
+            case 17:
+            case 14:
+            case 24:
+                return d == 1 ? 20 + r : 0;
+            case 16:
+            case 22:
+                return d == 1 ? 10 : 0;
+            case 11:
+            case 23:
+                return d >= 2 ? 10 + d : 0;
+            case 20: {
+                // A row eliminator sweeps its row when it falls: high up on a full row it
+                // does not fall at the first cut.
+                int inRow = 0;
+                for (int k = 0; k < columns; ++k) inRow += content[r][k] ? 1 : 0;
+                return inRow + d * 3 - r * 2;
+            }
+            default:
+                if (code >= 40) return sameColourAround(r, c, &alike) * 5;
+                return 0;
+        }
+    }
+
+    // One of the free cells: at random on the old boards, among the best third for the kind's
+    // rule on a designed one.
+    std::pair<int, int> choose(std::vector<std::pair<int, int>> free, int code) {
+        if (designed) {
+            std::vector<std::pair<int, std::pair<int, int>>> scored;
+            for (const auto& cell : free)
+                scored.push_back({placeScore(code, cell.first, cell.second), cell});
+            std::stable_sort(scored.begin(), scored.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            const int keep = std::max(1, static_cast<int>(scored.size()) / 3);
+            return scored[rng.below(keep)].second;
+        }
+        return free[rng.below(static_cast<int>(free.size()))];
+    }
+
     void put(int r, int c, int value) {
         cells[r][c] = value;
         reserved[r][c] = true;
@@ -142,13 +298,13 @@ struct Maker {
         for (int r = std::max(firstRow, 0); r <= std::min(lastRow, rows - 1); ++r)
             for (int c = 0; c < columns; ++c) {
                 if (!plain(r, c)) continue;
-                if (symmetric() && c > mirror(r, c)) continue;
+                if (symmetric() && (c > mirror(r, c) || !plain(r, mirror(r, c)))) continue;
                 if (entry.type == 3 && hexDistance(c, r, 8, std::clamp(entry.size, 2, 4) + 1) < 2)
                     continue;
                 free.push_back({r, c});
             }
         if (free.empty()) return false;
-        const auto [r, c] = free[rng.below(static_cast<int>(free.size()))];
+        const auto [r, c] = choose(free, kind ? kind->code : code);
         auto value = [&](int rr, int cc) {
             if (kind && kind->takesColour) {
                 const int colour = cells[rr][cc] == 9 ? 0 : cells[rr][cc];
@@ -194,7 +350,7 @@ struct Maker {
                 free.push_back({r, c});
             }
         if (free.empty()) return false;
-        const auto [r, c] = free[rng.below(static_cast<int>(free.size()))];
+        const auto [r, c] = choose(free, code);
         auto one = [&](int rr, int cc, int kindCode) {
             put(rr, cc, kindCode);
             for (const auto& [xr, xc] : covered(kindCode, rr, cc)) reserved[xr][xc] = true;
@@ -254,8 +410,13 @@ struct Maker {
             rows = std::clamp(entry.size, 3, 14) + 1;
             columns = 11;
         }
+        designed = entry.design != "-" && !entry.design.empty();
+        if (designed && !parseDesign(entry.design, &design)) {
+            *error = "the design \"" + entry.design + "\" is not outline.variant/pattern";
+            return false;
+        }
         choosePalette(reaper);
-        shape();
+        if (!shape(error)) return false;
         fill();
         const int bubbleRows = entry.type == 3 ? rows - 1 : rows - 1;
         if (entry.type == 3) put(std::clamp(entry.size, 2, 4) + 1, 8, kHub);
@@ -263,7 +424,10 @@ struct Maker {
         bool cages = false;
         for (const SpecialKind* k : kinds) cages = cages || k->code == 31 || k->code == 33;
         if (entry.type == 2) {
-            const int cubs = cages ? (kinds.size() > 1 ? 1 : 0) : 2 + entry.size / 4 + rng.below(2);
+            // A designed board holds its cubs deep inside the picture, a few more of them.
+            const int cubs = cages      ? (kinds.size() > 1 ? 1 : 0)
+                             : designed ? 3 + entry.size / 3 + rng.below(2)
+                                        : 2 + entry.size / 4 + rng.below(2);
             for (int i = 0; i < cubs; i += symmetric() ? 2 : 1)
                 if (!placeSmall(nullptr, kPanda, bubbleRows / 2, bubbleRows - 1)) break;
         }
@@ -289,18 +453,12 @@ struct Maker {
         board->type = entry.type;
         board->columns = columns;
         board->cells = cells;
-        int reapers = 0, goals = 0;
-        for (const auto& row : cells)
-            for (int v : row) {
-                if (v == 32) ++reapers;
-                if (v == 30 || v == 31 || v == 33) ++goals;
-            }
-        board->target = entry.type == 3 ? 1 : entry.type == 2 ? goals : (reapers > 0 ? reapers : 7);
-        if (entry.type == 2 && goals == 0) {
+        board->target = targetOf(entry.type, cells);
+        if (entry.type == 2 && board->target == 0) {
             *error = "a free-the-cubs board without a cub or a cage";
             return false;
         }
-        if (entry.type == 1 && reaper && reapers == 0) {
+        if (entry.type == 1 && reaper && countOf(cells, 32) == 0) {
             *error = "the reapers were cut off";
             return false;
         }
@@ -308,50 +466,36 @@ struct Maker {
     }
 };
 
-bool readHandmade(const LevelEntry& entry, const std::string& dir, Board* board,
-                  std::string* error) {
-    const std::string path = dir + "/levelData" + std::to_string(entry.handmade()) + ".json";
-    std::ifstream in(path);
-    if (!in) {
-        *error = "no hand-made board " + path;
+bool readHandmade(const LevelEntry& entry, Board* board, std::string* error) {
+    const HandmadeBoard& drawn = entry.board;
+    const std::string name = "hand-made board " + std::to_string(entry.handmade());
+    if (drawn.number != entry.handmade()) {
+        *error = "no " + name + " in the description";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    rapidjson::Document d;
-    d.Parse(text.str().c_str());
-    if (!d.IsObject() || !d.HasMember("leveltype") || !d["leveltype"].IsInt() ||
-        !d.HasMember("a") || !d["a"].IsArray()) {
-        *error = "the hand-made board " + path + " cannot be read";
+    if (drawn.type != entry.type) {
+        *error = "the " + name + " is of another level type";
         return false;
     }
-    board->type = d["leveltype"].GetInt();
-    board->columns = board->type == 3 ? 15 : 11;
-    const auto& a = d["a"].GetArray();
-    board->cells.clear();
-    for (rapidjson::SizeType i = 0; i + board->columns <= a.Size(); i += board->columns) {
-        std::vector<int> row;
-        for (int c = 0; c < board->columns; ++c) row.push_back(a[i + c].GetInt());
-        board->cells.push_back(row);
-    }
-    board->target = d.HasMember("target") && d["target"].IsInt() ? d["target"].GetInt() : 0;
-    board->moves = d.HasMember("move") && d["move"].IsInt() ? d["move"].GetInt() : 0;
-    if (board->type != entry.type) {
-        *error = "the hand-made board " + path + " is of another level type";
+    board->type = drawn.type;
+    board->columns = drawn.type == 3 ? 15 : 11;
+    if (!readDrawing(drawn.rows, board->columns, &board->cells, error)) {
+        *error = name + " (line " + std::to_string(drawn.line) + "): " + *error;
         return false;
     }
+    board->target = targetOf(board->type, board->cells);
+    board->moves = drawn.moves;
     return true;
 }
 
 }  // namespace
 
-bool makeBoard(const LevelEntry& entry, const std::string& handmadeDir, Board* board,
-               std::string* error) {
+bool makeBoard(const LevelEntry& entry, Board* board, std::string* error) {
     if (entry.type < 1 || entry.type > 3) {
         *error = "level type " + std::to_string(entry.type) + " is none of 1, 2 and 3";
         return false;
     }
-    if (entry.handmade() > 0) return readHandmade(entry, handmadeDir, board, error);
+    if (entry.handmade() > 0) return readHandmade(entry, board, error);
     // A board the shape and the kinds cannot fill is drawn again, from the next attempt of the
     // same seed: the description still says all there is.
     std::string why;

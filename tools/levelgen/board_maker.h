@@ -14,10 +14,9 @@ struct Board {
     int moves = 0;   // a hand-made board's own moves as it shipped
 };
 
-// Draws the board of a level from its description line: a hand-made one is read from
-// `handmadeDir`. False with `error` when the line cannot make a board.
-bool makeBoard(const LevelEntry& entry, const std::string& handmadeDir, Board* board,
-               std::string* error);
+// Draws the board of a level from its description line: a hand-made one from its drawing in
+// the description. False with `error` when the line cannot make a board.
+bool makeBoard(const LevelEntry& entry, Board* board, std::string* error);
 
 // The level file: the layout the hand-made files use, one board row a line.
 std::string levelFileText(const Board& board, int moves);

@@ -54,7 +54,7 @@ std::vector<std::string> kindsOnBoard(const Board& board) {
 
 }  // namespace
 
-std::vector<LevelEntry> planCurve(const std::string& handmadeDir, std::string* error) {
+std::vector<LevelEntry> planCurve(const std::vector<HandmadeBoard>& boards, std::string* error) {
     using level_curve::Role;
     LevelRng rng(0x6d61727277);
     std::vector<LevelEntry> levels;
@@ -72,16 +72,18 @@ std::vector<LevelEntry> planCurve(const std::string& handmadeDir, std::string* e
         bool placed = false;
     };
     std::vector<Handmade> handmade;
-    for (int n = 1; n <= 24; ++n) {
+    for (const HandmadeBoard& drawn : boards) {
+        const int n = drawn.number;
         LevelEntry probe;
         probe.kinds = {"handmade-" + std::to_string(n)};
+        probe.type = drawn.type;
+        probe.board = drawn;
         Board board;
-        std::string error;
-        for (int type = 1; type <= 3; ++type) {
-            probe.type = type;
-            if (makeBoard(probe, handmadeDir, &board, &error)) break;
+        std::string why;
+        if (!makeBoard(probe, &board, &why)) {
+            *error = why;
+            return {};
         }
-        if (board.cells.empty()) continue;
         std::set<int> colours;
         for (const auto& row : board.cells)
             for (int v : row)
@@ -91,16 +93,13 @@ std::vector<LevelEntry> planCurve(const std::string& handmadeDir, std::string* e
                             static_cast<int>(colours.size()), board.moves});
     }
 
-    // The first three levels are hand-made boards 1, 2 and 3, one of each type: without them
-    // there is no plan (a wrong folder must not become a description).
-    for (int n = 1; n <= 3; ++n) {
-        if (static_cast<int>(handmade.size()) < n || handmade[n - 1].number != n) {
-            if (error)
-                *error = "the hand-made board " + std::to_string(n) + " is not in " + handmadeDir +
-                         " (the first three levels are hand-made boards 1, 2 and 3)";
+    // The first three levels are the first three boards, one of each type.
+    for (int n = 1; n <= 3; ++n)
+        if (static_cast<int>(handmade.size()) < n || handmade[n - 1].number != n ||
+            handmade[n - 1].type != n) {
+            *error = "the first three levels need hand-made boards 1, 2 and 3, of types 1, 2, 3";
             return {};
         }
-    }
 
     for (int level = 1; level <= level_curve::kLevels; ++level) {
         const int page = level_curve::pageOf(level);
@@ -111,7 +110,6 @@ std::vector<LevelEntry> planCurve(const std::string& handmadeDir, std::string* e
         entry.type = kTypeByPlace[place - 1];
         entry.seed = static_cast<unsigned>(level) * 100;
 
-        // The first three levels are the first three hand-made ones.
         if (level <= 3) {
             const Handmade& h = handmade[level - 1];
             entry.type = h.type;

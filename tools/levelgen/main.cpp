@@ -13,12 +13,20 @@
 //   mq_levelgen quick-proof --page P play each level of page P once, with a seed that wins it
 //   mq_levelgen win-seeds            find each level a seed the perfect player wins it with
 //   mq_levelgen bands                print the bands of the curve
+//   mq_levelgen design [--redraw]    choose the designs of the drawn levels that have none
+//                                    (--redraw: of every drawn level) from the motif library
+//   mq_levelgen redesign --levels L  a level that fits no moves: a new seed and design, a colour
+//                                    and a row more (too easy) or fewer (too hard)
+//   mq_levelgen variety              the variety of the boards (outlines, symmetry, growth)
+//   mq_levelgen draw --levels N      print boards in the board language of the description
+//   mq_levelgen motifs               list the outlines and colour patterns of the library
 // options: --description F  --out DIR  --levels A-B[,C...]  --jobs J  --tries K  --seed-base S
 //          --frames WxH,...  --perfect-tries K  --chart F  --bands-only  --require-tuned
-//          --tuning F
+//          --tuning F  --redraw
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +37,9 @@
 #include <vector>
 
 #include "board_maker.h"
+#include "board_text.h"
 #include "curve_plan.h"
+#include "designs.h"
 #include "engine/assets/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/platform/user_default.h"
@@ -38,6 +48,7 @@
 #include "headless/autoplay.h"
 #include "headless/level_curve.h"
 #include "level_entry.h"
+#include "motifs.h"
 #include "proof.h"
 #include "tuner.h"
 #include "tuning_record.h"
@@ -51,7 +62,6 @@ constexpr int kNotTunedStatus = 77;
 struct Options {
     std::string command;
     std::string description = std::string(MQ_SOURCE_DIR) + "/tools/levelgen/levels.txt";
-    std::string handmade = std::string(MQ_SOURCE_DIR) + "/tools/levelgen/handmade";
     std::string out = std::string(MQ_SOURCE_DIR) + "/assets/levelData";
     std::set<int> levels;  // empty: all
     int page = 0;
@@ -65,6 +75,7 @@ struct Options {
     bool bandsOnly = false;
     bool requireTuned = false;
     std::string tuning = std::string(MQ_SOURCE_DIR) + "/tools/levelgen/tuning.txt";
+    bool redraw = false;  // design: choose every drawn level's design again
 };
 
 // "576x1024,473x1024": frames the tools accept (at most four times as tall as wide, 8192 a side).
@@ -107,11 +118,11 @@ bool parseLevels(const std::string& text, std::set<int>* out) {
 int usage(const char* why) {
     if (why) std::fprintf(stderr, "mq_levelgen: %s\n", why);
     std::fputs(
-        "usage: mq_levelgen plan|generate|check|tune|quick-proof|win-seeds|bands [--description "
-        "F]\n"
+        "usage: mq_levelgen plan|generate|check|tune|prove|quick-proof|win-seeds|bands|design|\n"
+        "       redesign|variety|draw|motifs [--description F]\n"
         "       [--out DIR] [--levels A-B,C] [--page P] [--jobs J] [--tries K] [--seed-base S]\n"
         "       [--frames WxH,...] [--perfect-tries K] [--chart F] [--bands-only]\n"
-        "       [--require-tuned] [--tuning F]\n"
+        "       [--require-tuned] [--tuning F] [--redraw]\n"
         "tune and prove play at the frames players meet, 576x1024, 473x1024 and 768x1024\n"
         "(576x1024 is what the default 540x960 window shows); quick-proof and win-seeds at the\n"
         "default window's.\n",
@@ -144,7 +155,7 @@ bool drawAll(const Options& o, const std::vector<LevelEntry>& levels,
     for (const LevelEntry& entry : levels) {
         Board board;
         std::string error;
-        if (!makeBoard(entry, o.handmade, &board, &error)) {
+        if (!makeBoard(entry, &board, &error)) {
             std::fprintf(stderr, "mq_levelgen: level %d: %s\n", entry.level, error.c_str());
             ok = false;
             continue;
@@ -209,8 +220,8 @@ int main(int argc, char** argv) {
             o.description = *v;
         } else if (a == "--out" && (v = value())) {
             o.out = *v;
-        } else if (a == "--handmade" && (v = value())) {
-            o.handmade = *v;
+        } else if (a == "--redraw") {
+            o.redraw = true;
         } else if (a == "--levels" && (v = value())) {
             if (!parseLevels(*v, &o.levels)) return usage("--levels needs A-B,C from 1 to 360");
         } else if (a == "--page" && (v = value())) {
@@ -245,9 +256,29 @@ int main(int argc, char** argv) {
         std::fputs(level_curve::bandTable().c_str(), stdout);
         return 0;
     }
+    if (o.command == "motifs") {
+        for (int type : {1, 3}) {
+            std::printf("%s outlines:", type == 1 ? "scrolling" : "rotating");
+            int n = 0;
+            for (const std::string& name : outlineNames(type))
+                std::printf("%s%s%s", n++ % 10 == 0 ? "\n  " : " ", name.c_str(),
+                            outlineSymmetric(type, name) ? "" : "*");
+            std::printf("\n%s patterns:", type == 1 ? "scrolling" : "rotating");
+            for (const std::string& name : patternNames(type)) std::printf(" %s", name.c_str());
+            std::printf("\n");
+        }
+        std::printf(
+            "(* drawn asymmetric; every outline has variants .0 to .N: placed left or "
+            "right, smaller, mirrored, high or low)\n");
+        return 0;
+    }
     std::string error;
     if (o.command == "plan") {
-        const std::vector<LevelEntry> plan = planCurve(o.handmade, &error);
+        // The hand-made boards come from the description there is.
+        std::vector<LevelEntry> old;
+        std::vector<HandmadeBoard> boards;
+        std::vector<LevelEntry> plan;
+        if (readDescription(o.description, &old, &error, &boards)) plan = planCurve(boards, &error);
         if (plan.empty() || !writeDescription(o.description, plan, &error)) {
             std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
             return 1;
@@ -289,6 +320,58 @@ int main(int argc, char** argv) {
         return ok && differ == 0 ? 0 : 1;
     }
     if (o.command == "quick-proof") return quickProof(o, levels);
+    if (o.command == "design") {
+        chooseDesigns(levels, o.redraw, o.levels);
+        if (!writeDescription(o.description, levels, &error)) {
+            std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (o.command == "redesign") {
+        // Levels that fit no moves: one the fewest moves still win too often asks more of
+        // the player (a colour and a row more), one the most moves lose too often less; each
+        // gets a new seed and another design.
+        if (o.levels.empty()) return usage("redesign needs --levels");
+        for (LevelEntry& e : levels) {
+            if (!o.levels.count(e.level) || e.handmade() > 0) continue;
+            const bool easy = e.moves <= 8;
+            const int step = easy ? 1 : -1;
+            e.colours = std::clamp(e.colours + step, 3, 7);
+            if (e.type == 3)
+                e.size = std::clamp(e.size + step, 2, 4);
+            else
+                e.size = std::clamp(e.size + step, 6, 12);
+            e.seed += 1000;
+            e.design = "-";
+        }
+        chooseDesigns(levels, false, o.levels);
+        if (!writeDescription(o.description, levels, &error)) {
+            std::fprintf(stderr, "mq_levelgen: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (o.command == "variety") {
+        bool ok = false;
+        std::fputs(varietyReport(levels, &ok).c_str(), stdout);
+        return ok ? 0 : 1;
+    }
+    if (o.command == "draw") {
+        for (const LevelEntry& entry : levels) {
+            if (!wanted(o, entry.level)) continue;
+            Board board;
+            if (!makeBoard(entry, &board, &error)) {
+                std::fprintf(stderr, "mq_levelgen: level %d: %s\n", entry.level, error.c_str());
+                return 1;
+            }
+            std::printf("level %d type %d moves %d design %s\n", entry.level, entry.type,
+                        entry.moves, entry.design.c_str());
+            for (const std::string& row : drawBoard(board.cells, 2))
+                std::printf("%s\n", row.c_str());
+        }
+        return 0;
+    }
     if (o.command == "win-seeds") {
         setUpPlayer();
         std::vector<int> which;
@@ -338,7 +421,6 @@ int main(int argc, char** argv) {
     if (o.command == "tune") {
         setUpPlayer();
         TuneOptions t;
-        t.handmadeDir = o.handmade;
         t.workDir = (std::filesystem::temp_directory_path() /
                      ("mq_levelgen_work_" + std::to_string(getpid())))
                         .string();

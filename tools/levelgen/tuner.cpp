@@ -20,12 +20,12 @@ namespace {
 // outside is drawn again instead. A rotating board, smaller, asks for fewer; a hand-made board
 // may keep the moves it shipped with.
 constexpr int kFewestMoves = 8;
-int mostMoves(const LevelEntry& entry, const std::string& handmadeDir) {
+int mostMoves(const LevelEntry& entry) {
     int most = entry.type == 3 ? 45 : 70;
     if (entry.handmade() > 0) {
         Board board;
         std::string error;
-        if (makeBoard(entry, handmadeDir, &board, &error)) most = std::max(most, board.moves);
+        if (makeBoard(entry, &board, &error)) most = std::max(most, board.moves);
     }
     return most;
 }
@@ -74,10 +74,10 @@ std::string fileFor(const TuneOptions& o, int level) {
 }
 
 // A hand-made board that cannot be fitted: a drawn board with the same kinds takes its place.
-void replaceHandmade(LevelEntry& entry, const std::string& handmadeDir) {
+void replaceHandmade(LevelEntry& entry) {
     Board board;
     std::string error;
-    makeBoard(entry, handmadeDir, &board, &error);
+    makeBoard(entry, &board, &error);
     std::set<std::string> names;
     for (const auto& row : board.cells)
         for (int v : row)
@@ -96,7 +96,7 @@ bool reseed(Search& s, const TuneOptions& o) {
     if (s.entry->handmade() > 0) {
         std::fprintf(stderr, "levelgen: level %d: the hand-made board fits no moves; drawn anew\n",
                      s.entry->level);
-        replaceHandmade(*s.entry, o.handmadeDir);
+        replaceHandmade(*s.entry);
     } else {
         ++s.entry->seed;
     }
@@ -116,7 +116,7 @@ std::vector<int> tuneLevels(std::vector<LevelEntry>& levels, const std::vector<i
         Search s;
         s.entry = &entry;
         s.file = fileFor(o, entry.level);
-        entry.moves = std::clamp(entry.moves, kFewestMoves, mostMoves(entry, o.handmadeDir));
+        entry.moves = std::clamp(entry.moves, kFewestMoves, mostMoves(entry));
         searches.push_back(s);
     }
     std::vector<int> failed;
@@ -127,7 +127,7 @@ std::vector<int> tuneLevels(std::vector<LevelEntry>& levels, const std::vector<i
             if (s.done || s.failed) continue;
             Board board;
             std::string error;
-            while (!makeBoard(*s.entry, o.handmadeDir, &board, &error)) {
+            while (!makeBoard(*s.entry, &board, &error)) {
                 if (!reseed(s, o)) break;
             }
             if (board.cells.empty() ||
@@ -232,7 +232,7 @@ std::vector<int> tuneLevels(std::vector<LevelEntry>& levels, const std::vector<i
                 nextMoves = moves + std::max(1, moves / 8);
                 if (nextMoves >= s->tooEasy) nextMoves = moves;
             }
-            const int most = mostMoves(entry, o.handmadeDir);
+            const int most = mostMoves(entry);
             nextMoves = std::clamp(nextMoves, kFewestMoves, most);
             const bool stuck = nextMoves == moves || nextMoves <= s->tooHard ||
                                nextMoves >= s->tooEasy || s->rounds >= kMostRounds;
@@ -243,7 +243,7 @@ std::vector<int> tuneLevels(std::vector<LevelEntry>& levels, const std::vector<i
                     continue;
                 }
                 // A new board starts from the moves that came closest.
-                nextMoves = std::clamp(moves, kFewestMoves, mostMoves(entry, o.handmadeDir));
+                nextMoves = std::clamp(moves, kFewestMoves, mostMoves(entry));
             }
             entry.moves = nextMoves;
         }

@@ -8,7 +8,6 @@
 #include "level_entry.h"
 
 struct TuneOptions {
-    std::string handmadeDir;
     std::string workDir;  // where candidate files are written for the automatic player
     // Tries played per candidate at each frame, seeds seedBase .. seedBase + tries - 1: the
     // tuning's own seeds, apart from the proof's. A candidate that fits plays as many tries
