@@ -23,13 +23,8 @@ function(play data replay)
   if(NOT KEEP)
     file(REMOVE_RECURSE ${WORK}/${data})
   endif()
-  execute_process(COMMAND ${EXE} --seed 1 --headless --data-dir ${WORK}/${data} --replay ${replay}
-                          --dump-scene ${WORK}/dump.json ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${CASE}: status ${status}\n${out}${err}")
-  endif()
-  set(log "${err}" PARENT_SCOPE)
+  run_replay(${data} ${replay} ${ARGN})
+  set(log "${log}" PARENT_SCOPE)
 endfunction()
 
 function(store_value data key)

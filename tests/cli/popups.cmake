@@ -11,14 +11,8 @@ configure_file(${FIXTURES}/levels/lost_in_one.json ${WORK}/assets/levelData/leve
 function(play data lines)
   list(JOIN lines "\n" text)
   file(WRITE ${WORK}/${data}.jsonl "${text}\n")
-  execute_process(COMMAND ${EXE} --seed 1 --headless --assets ${WORK}/assets
-                          --data-dir ${WORK}/${data} --replay ${WORK}/${data}.jsonl
-                          --dump-scene ${WORK}/dump.json ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${CASE}: status ${status}\n${out}${err}")
-  endif()
-  set(log "${err}" PARENT_SCOPE)
+  run_replay(${data} ${WORK}/${data}.jsonl --assets ${WORK}/assets ${ARGN})
+  set(log "${log}" PARENT_SCOPE)
 endfunction()
 macro(at frame what)
   list(APPEND lines "{\"frame\": ${frame}, ${what}}")

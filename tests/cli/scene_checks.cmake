@@ -12,6 +12,19 @@ function(expect_not what regex)
   endif()
 endfunction()
 
+# Runs the game headless (seed 1) with the replay file `replay` and the data directory
+# WORK/`data`; its scene is dumped to WORK/dump.json (for expect_scene) and its log is left in
+# `log` in the caller's scope. Further arguments go to the game.
+function(run_replay data replay)
+  execute_process(COMMAND ${EXE} --seed 1 --headless --data-dir ${WORK}/${data} --replay ${replay}
+                          --dump-scene ${WORK}/dump.json ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${CASE}: replay ${replay}: status ${status}\n${out}${err}")
+  endif()
+  set(log "${err}" PARENT_SCOPE)
+endfunction()
+
 # The last scene dump (WORK/dump.json) read as JSON by tests/support/json_check.py: `check` is
 # has, lacks or count (with the count after the selector); see that file for selectors such as
 # name=pausePanel or frame=unlocked.png/name=movesLable,text=1.

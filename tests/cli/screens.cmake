@@ -12,14 +12,8 @@ endfunction()
 
 # Runs the game headless with a replay; its scene is dumped to WORK/dump.json (expect_scene).
 function(play data replay)
-  execute_process(COMMAND ${EXE} --seed 1 --headless --assets ${WORK}/assets
-                          --data-dir ${WORK}/${data} --replay ${replay}
-                          --dump-scene ${WORK}/dump.json ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "replay ${replay}: status ${status}\n${out}${err}")
-  endif()
-  set(log "${err}" PARENT_SCOPE)
+  run_replay(${data} ${replay} --assets ${WORK}/assets ${ARGN})
+  set(log "${log}" PARENT_SCOPE)
 endfunction()
 
 function(store data)

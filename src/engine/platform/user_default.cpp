@@ -116,10 +116,8 @@ UserDefault::~UserDefault() {
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-UserDefault::Stamp UserDefault::currentStamp() const {
-    Stamp stamp;
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0) return stamp;
+UserDefault::Stamp UserDefault::stampOf(const struct ::stat& st) {
+    UserDefault::Stamp stamp;
     stamp.exists = true;
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
@@ -127,6 +125,12 @@ UserDefault::Stamp UserDefault::currentStamp() const {
     stamp.modifiedSeconds = st.st_mtim.tv_sec;
     stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
     return stamp;
+}
+
+UserDefault::Stamp UserDefault::currentStamp() const {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) return Stamp{};
+    return stampOf(st);
 }
 
 UserDefault::ReadResult UserDefault::readFile(std::map<std::string, std::string>& into,
@@ -164,12 +168,7 @@ UserDefault::ReadResult UserDefault::readFile(std::map<std::string, std::string>
         why = "cannot read " + path_ + ": it is not a regular file";
         return ReadResult::Unreadable;
     }
-    stamp.exists = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modifiedSeconds = st.st_mtim.tv_sec;
-    stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    stamp = stampOf(st);
     if (st.st_size > kMaxFileBytes) {
         why = "it is " + std::to_string(st.st_size) + " bytes, more than the " +
               std::to_string(kMaxFileBytes) + " a store can be";

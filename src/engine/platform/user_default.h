@@ -9,6 +9,8 @@
 
 #include "engine/platform/atomic_file.h"
 
+struct stat;
+
 namespace eng {
 
 // The persistent key-value store: integers, booleans and strings by key, with the caller's
@@ -121,6 +123,8 @@ class UserDefault {
         long long size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
         bool operator==(const Stamp&) const = default;
     };
+    // The stamp of the file that `st` describes.
+    static Stamp stampOf(const struct ::stat& st);
     // Reads and parses the file into `into`; `why` says what went wrong otherwise, `stamp`
     // which version was read.
     ReadResult readFile(std::map<std::string, std::string>& into, std::string& why,
