@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The web build in a real headless Chromium.
 
-Builds the web version (`cmake --preset web`), serves it on 127.0.0.1 (its .br and .gz files
+    browser_test.py SOURCE FIXTURES BUILD [SHOTS]
+
+Builds the web version (the web preset, in the folder BUILD: the calling build's own, never the
+source tree), serves it on 127.0.0.1 (its .br and .gz files
 as they are, with their Content-Encoding) and drives Chromium over the DevTools protocol on a pipe
 (file descriptors 3 and 4; Python's standard library only): the title appears, clicks reach level
 selection and start level 1, a shot is fired, a level built to be won at once (the same page with
@@ -50,7 +53,7 @@ def run(cmd, cwd, env=None):
     return subprocess.run(cmd, cwd=cwd, env=env).returncode
 
 
-def build_web(source):
+def build_web(source, web):
     # A test installs nothing: scripts/install-deps.sh --tests (the test command runs it) sets up
     # Emscripten, Chromium and the web libraries; here they are only looked for.
     deps = subprocess.run([os.path.join(source, "scripts", "web-deps.sh"), "--check"], cwd=source,
@@ -64,9 +67,12 @@ def build_web(source):
         if not can_install:
             sys.exit(SKIP)
         return False
-    if run(["cmake", "--preset", "web"], source) != 0:
+    # Built in the calling build's own folder, never in the source tree: the web preset with
+    # its folder given, and the preset's environment for the build step too.
+    if run(["cmake", "--preset", "web", "-B", web], source) != 0:
         return False
-    return run(["cmake", "--build", "--preset", "web"], source) == 0
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+    return run(["cmake", "--build", web, "--parallel", "8"], source, env) == 0
 
 
 PAGE = ["index.html", "marrowquintel.js", "marrowquintel.wasm", "assets.js", "assets.data",
@@ -493,10 +499,9 @@ NO_INDEXEDDB = [
 
 
 def main():
-    source, fixtures = sys.argv[1], sys.argv[2]
-    shots = sys.argv[3] if len(sys.argv) > 3 else None
-    web = os.path.join(source, "build", "web")
-    if not build_web(source):
+    source, fixtures, web = sys.argv[1], sys.argv[2], sys.argv[3]
+    shots = sys.argv[4] if len(sys.argv) > 4 else None
+    if not build_web(source, web):
         check("the web version builds (scripts/web-deps.sh, the web preset)", False)
         print("0 passed, 1 failed", flush=True)
         return 1

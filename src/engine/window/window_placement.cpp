@@ -54,6 +54,8 @@ WindowPlacement loadWindowPlacement(const UserDefault& store) {
 }
 
 void saveWindowPlacement(UserDefault& store, const WindowPlacement& placement) {
+    // The keys go to the file together: one write at the end of the run, not one a key.
+    UserDefault::Batch together(&store);
     if (store.getBoolForKey(kFullscreen, false) != placement.fullscreen ||
         !store.hasKey(kFullscreen))
         store.setBoolForKey(kFullscreen, placement.fullscreen);
