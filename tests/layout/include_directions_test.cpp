@@ -8,7 +8,6 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,21 +25,12 @@ const std::vector<std::string> kGameFolders = {"bridges", "board",    "effects",
 // signals); the asset readers and caches; the drawing interface; the scene graph and its
 // director; what acts on the scene (physics, input, actions); the services that post back to it
 // (store, remote settings, links); sound; the widgets; skeletal animation; the window, which
-// runs the director; and the tester's tools over everything.
+// runs the director; and the tester's tools over everything. There are no exceptions: where the
+// scene graph meets a system above it, it holds it through an interface of its own
+// (engine/scene/node_system.h) or the member is defined up in that system's module.
 const std::vector<std::string> kEngineModules = {
     "base",     "assets", "render", "scene",    "physics", "input",   "actions",
     "platform", "audio",  "ui",     "skeleton", "window",  "devtools"};
-
-// The scene graph and the systems that act on it still reach each other from a few sources: a
-// node runs its actions, drops its listeners and carries its physics body, and the director
-// steps the actions and the dispatcher and draws into the window. Each such include is named here
-// so that no new one comes in unseen; the list only shrinks.
-const std::set<std::pair<std::string, std::string>> kSceneCoreLinks = {
-    {"engine/scene/node.cpp", "actions"},   {"engine/scene/node.cpp", "input"},
-    {"engine/scene/node.cpp", "physics"},   {"engine/scene/director.cpp", "actions"},
-    {"engine/scene/director.cpp", "input"}, {"engine/scene/director.cpp", "window"},
-    {"engine/scene/scene.cpp", "physics"},  {"engine/scene/transition.cpp", "input"},
-};
 
 // Which parts of src/ may include a library's headers (by the first path segment under src/, or
 // a deeper prefix for the engine's backends). RapidJSON reads and writes the game's own formats
@@ -122,7 +112,7 @@ std::string fault(const Include& inc) {
         const int fromRank = rankIn(kEngineModules, fromModule);
         const int toRank = rankIn(kEngineModules, toModule);
         if (toRank < 0) return "'" + toModule + "' is no module of src/engine/";
-        if (toRank > fromRank && !kSceneCoreLinks.count({inc.file, toModule}))
+        if (toRank > fromRank)
             return "engine/" + fromModule + "/ is below engine/" + toModule +
                    "/ and may not include it";
         return {};
@@ -191,7 +181,8 @@ TEST(IncludeDirections, TheRuleTellsUpFromDown) {
         {{"engine/render/screenshot.cpp", 1, "engine/scene/director.h", true}, false},
         {{"engine/assets/particle_config.h", 1, "engine/render/renderer.h", true}, false},
         {{"engine/window/sdl/sdl_view.cpp", 1, "engine/scene/director.h", true}, true},
-        {{"engine/scene/node.cpp", 1, "engine/actions/action.h", true}, true},
+        {{"engine/scene/node.cpp", 1, "engine/actions/action.h", true}, false},
+        {{"engine/actions/node_actions.cpp", 1, "engine/scene/node.h", true}, true},
         {{"engine/scene/sprite.cpp", 1, "engine/actions/action.h", true}, false},
         {{"engine/platform/remote_config.cpp", 1, "engine/window/gl_view.h", true}, false},
         {{"play/x.cpp", 1, "hello_world.h", true}, false},

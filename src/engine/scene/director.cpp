@@ -2,23 +2,20 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cmath>
 
-#include "engine/actions/action_manager.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/quit_signals.h"
 #include "engine/base/ref.h"
-#include "engine/input/event_dispatcher.h"
 #include "engine/render/draw_queue.h"
 #include "engine/render/frame_memory.h"
 #include "engine/render/kept_picture.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/node_system.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
 #include "engine/scene/transition.h"
-#include "engine/window/gl_view.h"
 
 namespace eng {
 namespace {
@@ -45,13 +42,8 @@ void Director::reset() {
     g_director = nullptr;
 }
 
-Director::Director()
-    : scheduler_(std::make_unique<Scheduler>()),
-      actionManager_(std::make_unique<ActionManager>()),
-      eventDispatcher_(std::make_unique<EventDispatcher>()) {
-    // Actions step before every other per-frame update, as the game expects.
-    ActionManager* actions = actionManager_.get();
-    scheduler_->scheduleUpdate(actions, INT_MIN, [actions](float dt) { actions->update(dt); });
+Director::Director() : scheduler_(std::make_unique<Scheduler>()) {
+    makeSystems();
     updateViewScale();
 }
 
@@ -72,21 +64,11 @@ Director::~Director() {
         nextScene_->release();
         nextScene_ = nullptr;
     }
-    actionManager_->removeAllActions();
-    eventDispatcher_->removeAllEventListeners();
+    actions_->clearAll();
+    input_->clearAll();
     scheduler_->unscheduleAll();
     if (view_) view_->release();
     g_director = nullptr;
-}
-
-// ---------------------------------------------------------------- the view
-
-void Director::setOpenGLView(GLView* view) {
-    if (view == view_) return;
-    if (view) view->retain();
-    if (view_) view_->release();
-    view_ = view;
-    if (view_) setFrameSize(view_->getFrameSize());
 }
 
 // ---------------------------------------------------------------- frame and design resolution

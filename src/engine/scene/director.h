@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <random>
@@ -17,6 +18,8 @@ class EventDispatcher;
 class Renderer;
 class DrawQueue;
 class GLView;
+class NodeSystem;
+class Ref;
 
 enum class ResolutionPolicy {
     // Scale the design uniformly until it covers the whole frame; crop what overflows.
@@ -41,9 +44,9 @@ class Director {
     static void reset();
 
     // -- the view (window or headless picture). The director keeps it; the frame size becomes
-    // the view's frame.
+    // the view's frame. Both are defined with the view, in engine/window/director_view.cpp.
     void setOpenGLView(GLView* view);
-    GLView* getOpenGLView() const { return view_; }
+    GLView* getOpenGLView() const;
 
     // -- frame and design resolution
     void setFrameSize(const Size& pixels);
@@ -87,8 +90,11 @@ class Director {
 
     // -- the services
     Scheduler* getScheduler() const { return scheduler_.get(); }
-    ActionManager* getActionManager() const { return actionManager_.get(); }
-    EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
+    ActionManager* getActionManager() const { return actionManager_; }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
+    // The same two as what acts on nodes (the actions, then the input), for the nodes' pause,
+    // resume and clean-up and for transitions.
+    std::array<NodeSystem*, 2> getNodeSystems() const { return {actions_.get(), input_.get()}; }
 
     // -- helpers the director keeps for its life (the screens' keyboard focus, which a view
     // installs): each is told of every frame before it is drawn, and lets go of what it holds
@@ -127,6 +133,9 @@ class Director {
 
   private:
     Director();
+    // Makes the action manager and the event dispatcher: defined above the scene graph, in
+    // engine/actions/director_systems.cpp.
+    void makeSystems();
     void setNextScene();
     void updateViewScale();
 
@@ -141,15 +150,17 @@ class Director {
     bool paused_ = false;
     bool ended_ = false;
     std::function<bool(unsigned long long)> inputFeed_;
-    GLView* view_ = nullptr;
+    Ref* view_ = nullptr;  // the GLView, kept as the Ref it is
     Scene* runningScene_ = nullptr;
     Scene* nextScene_ = nullptr;
     const Scene* lastDrawnScene_ = nullptr;  // compared only, never followed
     // The frame's draw calls, kept from frame to frame for its buffers.
     std::unique_ptr<DrawQueue> queue_;
     std::unique_ptr<Scheduler> scheduler_;
-    std::unique_ptr<ActionManager> actionManager_;
-    std::unique_ptr<EventDispatcher> eventDispatcher_;
+    std::unique_ptr<NodeSystem> actions_;  // owns *actionManager_
+    std::unique_ptr<NodeSystem> input_;    // owns *eventDispatcher_
+    ActionManager* actionManager_ = nullptr;
+    EventDispatcher* eventDispatcher_ = nullptr;
     std::vector<std::unique_ptr<Helper>> helpers_;  // after the dispatcher: they go first
 };
 

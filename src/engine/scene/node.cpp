@@ -1,16 +1,14 @@
 #include "engine/scene/node.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
-#include "engine/actions/action.h"
-#include "engine/actions/action_manager.h"
 #include "engine/base/log.h"
-#include "engine/input/event_dispatcher.h"
-#include "engine/physics/physics_body.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/director.h"
+#include "engine/scene/node_system.h"
 #include "engine/scene/scheduler.h"
 
 namespace eng {
@@ -23,9 +21,11 @@ Scheduler* scheduler() {
     return d ? d->getScheduler() : nullptr;
 }
 
-ActionManager* actionManager() {
+// What acts on nodes besides the scheduler (the actions, then the input); none without a
+// director.
+std::array<NodeSystem*, 2> nodeSystems() {
     Director* d = Director::getInstanceIfExists();
-    return d ? d->getActionManager() : nullptr;
+    return d ? d->getNodeSystems() : std::array<NodeSystem*, 2>{};
 }
 
 Color3B multiply(const Color3B& a, const Color3B& b) {
@@ -63,9 +63,8 @@ Node::~Node() {
     }
     children_.clear();
     if (Scheduler* s = scheduler()) s->unscheduleAllForTarget(this);
-    if (ActionManager* am = actionManager()) am->removeAllActionsFromTarget(this);
-    if (EventDispatcher* ed = Director::eventDispatcherIfExists())
-        ed->removeEventListenersForTarget(this);
+    for (NodeSystem* system : nodeSystems())
+        if (system) system->nodeCleanedUp(this);
 }
 
 // ---------------------------------------------------------------- ordering
@@ -338,46 +337,12 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
-    stopAllActions();
     unscheduleAllCallbacks();
-    if (EventDispatcher* ed = Director::eventDispatcherIfExists())
-        ed->removeEventListenersForTarget(this);
+    for (NodeSystem* system : nodeSystems())
+        if (system) system->nodeCleanedUp(this);
     std::vector<Node*> children = retainedCopy(children_);
     for (Node* child : children) child->cleanup();
     releaseAll(children);
-}
-
-// ---------------------------------------------------------------- actions
-
-Action* Node::runAction(Action* action) {
-    if (!action) {
-        log::error("Node::runAction: null action ignored");
-        return nullptr;
-    }
-    if (ActionManager* am = actionManager()) am->addAction(action, this, !running_);
-    return action;
-}
-
-void Node::stopAllActions() {
-    if (ActionManager* am = actionManager()) am->removeAllActionsFromTarget(this);
-}
-
-void Node::stopActionByTag(int tag) {
-    if (ActionManager* am = actionManager()) am->removeActionByTag(tag, this);
-}
-
-void Node::stopAllActionsByTag(int tag) {
-    if (ActionManager* am = actionManager()) am->removeAllActionsByTag(tag, this);
-}
-
-Action* Node::getActionByTag(int tag) {
-    if (ActionManager* am = actionManager()) return am->getActionByTag(tag, this);
-    return nullptr;
-}
-
-std::size_t Node::getNumberOfRunningActions() const {
-    if (ActionManager* am = actionManager()) return am->getNumberOfRunningActionsInTarget(this);
-    return 0;
 }
 
 // ---------------------------------------------------------------- scheduling
@@ -432,26 +397,14 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::pause() {
     if (Scheduler* s = scheduler()) s->pauseTarget(this);
-    if (ActionManager* am = actionManager()) am->pauseTarget(this);
-    if (EventDispatcher* ed = Director::eventDispatcherIfExists())
-        ed->pauseEventListenersForTarget(this);
+    for (NodeSystem* system : nodeSystems())
+        if (system) system->nodePaused(this);
 }
 
 void Node::resume() {
     if (Scheduler* s = scheduler()) s->resumeTarget(this);
-    if (ActionManager* am = actionManager()) am->resumeTarget(this);
-    if (EventDispatcher* ed = Director::eventDispatcherIfExists())
-        ed->resumeEventListenersForTarget(this);
-}
-
-// ---------------------------------------------------------------- physics
-
-// The node retains its body; the body learns its node (and leaves any node it was on).
-void Node::setPhysicsBody(PhysicsBody* body) {
-    if (body == physicsBody_) return;
-    PhysicsBody* previous = physicsBody_;
-    physicsBody_ = body;
-    PhysicsBody::nodeBodyChanged(this, previous, body);
+    for (NodeSystem* system : nodeSystems())
+        if (system) system->nodeResumed(this);
 }
 
 // ---------------------------------------------------------------- drawing

@@ -134,7 +134,7 @@ class Node : public Ref {
     // Stops every action and scheduled task of this node and its children.
     virtual void cleanup();
 
-    // -- actions (run by the director's action manager)
+    // -- actions (run by the director's action manager; defined in engine/actions/node_actions.cpp)
     Action* runAction(Action* action);
     void stopAllActions();
     void stopActionByTag(int tag);
@@ -163,7 +163,8 @@ class Node : public Ref {
     void pause();
     void resume();
 
-    // -- physics: the body follows the node (the world moves the node for dynamic bodies)
+    // -- physics: the body follows the node (the world moves the node for dynamic bodies;
+    // defined in engine/physics/node_physics.cpp)
     void setPhysicsBody(PhysicsBody* body);
     PhysicsBody* getPhysicsBody() const { return physicsBody_; }
 

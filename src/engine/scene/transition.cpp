@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/base/log.h"
-#include "engine/input/event_dispatcher.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer_color.h"
+#include "engine/scene/node_system.h"
 
 namespace eng {
 namespace {
@@ -55,7 +55,8 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
-    Director::getInstance()->getEventDispatcher()->setEnabled(false);
+    for (NodeSystem* system : Director::getInstance()->getNodeSystems())
+        system->transitionStarted();
     if (outScene_) outScene_->onExitTransitionDidStart();
     if (!inScene_->isRunning()) inScene_->onEnter();
     apply(0);
@@ -64,7 +65,7 @@ void TransitionScene::onEnter() {
 
 void TransitionScene::onExit() {
     Scene::onExit();
-    Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    for (NodeSystem* system : Director::getInstance()->getNodeSystems()) system->transitionEnded();
     if (outScene_ && outScene_->isRunning()) {
         outScene_->onExit();
         outScene_->cleanup();
