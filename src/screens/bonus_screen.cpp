@@ -33,12 +33,8 @@ constexpr int kQuestionFontSize = 20;
 
 BonusScreen* BonusScreen::createLayer() {
     auto* layer = new BonusScreen();
-    if (!layer->initWithColor(kShadeColour) || !layer->build()) {
-        delete layer;
-        eng::log::error("bubble offer: could not be made");
-        return nullptr;
-    }
-    layer->autorelease();
+    layer = eng::keepIf(layer, layer->initWithColor(kShadeColour) && layer->build());
+    if (!layer) eng::log::error("bubble offer: could not be made");
     return layer;
 }
 

@@ -33,12 +33,8 @@ constexpr float kQuestionAt = 0.37f;
 
 ExitScreen* ExitScreen::createLayer() {
     auto* layer = new ExitScreen();
-    if (!layer->initWithColor(kShadeColour) || !layer->build()) {
-        delete layer;
-        eng::log::error("exit popup: could not be made");
-        return nullptr;
-    }
-    layer->autorelease();
+    layer = eng::keepIf(layer, layer->initWithColor(kShadeColour) && layer->build());
+    if (!layer) eng::log::error("exit popup: could not be made");
     return layer;
 }
 

@@ -41,12 +41,8 @@ eng::Scene* Loading::createScene() {
 
 Loading* Loading::create() {
     auto* layer = new Loading();
-    if (!layer->init()) {
-        delete layer;
-        eng::log::error("loading screen: could not be made");
-        return nullptr;
-    }
-    layer->autorelease();
+    layer = eng::keepIf(layer, layer->init());
+    if (!layer) eng::log::error("loading screen: could not be made");
     return layer;
 }
 

@@ -53,12 +53,8 @@ eng::Scene* MainPage::createScene() {
 
 MainPage* MainPage::create() {
     auto* page = new MainPage();
-    if (!page->init()) {
-        delete page;
-        eng::log::error("title screen: could not be made");
-        return nullptr;
-    }
-    page->autorelease();
+    page = eng::keepIf(page, page->init());
+    if (!page) eng::log::error("title screen: could not be made");
     return page;
 }
 

@@ -52,12 +52,8 @@ constexpr float kLeaveSeconds = 0.2f;
 PauseScreen* PauseScreen::createLayer(int level) {
     levelNumber = level;
     auto* layer = new PauseScreen();
-    if (!layer->initWithColor(kShadeColour) || !layer->build()) {
-        delete layer;
-        eng::log::error("pause popup: could not be made");
-        return nullptr;
-    }
-    layer->autorelease();
+    layer = eng::keepIf(layer, layer->initWithColor(kShadeColour) && layer->build());
+    if (!layer) eng::log::error("pause popup: could not be made");
     return layer;
 }
 

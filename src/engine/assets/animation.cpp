@@ -11,9 +11,7 @@ Animation* Animation::create() {
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames,
                                              float delayPerUnit, unsigned loops) {
     auto* animation = new Animation();
-    animation->initWithSpriteFrames(frames, delayPerUnit, loops);
-    animation->autorelease();
-    return animation;
+    return keepIf(animation, animation->initWithSpriteFrames(frames, delayPerUnit, loops));
 }
 
 Animation::~Animation() {

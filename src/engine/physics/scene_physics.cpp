@@ -7,9 +7,7 @@ namespace eng {
 
 Scene* Scene::createWithPhysics() {
     auto* scene = new Scene();
-    scene->initWithPhysics();
-    scene->autorelease();
-    return scene;
+    return keepIf(scene, scene->initWithPhysics());
 }
 
 Scene::~Scene() {

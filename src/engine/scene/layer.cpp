@@ -6,9 +6,7 @@ namespace eng {
 
 Layer* Layer::create() {
     auto* layer = new Layer();
-    layer->init();
-    layer->autorelease();
-    return layer;
+    return keepIf(layer, layer->init());
 }
 
 bool Layer::init() {

@@ -10,16 +10,12 @@ namespace eng {
 
 LayerColor* LayerColor::create(const Color4B& color) {
     auto* layer = new LayerColor();
-    layer->initWithColor(color);
-    layer->autorelease();
-    return layer;
+    return keepIf(layer, layer->initWithColor(color));
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     auto* layer = new LayerColor();
-    layer->initWithColor(color, width, height);
-    layer->autorelease();
-    return layer;
+    return keepIf(layer, layer->initWithColor(color, width, height));
 }
 
 bool LayerColor::init() {

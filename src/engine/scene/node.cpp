@@ -48,9 +48,7 @@ void releaseAll(std::vector<Node*>& nodes) {
 
 Node* Node::create() {
     Node* node = new Node();
-    node->init();
-    node->autorelease();
-    return node;
+    return keepIf(node, node->init());
 }
 
 Node::Node() : orderOfArrival_(g_nextOrderOfArrival++) {}

@@ -9,9 +9,7 @@ namespace eng {
 
 Scene* Scene::create() {
     auto* scene = new Scene();
-    scene->init();
-    scene->autorelease();
-    return scene;
+    return keepIf(scene, scene->init());
 }
 
 bool Scene::init() {

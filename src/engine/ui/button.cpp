@@ -17,12 +17,8 @@ Button* Button::create() {
 Button* Button::create(const std::string& normal, const std::string& pressed,
                        const std::string& disabled, TextureResType type) {
     auto* button = new Button();
-    if (!button->init(normal, pressed, disabled, type)) {
-        delete button;
-        log::error("button: could not be made");
-        return nullptr;
-    }
-    button->autorelease();
+    button = keepIf(button, button->init(normal, pressed, disabled, type));
+    if (!button) log::error("button: could not be made");
     return button;
 }
 
