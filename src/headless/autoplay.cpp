@@ -109,14 +109,6 @@ bool swapPoint(HelloWorld* scene, eng::Vec2* point) {
     return false;
 }
 
-double rounded(double value, double unit) {
-    return std::round(value / unit) * unit;
-}
-
-}  // namespace
-
-namespace {
-
 // One shot of the automatic player: waits for a board at rest, asks the planner, swaps when it
 // says so and fires. False when no shot could be fired.
 bool playOneShot(eng::HeadlessLoop& loop, HelloWorld* layer, const PlayerModel& player,

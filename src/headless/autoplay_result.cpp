@@ -6,16 +6,14 @@
 
 #include <cmath>
 
+#include "headless/output_line.h"
+
 namespace {
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // A try's seconds are written to a thousandth.
 constexpr double kSecondsUnit = 0.001;
-
-double rounded(double value, double unit) {
-    return std::round(value / unit) * unit;
-}
 
 }  // namespace
 

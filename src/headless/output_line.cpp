@@ -1,5 +1,6 @@
 #include "headless/output_line.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/base/utf8.h"
@@ -9,4 +10,8 @@ void printLine(const std::string& line) {
     std::fputs(eng::validUtf8(line).c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+double rounded(double value, double unit) {
+    return std::round(value / unit) * unit;
 }

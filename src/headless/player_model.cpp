@@ -4,17 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "headless/split_mix.h"
+
 namespace {
 
 // The seed is salted with "human_ai" in ASCII, so that a player's draws differ from the game's.
 constexpr std::uint64_t kHumanSalt = 0x6875'6d61'6e5f'6169ull;
-// SplitMix64's increment, multipliers and shifts.
-constexpr std::uint64_t kMixIncrement = 0x9E3779B97F4A7C15ull;
-constexpr std::uint64_t kMixMultiplierA = 0xBF58476D1CE4E5B9ull;
-constexpr std::uint64_t kMixMultiplierB = 0x94D049BB133111EBull;
-constexpr int kMixShiftA = 30;
-constexpr int kMixShiftB = 27;
-constexpr int kMixShiftC = 31;
 // A uniform draw keeps the top 53 bits, a double's mantissa, as a share of 2^53.
 constexpr int kDroppedBits = 11;
 constexpr double kMantissaStep = 0x1.0p-53;
@@ -32,10 +27,7 @@ PlayerRandom::PlayerRandom(std::uint64_t seed) : state_(seed ^ kHumanSalt) {
 }
 
 std::uint64_t PlayerRandom::next() {
-    std::uint64_t z = (state_ += kMixIncrement);
-    z = (z ^ (z >> kMixShiftA)) * kMixMultiplierA;
-    z = (z ^ (z >> kMixShiftB)) * kMixMultiplierB;
-    return z ^ (z >> kMixShiftC);
+    return splitMix64(state_);
 }
 
 double PlayerRandom::uniform() {

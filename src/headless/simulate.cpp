@@ -33,6 +33,7 @@
 #include "headless/board_watch.h"
 #include "headless/level_check.h"
 #include "headless/output_line.h"
+#include "headless/split_mix.h"
 #include "play/bubble_cannon.h"
 #include "play/hello_world.h"
 #include "screens/level_start.h"
@@ -56,13 +57,6 @@ constexpr double kWholeAngleLimit = 1e9;
 // A finger aims at least 300 from the cannon along the angle.
 constexpr float kAimReach = 300;
 
-// SplitMix64's increment, multipliers and shifts: the clock start's mixing.
-constexpr std::uint64_t kMixIncrement = 0x9e3779b97f4a7c15ull;
-constexpr std::uint64_t kMixMultiplierA = 0xbf58476d1ce4e5b9ull;
-constexpr std::uint64_t kMixMultiplierB = 0x94d049bb133111ebull;
-constexpr int kMixShiftA = 30;
-constexpr int kMixShiftB = 27;
-constexpr int kMixShiftC = 31;
 // The clock starts below 4000 s, in whole microseconds.
 constexpr unsigned long long kClockSpanMicroseconds = 4000000000ull;
 constexpr double kMicrosecondsPerSecond = 1e6;
@@ -233,10 +227,9 @@ void printSceneError(const std::string& file, const std::string& error) {
 }  // namespace
 
 double headlessClockStart(unsigned seed) {
-    std::uint64_t z = seed + kMixIncrement;
-    z = (z ^ (z >> kMixShiftA)) * kMixMultiplierA;
-    z = (z ^ (z >> kMixShiftB)) * kMixMultiplierB;
-    z ^= z >> kMixShiftC;
+    // The clock start is the seed's first SplitMix64 draw.
+    std::uint64_t state = seed;
+    const std::uint64_t z = splitMix64(state);
     return static_cast<double>(z % kClockSpanMicroseconds) / kMicrosecondsPerSecond;
 }
 
