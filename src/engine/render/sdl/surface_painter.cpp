@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "engine/assets/texture2d.h"
 #include "engine/render/resample.h"
@@ -198,6 +204,32 @@ SurfaceBlend SurfacePainter::blendFor(Color4B tint, bool additive) const {
     return blend;
 }
 
+void SurfacePainter::Words::resize(std::size_t n) {
+    words_.reset();
+    size_ = 0;
+    if (n == 0) return;
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    const std::size_t bytes = n * sizeof(std::uint32_t);
+    void* at = nullptr;
+    if (bytes >= kHugePage / 2) {
+        // Whole huge pages, asked for; a system that gives none keeps ordinary ones.
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        at = std::aligned_alloc(kHugePage, rounded);
+#if defined(__linux__)
+        if (at) madvise(at, rounded, MADV_HUGEPAGE);
+#endif
+    } else {
+        at = std::malloc(bytes);
+    }
+    if (!at) throw std::bad_alloc();
+    words_.reset(static_cast<std::uint32_t*>(at));
+    size_ = n;
+}
+
+void SurfacePainter::Words::Free::operator()(std::uint32_t* p) const {
+    std::free(p);
+}
+
 void SurfacePainter::keepShown(const void* id, const std::vector<std::uint8_t>& rgba, int w,
                                int h) {
     if (rgba.size() != std::size_t(w) * std::size_t(h) * 4) return;
@@ -205,7 +237,8 @@ void SurfacePainter::keepShown(const void* id, const std::vector<std::uint8_t>& 
     shown.w = w;
     shown.h = h;
     shown.words.resize(std::size_t(w) * std::size_t(h));
-    for (std::size_t i = 0; i < shown.words.size(); ++i) shown.words[i] = word(&rgba[i * 4]);
+    std::uint32_t* words = shown.words.data();
+    for (std::size_t i = 0; i < shown.words.size(); ++i) words[i] = word(&rgba[i * 4]);
 }
 
 namespace {

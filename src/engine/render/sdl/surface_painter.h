@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -161,9 +163,25 @@ class SurfacePainter {
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 1 << 30, clipY1_ = 1 << 30;
     bool preTurned_ = true;
     unsigned long long frame_ = 0;
+    // Words kept for 1:1 blits. A big picture's rows lie a page or more apart, so that a blit
+    // of a few of its rows walks the page tables for each: it goes on huge pages where the
+    // system gives them.
+    class Words {
+      public:
+        void resize(std::size_t n);
+        std::uint32_t* data() const { return words_.get(); }
+        std::size_t size() const { return size_; }
+
+      private:
+        struct Free {
+            void operator()(std::uint32_t* p) const;
+        };
+        std::unique_ptr<std::uint32_t[], Free> words_;
+        std::size_t size_ = 0;
+    };
     struct Shown {
         int w = 0, h = 0;
-        std::vector<std::uint32_t> words;
+        Words words;
     };
     std::unordered_map<const void*, Shown> shown_;
     std::unordered_map<std::uint64_t, std::unordered_map<std::uint64_t, std::vector<Source>>>
