@@ -81,7 +81,7 @@ std::uint32_t bitsOf(float f) {
 
 // A 1:1 blit's rows are short runs far apart, and between two frames they have usually left
 // the cache: the picture's and the surface's rows a few ahead are asked for while one is laid.
-constexpr int kRowsAhead = 3;
+constexpr int kRowsAhead = 4;
 
 void prefetchRow(const std::uint32_t* row, std::size_t n) {
     const std::uint8_t* at = reinterpret_cast<const std::uint8_t*>(row);
@@ -253,14 +253,21 @@ void blitWords(const SurfacePixels& surface, const std::uint32_t* words, int w, 
     const int y1 = std::min({dst.y + dst.h, clipY1, surface.h, dst.y - src.y + h});
     if (x0 >= x1 || y0 >= y1) return;
     const std::size_t n = std::size_t(x1 - x0);
+    auto from = [&](int y) {
+        return words + std::size_t(src.y + y - dst.y) * std::size_t(w) +
+               std::size_t(src.x + x0 - dst.x);
+    };
+    // The first rows asked for together, then each a few ahead of the one laid.
+    for (int y = y0; y < std::min(y1, y0 + kRowsAhead); ++y) {
+        prefetchRow(from(y), n);
+        prefetchRow(surface.row(y) + x0, n);
+    }
     for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* from = words + std::size_t(src.y + y - dst.y) * std::size_t(w) +
-                                    std::size_t(src.x + x0 - dst.x);
         if (y + kRowsAhead < y1) {
-            prefetchRow(from + std::size_t(kRowsAhead) * std::size_t(w), n);
+            prefetchRow(from(y + kRowsAhead), n);
             prefetchRow(surface.row(y + kRowsAhead) + x0, n);
         }
-        blend.row(from, surface.row(y) + x0, n);
+        blend.row(from(y), surface.row(y) + x0, n);
     }
 }
 
