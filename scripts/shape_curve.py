@@ -4,8 +4,9 @@ goals are as likely as can be to hold at all three frames on seeds it has never 
 
 It plays each level once with 99 moves, 160 tries of the human model a frame from seed 400,000
 (never the tuner's, the proof's or the suite's). The human model never looks at the moves left,
-so a try that wins with 99 moves after k shots wins with m moves when k < m (and, for k = m, as
-often as not: the last shot's falls may still be in the air when the moves run out). From those
+so a try that wins with 99 moves after k shots wins with m moves when k < m (and, for k = m,
+about 6 times in 10, as measured: with no move left to load for, the last shot has no next bubble
+to swap with, and some of those games go another way). From those
 shots every level's win rate at every move count follows, at each frame, from one set of tries.
 
 Then it stands in for the proof: many imagined proofs of 40 tries a level and frame, each level's
@@ -34,7 +35,7 @@ GAME = ROOT + '/build/release/marrowquintel'
 FRAMES = ['576x1024', '473x1024', '768x1024']
 LEVELS = 360
 PROOF_TRIES = 40
-LAST_SHOT = 0.6      # what a win on the very last move counts for
+LAST_SHOT = 0.6      # the share of wins on the very last move that the game with m moves keeps
 FEWEST_MOVES = 8
 MOST_MOVES = {1: 70, 2: 70, 3: 45}   # scrolling boards, rotating boards
 CHANGE_COST = 2e-3   # what a move away from the description must gain
