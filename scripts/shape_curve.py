@@ -1,180 +1,301 @@
 #!/usr/bin/env python3
-"""Shapes the curve inside the bands after `mq_levelgen tune`: a page's mean falling from 93 %
-by 2.7 points a page, hard levels 18 points under it (judged by their easiest frame), breathers 9
-over, the rest 3.5 over, each inside its band. Moves only: it plays the human model at the three
-frames on seeds 1 to 32 (never the proof's) through `marrowquintel autoplay` and moves each
-level's moves in the description towards its place. Needs the release build.
+"""Shapes the curve after `mq_levelgen tune`: chooses every level's moves so that the proof's
+goals are as likely as can be to hold at all three frames on seeds it has never seen.
 
-usage: scripts/shape_curve.py [ROUNDS [LEVELS]]     (then: mq_levelgen generate, win-seeds)"""
-import json, os, re, subprocess, sys, shutil, tempfile
+It plays each level once with 99 moves, 160 tries of the human model a frame from seed 400,000
+(never the tuner's, the proof's or the suite's). The human model never looks at the moves left,
+so a try that wins with 99 moves after k shots wins with m moves when k < m (and, for k = m,
+about 6 times in 10, as measured: with no move left to load for, the last shot has no next bubble
+to swap with, and some of those games go another way). From those
+shots every level's win rate at every move count follows, at each frame, from one set of tries.
 
-WT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DESC = WT + '/tools/levelgen/levels.txt'
-GEN = WT + '/build/release/mq_levelgen'
-GAME = WT + '/build/release/marrowquintel'
+Then it stands in for the proof: many imagined proofs of 40 tries a level and frame, each level's
+true rate drawn from what its 160 tries allow (a Beta), and the goals judged on each as `prove`
+judges them: at most 18 levels whose Wilson interval misses their band, none never won, no page
+more than a point above the one before, page 1 at most 97 % with level 1 at 90 % or more, and 65
+of the 72 hard levels 10 points below their neighbours. Level by level, and page by page, it keeps
+the moves that make the goals likelier (the sum over goals and frames of the log of each one's
+chance to hold), and a move away from the description's moves must earn its place.
+
+Needs Debian's python3-numpy and python3-scipy and the release build (`mq_levelgen`,
+`marrowquintel`). Writes the chosen moves into tools/levelgen/levels.txt; then run
+`mq_levelgen generate` and `mq_levelgen win-seeds`, and judge the result with `mq_levelgen prove`.
+
+usage: scripts/shape_curve.py [--tries N] [--seed S] [--jobs J] [--sweeps R]
+                              [--shots DIR] [--dry-run]"""
+import argparse, json, math, os, re, shutil, subprocess, sys, tempfile
+
+import numpy as np
+from scipy import stats
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DESC = ROOT + '/tools/levelgen/levels.txt'
+GEN = ROOT + '/build/release/mq_levelgen'
+GAME = ROOT + '/build/release/marrowquintel'
 FRAMES = ['576x1024', '473x1024', '768x1024']
-TRIES = 32
-TOL = 0.035
-# Pages the proof found above the page before: their own levels a little lower.
-PAGE_SHIFT = {6: -0.035, 12: -0.035, 15: -0.05, 16: -0.025}
-WORK = os.path.join(tempfile.gettempdir(), 'mq_shape_curve_%d' % os.getpid())
+LEVELS = 360
+PROOF_TRIES = 40
+LAST_SHOT = 0.6      # the share of wins on the very last move that the game with m moves keeps
+FEWEST_MOVES = 8
+MOST_MOVES = {1: 70, 2: 70, 3: 45}   # scrolling boards, rotating boards
+CHANGE_COST = 2e-3   # what a move away from the description must gain
 
-def bands():
-    out = subprocess.run([GEN, 'bands'], capture_output=True, text=True).stdout
-    b = {}
-    for line in out.splitlines()[1:]:
-        m = re.findall(r'(\d+)-\s*(\d+)', line)
-        page = int(line.split()[0])
-        b[page] = [(int(x) / 100, int(y) / 100) for x, y in m]
-    return b
-
-BANDS = bands()
 
 def role(level):
     place = (level - 1) % 20 + 1
-    if place % 5 == 0: return 'hard'
-    if place in (6, 11, 16): return 'breather'
+    if place % 5 == 0:
+        return 'hard'
+    if place % 5 == 1 and level > 1:
+        return 'breather'
     return 'normal'
 
+
 def band(level):
+    """The level's band, as the game's curve draws it: a hard level asks what a page three further
+    on asks, a breather what a page three back asks."""
     page = (level - 1) // 20 + 1
-    return BANDS[page][{'normal': 0, 'hard': 1, 'breather': 2}[role(level)]]
+    step = {'hard': min(page + 3, 21), 'breather': max(page - 3, 1), 'normal': page}[role(level)]
+    low = 0.9 - 0.6 * (step - 1) / 17
+    return low, min(1.0, low + 0.3)
 
-def target(level):
-    """A page's mean falls 2.7 points a page from 93 %; a hard level sits 16 points under it,
-    a breather 8 over, the rest 3 over (so the page mean is the page's), inside the band."""
-    lo, hi = band(level)
-    r = role(level)
-    page = (level - 1) // 20 + 1
-    if level == 1: return 1.0
-    m = 0.93 - 0.027 * (page - 1) + PAGE_SHIFT.get(page, 0)
-    t = {'hard': m - 0.18, 'breather': m + 0.09, 'normal': m + 0.035}[r]
-    return max(lo + (0.06 if r == 'hard' else 0.05), min(t, hi - 0.03, 0.98))
 
-def read_lines():
-    return open(DESC).read().split('\n')
+def wilson(won, tries):
+    z = 1.959963984540054
+    p = won / tries
+    z2n = z * z / tries
+    centre = (p + z2n / 2) / (1 + z2n)
+    half = z * math.sqrt(p * (1 - p) / tries + z2n / (4 * tries)) / (1 + z2n)
+    return max(0.0, centre - half), min(1.0, centre + half)
 
-def entries(lines):
-    e = {}
-    for i, l in enumerate(lines):
-        f = l.split()
-        if len(f) >= 8 and f[0].isdigit() and not l.startswith('#'):
-            e[int(f[0])] = (i, f)
-    return e
 
-def set_moves(lines, level, moves):
-    e = entries(lines)
-    i, f = e[level]
-    f[5] = str(moves)
-    lines[i] = "%3s %s %2s %s %-28s %3s %6s %s %s" % tuple(f[:9])
+def read_description():
+    lines = open(DESC).read().split('\n')
+    entries = {}
+    for i, line in enumerate(lines):
+        f = line.split()
+        if len(f) >= 8 and f[0].isdigit() and not line.startswith('#'):
+            entries[int(f[0])] = (i, f)
+    return lines, entries
 
-def most(level, f):
-    t = int(f[1])
-    m = 45 if t == 3 else 70
-    return m
 
-def evaluate(cands):
-    """cands: list of (level, moves) -> rate over the three frames on seeds 1..16."""
-    if os.path.exists(WORK): shutil.rmtree(WORK)
-    os.makedirs(WORK)
-    lines = read_lines()
+def write_moves(lines, entries, moves):
+    for level, (i, f) in entries.items():
+        if int(f[5]) == moves[level]:
+            continue
+        # The moves column ends where it ended: right-aligned in the same width.
+        m = re.match(r'^(\s*\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+)(\d+)', lines[i])
+        head, old = m.group(1), m.group(2)
+        new = str(moves[level])
+        pad = len(old) - len(new)
+        if pad >= 0:
+            lines[i] = head + new.rjust(len(old)) + lines[i][m.end():]
+        else:
+            lines[i] = head[:pad] + new + lines[i][m.end():]
+    open(DESC, 'w').write('\n'.join(lines))
+
+
+def play(work, tries, seed, jobs):
+    """Shots to win for every try of every level and frame, 999 for a loss."""
+    base = os.path.join(work, 'levels')
+    subprocess.run([GEN, 'generate', '--out', base], check=True, capture_output=True)
     files = []
-    # One description per candidate moves: the file is the level's with its moves changed.
-    base = WORK + '/base'
-    os.makedirs(base)
-    levels = sorted(set(l for l, _ in cands))
-    subprocess.run([GEN, 'generate', '--out', base, '--levels', ','.join(map(str, levels))],
-                   check=True, capture_output=True)
-    for (l, m) in cands:
-        text = open('%s/levelData%d.json' % (base, l)).read()
-        text = re.sub(r'"move": \d+', '"move": %d' % m, text, count=1)
-        p = '%s/c_%d_%d.json' % (WORK, l, m)
-        open(p, 'w').write(text)
-        files.append(p)
-    won = {c: 0 for c in cands}
-    n = {c: 0 for c in cands}
-    per = {c: [] for c in cands}
-    for fr in FRAMES:
-        fw = {c: 0 for c in cands}
-        fn = {c: 0 for c in cands}
-        out = subprocess.run([GAME, 'autoplay'] + files + ['--player', 'human', '--tries', str(TRIES),
-                              '--seed', '1', '--frame', fr, '--jobs', '8'],
-                             capture_output=True, text=True).stdout
+    for level in range(1, LEVELS + 1):
+        path = os.path.join(base, 'levelData%d.json' % level)
+        text = re.sub(r'"move": \d+', '"move": 99', open(path).read(), count=1)
+        open(path, 'w').write(text)
+        files.append(path)
+    shots = {}
+    for fi, frame in enumerate(FRAMES):
+        print('shape_curve: playing %d tries a level at %s' % (tries, frame), file=sys.stderr)
+        out = subprocess.run([GAME, 'autoplay'] + files +
+                             ['--player', 'human', '--tries', str(tries), '--seed', str(seed),
+                              '--jobs', str(jobs), '--frame', frame],
+                             check=True, capture_output=True, text=True).stdout
         for line in out.splitlines():
             d = json.loads(line)
-            if 'file' not in d or 'outcome' not in d: continue
-            m = re.search(r'c_(\d+)_(\d+)\.json', d['file'])
-            c = (int(m.group(1)), int(m.group(2)))
-            n[c] += 1
-            won[c] += d['outcome'] == 'won'
-            fn[c] += 1
-            fw[c] += d['outcome'] == 'won'
-        for c in cands:
-            per[c].append(fw[c] / max(1, fn[c]))
-    # A hard level is judged by its easiest frame, the rest by their hardest, half and half with
-    # the rate over all frames: the curve must hold at every frame.
-    out = {}
-    for c in cands:
-        pooled = won[c] / max(1, n[c])
-        edge = max(per[c]) if role(c[0]) == 'hard' else min(per[c])
-        out[c] = 0.5 * pooled + 0.5 * edge
-    return out
+            if 'file' not in d:
+                continue
+            level = int(re.search(r'levelData(\d+)\.json', d['file']).group(1))
+            shots.setdefault((level, fi), []).append(d['shots'] if d['outcome'] == 'won' else 999)
+    return {k: np.array(v) for k, v in shots.items()}
+
+
+class Proofs:
+    """The proof's goals as chances: for each level, moves and frame, the chance of each number
+    of wins in 40 tries (a beta-binomial: 40 tries of a rate known only as well as its 160 tries
+    tell), and from those each goal's chance to hold at each frame."""
+
+    def __init__(self, shots, ranges):
+        self.pmf = {}
+        self.rates = {}
+        wins = np.arange(PROOF_TRIES + 1)
+        for level, moves in ranges.items():
+            for m in moves:
+                pmfs, rates = [], []
+                for fi in range(len(FRAMES)):
+                    s = shots[(level, fi)]
+                    won = float((s < m).sum() + LAST_SHOT * (s == m).sum())
+                    rates.append(won / len(s))
+                    pmfs.append(stats.betabinom.pmf(wins, PROOF_TRIES, won + 0.5,
+                                                    len(s) - won + 0.5))
+                self.pmf[(level, m)] = np.array(pmfs)
+                self.rates[(level, m)] = rates
+        self.outside = np.zeros((LEVELS + 1, PROOF_TRIES + 1))
+        for level in range(1, LEVELS + 1):
+            low, high = band(level)
+            for w in range(PROOF_TRIES + 1):
+                a, b = wilson(w, PROOF_TRIES)
+                self.outside[level, w] = not (b >= low - 1e-9 and a <= high + 1e-9)
+        self.hard = [level for level in range(1, LEVELS + 1) if role(level) == 'hard']
+        # A hard level's wins h against its neighbours' summed wins n: 10 points below is
+        # h / 40 <= n / 80 - 0.1, that is 2h <= n - 8 (with one neighbour, h <= n - 4).
+        h = np.arange(PROOF_TRIES + 1)[:, None]
+        self.below_two = (2 * h <= np.arange(2 * PROOF_TRIES + 1)[None, :] - 8).astype(float)
+        self.below_one = (h <= np.arange(PROOF_TRIES + 1)[None, :] - 4).astype(float)
+
+    @staticmethod
+    def at_most(chances, k):
+        """The chance that at most k of independent events happen."""
+        dist = np.zeros(len(chances) + 1)
+        dist[0] = 1
+        for q in chances:
+            dist[1:] = dist[1:] * (1 - q) + dist[:-1] * q
+            dist[0] *= 1 - q
+        return dist[:k + 1].sum()
+
+    def goals(self, moves):
+        """Each goal's chance to hold at each frame, and the expected figures behind them."""
+        held = {name: [] for name in ('outside their band', 'never won', 'pages rising',
+                                      'page 1 and level 1', 'hard levels below')}
+        figures = {'outside': [], 'below': []}
+        w = np.arange(PROOF_TRIES + 1)
+        for fi in range(len(FRAMES)):
+            pmf = {level: self.pmf[(level, moves[level])][fi] for level in range(1, LEVELS + 1)}
+            out = [float(pmf[l] @ self.outside[l]) for l in range(1, LEVELS + 1)]
+            held['outside their band'].append(self.at_most(out, LEVELS // 20))
+            figures['outside'].append(sum(out))
+            held['never won'].append(float(np.prod([1 - pmf[l][0] for l in pmf])))
+            mean = {l: float(pmf[l] @ w) / PROOF_TRIES for l in pmf}
+            var = {l: float(pmf[l] @ (w * w)) / PROOF_TRIES ** 2 - mean[l] ** 2 for l in pmf}
+            pages = [(sum(mean[l] for l in range(p * 20 + 1, p * 20 + 21)) / 20,
+                      sum(var[l] for l in range(p * 20 + 1, p * 20 + 21)) / 400) for p in range(18)]
+            rise = 1.0
+            for (m0, v0), (m1, v1) in zip(pages, pages[1:]):
+                rise *= stats.norm.cdf((0.01 - (m1 - m0)) / math.sqrt(v0 + v1 + 1e-12))
+            held['pages rising'].append(rise)
+            m1, v1 = pages[0]
+            held['page 1 and level 1'].append(
+                stats.norm.cdf((0.97 - m1) / math.sqrt(v1 + 1e-12)) * pmf[1][36:].sum())
+            below = []
+            for h in self.hard:
+                if h < LEVELS:
+                    near = np.convolve(pmf[h - 1], pmf[h + 1])
+                    below.append(float(pmf[h] @ self.below_two @ near))
+                else:
+                    below.append(float(pmf[h] @ self.below_one @ pmf[h - 1]))
+            figures['below'].append(sum(below))
+            misses = len(self.hard) - math.ceil(0.9 * len(self.hard) - 1e-9)
+            held['hard levels below'].append(self.at_most([1 - b for b in below], misses))
+        return held, figures
+
+    def score(self, moves, start):
+        held, figures = self.goals(moves)
+        s = sum(math.log(x + 1e-4) for v in held.values() for x in v)
+        # Between equal chances, the figures themselves lead the way.
+        s += 0.01 * (sum(figures['below']) - sum(figures['outside']))
+        return s - CHANGE_COST * sum(moves[l] != start[l] for l in moves)
+
+    def report(self, moves, tag):
+        held, figures = self.goals(moves)
+        every = np.prod([np.prod(v) for v in held.values()])
+        print('%s: every goal at every frame, about %.2f' % (tag, every))
+        for name, v in held.items():
+            print('  %-22s %s' % (name, ' / '.join('%.2f' % x for x in v)))
+        print('  expected outside %s, hard below %s' % (
+            ' / '.join('%.1f' % x for x in figures['outside']),
+            ' / '.join('%.1f' % x for x in figures['below'])), flush=True)
+
+
+def shape(proofs, ranges, start, sweeps):
+    moves = dict(start)
+    best = proofs.score(moves, start)
+    for sweep in range(sweeps):
+        changed = 0
+        # Whole pages up or down together, then level by level.
+        for p in range(18):
+            for factor in (0.85, 0.92, 1.08, 1.15):
+                trial = dict(moves)
+                for level in range(p * 20 + 2 if p == 0 else p * 20 + 1, p * 20 + 21):
+                    m = int(round(moves[level] * factor))
+                    if m == moves[level]:
+                        m += 1 if factor > 1 else -1
+                    trial[level] = min(max(m, ranges[level][0]), ranges[level][-1])
+                s = proofs.score(trial, start)
+                if s > best + 1e-9:
+                    moves, best = trial, s
+                    changed += 1
+        for level in range(2, LEVELS + 1):
+            before = keep = moves[level]
+            for m in ranges[level]:
+                moves[level] = m
+                s = proofs.score(moves, start)
+                if s > best + 1e-9:
+                    keep, best = m, s
+            moves[level] = keep
+            changed += keep != before
+        proofs.report(moves, 'sweep %d' % (sweep + 1))
+        if changed == 0:
+            break
+    return moves
+
 
 def main():
-    rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 2
-    only = None
-    if len(sys.argv) > 2:
-        only = set(int(x) for x in sys.argv[2].split(','))
-    lines = read_lines()
-    e = entries(lines)
-    cur = {l: int(f[5]) for l, (i, f) in e.items()}
-    handmade = {l for l, (i, f) in e.items() if f[4].startswith('handmade')}
-    rates = evaluate([(l, cur[l]) for l in sorted(cur) if only is None or l in only])
-    rate = {l: rates[(l, cur[l])] for l in sorted(cur) if only is None or l in only}
-    for rnd in range(rounds):
-        cands = []
-        want = {}
-        for l, r in rate.items():
-            t = target(l)
-            if abs(r - t) <= TOL: continue
-            want[l] = t
-            m = cur[l]
-            f = e[l][1]
-            step = max(1, m // (6 if abs(r - t) > 0.1 else 14))
-            if r > t:   # too easy: fewer moves
-                ladder = [m - step * k for k in range(1, 7)]
-            else:
-                ladder = [m + step * k for k in range(1, 7)]
-            ladder = [x for x in ladder if 8 <= x <= most(l, f)]
-            cands += [(l, x) for x in ladder]
-        if not cands: break
-        print('round', rnd + 1, len(want), 'levels off target,', len(cands), 'candidates', flush=True)
-        res = evaluate(cands)
-        for l, t in want.items():
-            best = (abs(rate[l] - t), cur[l], rate[l])
-            for (cl, m), r in res.items():
-                if cl != l: continue
-                lo, hi = band(l)
-                if r < lo - 0.02 or r > hi + 0.02 or r == 0: continue
-                # Keep a star for most wins is the tuner's; moves only move within the band.
-                # Closer to the target, or as close but further along (a ladder of equal rates
-                # moves on to its far end, so that the next round starts there).
-                further = (m - best[1]) * (1 if rate[l] < t else -1) > 0
-                if abs(r - t) < best[0] - 0.01 or (abs(r - t) <= best[0] + 1e-9 and further):
-                    best = (abs(r - t), m, r)
-            if best[1] != cur[l]:
-                cur[l] = best[1]
-                rate[l] = best[2]
-                set_moves(lines, l, best[1])
-        open(DESC, 'w').write('\n'.join(lines))
-    # report
-    gaps = []
-    for l in sorted(rate):
-        if role(l) == 'hard' and l + 1 in rate and l - 1 in rate:
-            gaps.append(rate[l] <= (rate[l - 1] + rate[l + 1]) / 2 - 0.10)
-    if gaps: print('hard 10 below (tuning seeds):', sum(gaps), 'of', len(gaps))
-    p1 = [rate[l] for l in range(1, 21) if l in rate]
-    if p1: print('page 1 mean (tuning seeds): %.3f' % (sum(p1) / len(p1)))
+    ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    ap.add_argument('--tries', type=int, default=160)
+    ap.add_argument('--seed', type=int, default=400000)
+    ap.add_argument('--jobs', type=int, default=os.cpu_count())
+    ap.add_argument('--sweeps', type=int, default=8)
+    ap.add_argument('--shots', help='keep (or reuse) the tries\' shots in this folder')
+    ap.add_argument('--dry-run', action='store_true', help='report, write nothing')
+    a = ap.parse_args()
 
-main()
-shutil.rmtree(WORK, ignore_errors=True)
+    lines, entries = read_description()
+    start = {level: int(f[5]) for level, (i, f) in entries.items()}
+    kind = {level: int(f[1]) for level, (i, f) in entries.items()}
+    saved = a.shots and os.path.join(a.shots, 'shots.json')
+    if saved and os.path.exists(saved):
+        shots = {tuple(map(int, k.split(','))): np.array(v) for k, v in json.load(open(saved)).items()}
+    else:
+        work = tempfile.mkdtemp(prefix='mq_shape_curve_')
+        try:
+            shots = play(work, a.tries, a.seed, a.jobs)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        if saved:
+            os.makedirs(a.shots, exist_ok=True)
+            json.dump({'%d,%d' % k: v.tolist() for k, v in shots.items()}, open(saved, 'w'))
+    # Level 1 keeps its moves; the others may go from half to twice theirs, within the tool's
+    # fewest and most.
+    ranges = {}
+    for level, m in start.items():
+        if level == 1:
+            ranges[level] = [m]
+            continue
+        top = MOST_MOVES.get(kind[level], 70)
+        ranges[level] = list(range(max(FEWEST_MOVES, round(m * 0.5)), min(top, round(m * 2) + 1) + 1))
+    proofs = Proofs(shots, ranges)
+    proofs.report(start, 'the description')
+    moves = shape(proofs, ranges, start, a.sweeps)
+    changed = sorted(l for l in moves if moves[l] != start[l])
+    print('%d levels change their moves: %s' % (len(changed), ', '.join(
+        '%d %d->%d' % (l, start[l], moves[l]) for l in changed)))
+    for fi, frame in enumerate(FRAMES):
+        means = [np.mean([proofs.rates[(l, moves[l])][fi] for l in range(p * 20 + 1, p * 20 + 21)])
+                 for p in range(18)]
+        print('page means at %s: %s' % (frame, ' '.join('%.1f' % (100 * x) for x in means)))
+    if not a.dry_run:
+        write_moves(lines, entries, moves)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The soak: the automatic player over the shipped levels with three seeds each (1, 2, 3) under
-# AddressSanitizer + UndefinedBehaviorSanitizer (the asan preset). Fails on any sanitizer report
-# or when the player's summary is missing.
+# The soak: the automatic player over the shipped levels with three seeds each (1, 2, 3), both
+# the perfect player and the human model (whose missed and careless shots reach the walls, the
+# cannon's edges and boards a perfect player never leaves), under AddressSanitizer +
+# UndefinedBehaviorSanitizer (the asan preset). Fails on any sanitizer report or when a player's
+# summary is missing.
 #
 #   scripts/soak.sh
 #
 # Every shipped level by default. MQ_SOAK_LEVELS=N plays N of them instead, spread evenly (always
 # the first and the last), for a small machine: a try costs about 0.3 CPU seconds under the
-# sanitizers, so the 360 levels are some 6 CPU minutes. MQ_SOAK_JOBS levels are played side by
-# side (default: the cores).
+# sanitizers, so the 360 levels are some 12 CPU minutes for the two players. MQ_SOAK_JOBS levels
+# are played side by side (default: the cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,7 +38,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 start=$(date +%s)
 set +e
 "$build/marrowquintel" autoplay "${levels[@]}" --tries 3 --seed 1 --jobs "$jobs" \
-  --data-dir "$data" >"$out" 2>"$err"
+  --player perfect,human --data-dir "$data" >"$out" 2>"$err"
 status=$?
 set -e
 elapsed=$(( $(date +%s) - start ))
@@ -47,9 +49,10 @@ if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Und
   exit 1
 fi
 summary=$(grep '"summary":true' "$out" || true)
-if [ -z "$summary" ]; then
-  echo "soak: the automatic player ended (status $status) without its summary" >&2
+if [ "$(printf '%s\n' "$summary" | grep -c '"player"')" -ne 2 ]; then
+  echo "soak: the automatic player ended (status $status) without both players' summaries" >&2
   tail -20 "$err" >&2
   exit 1
 fi
-echo "soak: ${#levels[@]} levels x 3 seeds in ${elapsed} s: $summary"
+echo "soak: ${#levels[@]} levels x 3 seeds x 2 players in ${elapsed} s:"
+printf '%s\n' "$summary"

@@ -14,6 +14,8 @@ const eng::Color4B kGrid(62, 66, 82, 255);
 const eng::Color4B kBand(52, 110, 70, 255);
 const eng::Color4B kProven(120, 210, 130, 255);
 const eng::Color4B kOutside(235, 90, 80, 255);
+const eng::Color4B kStarless(240, 150, 60, 255);
+const eng::Color4B kInterval(230, 232, 240, 255);
 const eng::Color4B kStars(240, 196, 70, 255);
 const eng::Color3B kText{220, 224, 235};
 const eng::Color3B kDim{150, 156, 175};
@@ -52,14 +54,17 @@ bool drawCurveChart(const std::vector<LevelTally>& levels, const std::string& pa
     const int height = 720;
     Picture picture(width, height, kBackground);
 
-    int won = 0, proven = 0;
+    int won = 0, inBand = 0, proven = 0;
     for (const LevelTally& t : levels) {
         if (t.won > 0) ++won;
+        if (t.inBand()) ++inBand;
         if (t.proven()) ++proven;
     }
     char title[kTitleChars];
-    std::snprintf(title, sizeof title, "%d levels: %d won at least once, %d proven in their band",
-                  n, won, proven);
+    std::snprintf(title, sizeof title,
+                  "%d levels: %d won at least once, %d in their band, %d proven (won mostly with "
+                  "a star too)",
+                  n, won, inBand, proven);
     picture.text(title, left, height - kTitleDrop, 16, kText);
 
     picture.rect(left, rateY, plotW, rateH, kPanel);
@@ -75,8 +80,10 @@ bool drawCurveChart(const std::vector<LevelTally>& levels, const std::string& pa
         picture.rect(left, y, plotW, 1, kGrid);
         picture.text(std::to_string(s), left - 8, y, kLabelFontSize, kDim, Picture::Align::Right);
     }
-    picture.text("win rate (bar) and its band (green)", left + plotW, rateY + rateH + kCaptionLift,
-                 kCaptionFontSize, kDim, Picture::Align::Right);
+    picture.text(
+        "win rate (bar), its 95 % interval (line) and its band (green); red: outside the band, "
+        "orange: won mostly without a star",
+        left + plotW, rateY + rateH + kCaptionLift, kCaptionFontSize, kDim, Picture::Align::Right);
     picture.text("mean stars", left + plotW, starY + starH + kCaptionLift, kCaptionFontSize, kDim,
                  Picture::Align::Right);
 
@@ -97,9 +104,13 @@ bool drawCurveChart(const std::vector<LevelTally>& levels, const std::string& pa
                 lastPage = page;
             }
         }
-        const eng::Color4B bar = t.proven() ? kProven : kOutside;
+        const eng::Color4B bar = t.proven() ? kProven : !t.inBand() ? kOutside : kStarless;
         const float rateBar = std::max(2.0f, rateH * static_cast<float>(t.winRate()));
         picture.rect(x + gap, rateY, column - 2 * gap, rateBar, bar);
+        // The interval: where the level's true rate lies, given its tries.
+        const auto [low, high] = t.interval();
+        picture.rect(x + column / 2 - 0.5f, rateY + rateH * static_cast<float>(low), 1,
+                     rateH * static_cast<float>(high - low), kInterval);
         picture.rect(x + gap, starY, column - 2 * gap,
                      starH * static_cast<float>(t.meanStars()) / static_cast<float>(kMostStars),
                      kStars);

@@ -73,9 +73,13 @@ void HelloWorld::checkForWinLoose(float) {
 
     // Decide only on a quiet board: nothing bursting, released, flying or still showing.
     if (!burstQueue.empty() || !releasedBubbles.empty() || !shotsInFlight.empty()) return;
-    if (gameScene->bubbleLayer && gameScene->bubbleLayer->getChildByName("popScore")) return;
-    for (const char* name :
-         {"leveltargetsprite", "finalspark", "bonusbubbles", "pikaachoo", "simplebubble"})
+    // A bursting bubble stays on the bubble layer until its burst ends, and only then may it
+    // free the hub or clear a top cell; a rotating board's score labels go to the scene. Both
+    // places are watched, or the last move's winning burst would be judged a loss.
+    const eng::Node* layer = gameScene->bubbleLayer;
+    for (const char* name : {"popScore", "simplebubble"})
+        if (getChildByName(name) || (layer && layer->getChildByName(name))) return;
+    for (const char* name : {"leveltargetsprite", "finalspark", "bonusbubbles", "pikaachoo"})
         if (getChildByName(name)) return;
 
     if (collectedTargets >= level->target) {
