@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What drawing costs: the game in a virtual X server (Xvfb), idle and firing a shot every 2 s,
 # on level 1 in its 540x960 window, on the rotating level 3 while firing, and on level 1 in a
-# 1080x1920 window while firing; the browser build idle on its first screen in headless Chromium
-# (its renderer process, where the game runs, and its GPU process apart) when build/web is there
-# (the page takes no level to start from); and
+# 1080x1920 window while firing; the browser build idle on level 1 in headless Chromium (its
+# renderer process, where the game runs, and its GPU process apart) when build/web is there,
+# beside the browser's own floor (bench/web_floor.html: an empty animation-frame loop, and one
+# that changes a small square a frame); and
 # Debian's frozen-bubble (640x480, its level 1) idle and firing, all measured side by side in one
 # run, each program pinned to the same cores, so that a busy machine weighs on both alike. Prints,
 # per case, the CPU time per second of play, the frames per second and the draw calls per frame
@@ -12,13 +13,14 @@
 #
 #   bench/render_cost.sh [--game BUILD/marrowquintel] [--web BUILD_WEB] [--seconds N]
 #                        [--rounds R] [--cores LIST] [--drivers "default software opengl"]
-#                        [--no-peer] [--install] [--shots DIR]
+#                        [--no-peer] [--no-window] [--install] [--shots DIR]
 #
 # --install adds what the script needs and the machine lacks (xvfb, xdotool, xauth and
 # frozen-bubble) with apt-get. --rounds R measures every case R times, interleaved. --cores LIST
 # (taskset's, default 2,3) is where every program measured runs. --drivers chooses the SDL render
 # drivers of the window cases (default: the one the game picks). --shots DIR keeps a picture of
-# each window as the measurement ends (needs xwd, from x11-apps, and python3).
+# each window as the measurement ends (needs xwd, from x11-apps, and python3). --no-window leaves
+# out the game's window cases (the peer and the browser cases remain).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -30,6 +32,7 @@ seconds=10
 warmup=4
 rounds=1
 peer=1
+window=1
 install=0
 shots=""
 while [ $# -gt 0 ]; do
@@ -41,6 +44,7 @@ while [ $# -gt 0 ]; do
     --seconds) seconds="$2"; shift 2 ;;
     --rounds) rounds="$2"; shift 2 ;;
     --no-peer) peer=0; shift ;;
+    --no-window) window=0; shift ;;
     --install) install=1; shift ;;
     --shots) shots="$(mkdir -p "$2" && cd "$2" && pwd)"; shift 2 ;;
     *) echo "render_cost: unknown option $1" >&2; exit 2 ;;
@@ -77,7 +81,8 @@ if [ -z "${MQ_RENDER_COST_IN_XVFB:-}" ]; then
   # Tall enough for the 1080x1920 window unscaled (the game fits its window into 95 % of it).
   exec xvfb-run -a -s "-screen 0 1920x2100x24" "$0" --game "$game" --web "$web" \
     --seconds "$seconds" --rounds "$rounds" --cores "$cores" --drivers "$drivers" \
-    $([ "$peer" = 1 ] || echo --no-peer) ${shots:+--shots "$shots"}
+    $([ "$peer" = 1 ] || echo --no-peer) $([ "$window" = 1 ] || echo --no-window) \
+    ${shots:+--shots "$shots"}
 fi
 
 tick="$(getconf CLK_TCK)"
@@ -164,50 +169,13 @@ game_case() {
     --window "$size"
 }
 
-# The browser build idle on its first screen: its page served here, opened in headless Chromium
-# (with no click the page starts no sound, as the peer runs with --no-sound); prints
-# "renderer_ms_per_s gpu_ms_per_s".
+# A page in headless Chromium (bench/web_cost.py: served here, driven over the DevTools protocol,
+# pinned to the same cores): prints "renderer_ms_per_s gpu_ms_per_s frames_per_s", the page's
+# renderer process (where the game runs) and the GPU process apart.
+#   web_case DIR PAGE
 web_case() {
-  local port=$((20000 + RANDOM % 20000))
-  (cd "$web" && exec python3 -m http.server "$port" --bind 127.0.0.1) >/dev/null 2>&1 &
-  local server=$!
-  sleep 1
-  local profile="$work/chromium-profile"
-  rm -rf "$profile"
-  taskset -c "$cores" chromium --headless=new --no-sandbox --use-angle=swiftshader \
-    --enable-unsafe-swiftshader --user-data-dir="$profile" --disable-background-networking \
-    --window-size=540,960 --no-first-run --mute-audio \
-    "http://127.0.0.1:$port/index.html" >"$work/chromium.log" 2>&1 &
-  local browser=$!
-  sleep "$((warmup + 4))"
-  # The browser's own processes (not another browser's on the same machine).
-  tree() {
-    local pid
-    echo "$1"
-    for pid in $(pgrep -P "$1" || true); do tree "$pid"; done
-  }
-  local mine
-  mine="$(tree "$browser")"
-  # CPU ticks of the browser's processes of one --type.
-  of_type() {
-    local total=0 pid type="--type=$1"
-    for pid in $mine; do
-      [ -r "/proc/$pid/stat" ] && grep -q -- "$type" "/proc/$pid/cmdline" 2>/dev/null || continue
-      set -- $(sed 's/^.*) //' "/proc/$pid/stat")
-      total=$((total + ${12} + ${13}))
-    done
-    echo "$total"
-  }
-  local t0 r0 g0 t1 r1 g1
-  t0="$(date +%s.%N)"; r0="$(of_type renderer)"; g0="$(of_type gpu-process)"
-  sleep "$seconds"
-  r1="$(of_type renderer)"; g1="$(of_type gpu-process)"; t1="$(date +%s.%N)"
-  kill "$browser" 2>/dev/null || true
-  wait "$browser" 2>/dev/null || true
-  kill "$server" 2>/dev/null || true
-  wait "$server" 2>/dev/null || true
-  echo "$(echo "($r1 - $r0) * 1000 / $tick / ($t1 - $t0)" | bc -l)" \
-    "$(echo "($g1 - $g0) * 1000 / $tick / ($t1 - $t0)" | bc -l)"
+  taskset -c "$cores" python3 "$here/bench/web_cost.py" "$1" "$2" --seconds "$seconds" \
+    --warmup "$((warmup + 4))" || echo "? ? ?"
 }
 
 peer_case() {
@@ -230,6 +198,7 @@ declare -A sum
 # Each case: "driver mode level size" for the game.
 cases=()
 for driver in $drivers; do
+  [ "$window" = 1 ] || break
   cases+=("$driver idle 1 540x960" "$driver active 1 540x960" "$driver active 3 540x960"
           "$driver active 1 1080x1920")
 done
@@ -254,10 +223,23 @@ for round in $(seq "$rounds"); do
     sum["$c-$round"]="$cpu"
   done
   if [ "$have_web" = 1 ]; then
-    read -r renderer_cpu gpu_cpu < <(web_case)
-    printf '%-34s %-6s %10.1f %7s %7s %8s %s\n' "browser, first screen (renderer)" idle \
-      "$renderer_cpu" - - - "GPU process $(printf '%.1f' "$gpu_cpu") ms/s"
-    sum["web-$round"]="$renderer_cpu"
+    # The game's page idle on level 1 (with no click the page starts no sound, as the peer runs
+    # with --no-sound); then the browser's own floor: the same kind of page with an empty
+    # animation-frame loop, and with one that changes a 40x40 square a frame.
+    for page in "game index.html?level=1" "floor web_floor.html" "floor web_floor.html?draw"; do
+      read -r kind path <<<"$page"
+      dir="$web"
+      [ "$kind" = floor ] && dir="$here/bench"
+      read -r renderer_cpu gpu_cpu fps < <(web_case "$dir" "$path")
+      case "$path" in
+        index.html*) name="browser level 1 (renderer)" ;;
+        *draw) name="browser floor, 40x40 a frame" ;;
+        *) name="browser floor, empty loop" ;;
+      esac
+      printf '%-34s %-6s %10s %7s %7s %8s %s\n' "$name" idle "$renderer_cpu" "$fps" - - \
+        "GPU process $gpu_cpu ms/s"
+      sum["web-$path-$round"]="$renderer_cpu"
+    done
   fi
 done
 
@@ -272,7 +254,13 @@ if [ -n "$fb" ]; then
         "$(echo "${sum[$c-$round]} / ${sum[fb-$mode-$round]}" | bc -l)")"
     done
     if [ "$have_web" = 1 ]; then
-      line+="$(printf '  browser/idle %.2f' "$(echo "${sum[web-$round]} / ${sum[fb-idle-$round]}" | bc -l)")"
+      for path in "index.html?level=1" web_floor.html "web_floor.html?draw"; do
+        label="browser/L1"
+        [ "$path" = web_floor.html ] && label="floor/empty"
+        [ "$path" = "web_floor.html?draw" ] && label="floor/40x40"
+        line+="$(printf '  %s/idle %.2f' "$label" \
+          "$(echo "${sum[web-$path-$round]} / ${sum[fb-idle-$round]}" | bc -l 2>/dev/null || echo 0)")"
+      done
     fi
     echo "$line"
   done

@@ -201,8 +201,9 @@ class Proofs:
     def score(self, moves, start):
         held, figures = self.goals(moves)
         s = sum(math.log(x + 1e-4) for v in held.values() for x in v)
-        # Between equal chances, the figures themselves lead the way.
-        s += 0.01 * (sum(figures['below']) - sum(figures['outside']))
+        # Between equal chances, the figures themselves lead the way; a level outside its band
+        # is one a player meets, whether or not the count stays under its limit.
+        s += 0.01 * sum(figures['below']) - 0.06 * sum(figures['outside'])
         return s - CHANGE_COST * sum(moves[l] != start[l] for l in moves)
 
     def report(self, moves, tag):

@@ -46,6 +46,40 @@ function mqFrameArgument() {
 }
 Module['arguments'] = Module['arguments'] || ['--assets', '/assets', '--window', mqFrameArgument()];
 
+// ------------------------------------------------------------------------ a level from the address
+
+// index.html?level=N starts level N straight away, as the command line's --level does (for
+// testers and the benchmark). Only a whole number of a shipped level is taken: anything else in
+// the address is ignored and the page starts as usual. Nothing of the address but that number,
+// written afresh, reaches the game.
+function mqLevelAsked() {
+  var text = null;
+  try {
+    text = new URLSearchParams(window.location.search).get('level');
+  } catch (e) {
+    return 0;
+  }
+  if (text === null) return 0;
+  return /^[1-9][0-9]{0,3}$/.test(text) ? parseInt(text, 10) : -1;
+}
+var mqLevel = mqLevelAsked();
+// The asset package is in place once the runtime is: only then is the level's file known (and
+// the log, to say why a level asked for is not started).
+Module['onRuntimeInitialized'] = (function (own) {
+  return function () {
+    if (mqLevel < 0) {
+      err('page: ?level= takes a level number; starting as usual');
+    } else if (mqLevel > 0) {
+      if (FS.analyzePath('/assets/levelData/levelData' + mqLevel + '.json').exists) {
+        Module['arguments'].push('--level', String(mqLevel));
+      } else {
+        err('page: there is no level ' + mqLevel + '; starting as usual');
+      }
+    }
+    if (own) own();
+  };
+})(Module['onRuntimeInitialized']);
+
 // What the page says on screen (index.html's hooks; quiet when a page has none).
 function mqShow(hook, text) {
   if (typeof Module[hook] === 'function') Module[hook](text);

@@ -720,6 +720,23 @@ def main():
         game.wait(is_title, "the title after playing again")
         check("the closing screen's button starts the game again", not page_shows("ended"))
 
+        # -- A level from the page's address (?level=N, as --level): only a shipped level's
+        #    number starts it; anything else starts the page as usual and says why.
+        for query, starts, said in (("level=1", True, None),
+                                    ("level=1%3Balert(1)", False, "takes a level number"),
+                                    ("level=9999", False, "there is no level 9999")):
+            before = len(browser.console_lines())
+            browser.send("Page.navigate", {"url": base + "index.html?" + query})
+            if starts:
+                scene = game.wait(lambda s: game.shown("swapButton", s) is not None,
+                                  "level 1 from the address")
+                ok = game.label(scene, "movesLable") == "30"
+            else:
+                ok = is_title(game.wait(is_title, "the title with ?" + query))
+            lines = [l for l in browser.console_lines()[before:] if l.startswith("page: ")]
+            check("?%s %s" % (query, "starts that level" if starts else "starts as usual"),
+                  ok and (said in " ".join(lines) if said else not lines), "; ".join(lines))
+
         # -- No IndexedDB: the game starts, plays, and says once that progress is not kept.
         for name, script in NO_INDEXEDDB:
             added = browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": script})

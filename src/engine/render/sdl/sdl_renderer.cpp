@@ -411,11 +411,16 @@ bool SdlRenderer::drawTurned(const Texture2D& texture, const Rect& sourceRect, b
     return true;
 }
 
+int SdlRenderer::opaqueMode() const {
+    return keepsOutput_ && !surfaceWindow_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+}
+
 void SdlRenderer::fill(const PixelRect& rect, Color4B color) {
     flush();
     SDL_Rect r;
     toOutput(rect, r.x, r.y, r.w, r.h);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               color.a == 255 ? SDL_BlendMode(opaqueMode()) : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRect(renderer_, &r);
     ++drawCalls_;
@@ -457,7 +462,7 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
     // A fully opaque picture drawn at full opacity over what is there is a plain copy.
     bool copy = blend == BlendMode::Alpha && tint.a == 255 && texture.isOpaque();
     int mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
-               : copy                       ? SDL_BLENDMODE_NONE
+               : copy                       ? opaqueMode()
                                             : SDL_BLENDMODE_BLEND;
     AffineTransform t = toTarget_.concat(transform);
     ++quads_;
@@ -560,7 +565,7 @@ void SdlRenderer::drawTexture(const Texture2D& texture, const Rect& sourceRect, 
 void SdlRenderer::drawRect(const Size& size, const AffineTransform& transform, Color4B color) {
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
     AffineTransform t = toTarget_.concat(transform);
-    int mode = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    int mode = color.a == 255 ? opaqueMode() : SDL_BLENDMODE_BLEND;
     ++quads_;
     if (t.b == 0 && t.c == 0) {
         // Not turned: a plain filled rectangle.

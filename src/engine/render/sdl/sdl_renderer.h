@@ -106,6 +106,10 @@ class SdlRenderer : public Renderer, public KeptPicture {
     void markUnsettled(const AffineTransform& t, const Size& size);
     bool bordersPending_ = true;
     bool keepsOutput_ = false;
+    // How an opaque picture or colour is laid: copied where that is cheaper (the window's
+    // surface), blended on a page's canvas, where every switch of the blend costs WebGL calls
+    // and blending an opaque source gives the same pixels.
+    int opaqueMode() const;
     int outputW_ = 0, outputH_ = 0;  // the output's size when its picture was last kept
     // The surface's layout, read once (a new surface comes with a new renderer): whether it is
     // one our own drawing writes (8-bit red, green and blue in the low three bytes of 32-bit
