@@ -369,7 +369,7 @@ TEST(SurfaceBlend, LaysARowOverTheSurfaceTheSameEitherWay) {
         blend.tint2 = i % 4 == 0 ? ta : byte(ta);
         blend.additive = i % 5 == 0;
         blend.alphaMask = i % 2 ? 0xff000000u : 0;
-        const std::size_t n = 1 + random() % 13;
+        const std::size_t n = 1 + random() % 29;
         std::vector<std::uint32_t> from(n), under(n);
         for (std::size_t k = 0; k < n; ++k) {
             // Premultiplied, with runs of clear and opaque pixels.
@@ -384,6 +384,13 @@ TEST(SurfaceBlend, LaysARowOverTheSurfaceTheSameEitherWay) {
         std::vector<std::uint32_t> sse2 = under;
         blend.rowSse2(from.data(), sse2.data(), n);
         ASSERT_EQ(sse2, portable) << i;
+#endif
+#if defined(MQ_SURFACE_BLEND_AVX2)
+        if (eng::SurfaceBlend::haveAvx2()) {
+            std::vector<std::uint32_t> avx2 = under;
+            blend.rowAvx2(from.data(), avx2.data(), n);
+            ASSERT_EQ(avx2, portable) << i;
+        }
 #endif
         for (std::size_t k = 0; k < n; ++k) {
             const double alpha = double(from[k] >> 24) * ta / 256;

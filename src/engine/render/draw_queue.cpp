@@ -99,10 +99,12 @@ void DrawQueue::endFrame() {
     std::vector<PixelRect> damage;
     if (kept) {
         drawn_.clear();
-        for (const Call& c : calls_) {
+        for (Call& c : calls_) {
             drawn_.push_back({c.texture ? c.texture->getSerial() : 0, c.sourceRect, c.rotated,
                               c.size, c.transform, c.color, c.blend, c.flipX, c.box});
             if (c.texture) kept->snapCall(*c.texture, designToFrame_, drawn_.back());
+            // A call laid at whole steps may say where it lays more tightly.
+            c.box = drawn_.back().box;
         }
         damage = kept->frameMemory().updateInPlace(drawn_, designToFrame_, width, height, whole);
         std::vector<PixelRect> unsettled = kept->takeUnsettled();

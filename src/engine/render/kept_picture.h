@@ -33,8 +33,8 @@ class KeptPicture {
     // Where the renderer lays a call at whole steps (a turned sprite from a copy turned to the
     // nearest degree, at the nearest pixel), it may replace the call's transform by those
     // steps and mark it snapped: two calls that lay the same pixels then compare equal, and a
-    // sprite that turned or moved less than a step is not drawn again. The call's box must
-    // still hold every pixel it lays.
+    // sprite that turned or moved less than a step is not drawn again. It may narrow the
+    // call's box to where it lays the call; the box must still hold every pixel it lays.
     virtual void snapCall(const Texture2D& texture, const AffineTransform& designToFrame,
                           DrawnCall& call) {}
 };

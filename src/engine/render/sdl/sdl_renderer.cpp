@@ -244,12 +244,25 @@ void SdlRenderer::snapCall(const Texture2D& texture, const AffineTransform& desi
     if (t.b == 0 && t.c == 0) return;
     SurfacePainter::TurnKey key;
     PixelRect dst;
+    const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
+    if (texture.getPixels().empty() || tw <= 0 || th <= 0 || tw > 32767 || th > 32767) return;
     if (!painter_.placeCopy(texture, call.sourceRect, call.rotated, call.size, t, call.flipX, key,
                             dst))
         return;
     call.transform = AffineTransform{float(key.la),   float(key.lc), float(key.ld),
                                      float(key.turn), float(dst.x),  float(dst.y)};
     call.snapped = true;
+    // The copy lays nothing outside its own place: the box needs no margin for the turn and
+    // the rounding beyond it (a turning board's boxes shrink by a sixth).
+    const int x0 = int(std::floor((float(dst.x) - offsetX_) / scale_));
+    const int y0 = int(std::floor((float(dst.y) - offsetY_) / scale_));
+    const int x1 = int(std::ceil((float(dst.x + dst.w) - offsetX_) / scale_));
+    const int y1 = int(std::ceil((float(dst.y + dst.h) - offsetY_) / scale_));
+    const int bx0 = std::max(call.box.x, x0), by0 = std::max(call.box.y, y0);
+    const int bx1 = std::min(call.box.x + call.box.w, x1);
+    const int by1 = std::min(call.box.y + call.box.h, y1);
+    call.box = bx0 < bx1 && by0 < by1 ? PixelRect{bx0, by0, bx1 - bx0, by1 - by0}
+                                      : PixelRect{call.box.x, call.box.y, 0, 0};
 }
 
 void SdlRenderer::startFrame(const AffineTransform& designToFrame) {

@@ -7,6 +7,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Eight pixels at a time where the processor has AVX2, chosen as the program runs (the build
+// itself asks for no more than SSE2).
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && \
+    !defined(__EMSCRIPTEN__)
+#define MQ_SURFACE_BLEND_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace eng {
 
@@ -96,7 +103,64 @@ struct SurfaceBlend {
     }
 #endif
 
+#if defined(MQ_SURFACE_BLEND_AVX2)
+    // `over` for four pixels (two to each 128-bit half) in 16-bit lanes.
+    __attribute__((target("avx2"))) __m256i over8(__m256i s, __m256i under, __m256i tint) const {
+        s = _mm256_srli_epi16(_mm256_mullo_epi16(s, tint), 8);
+        if (additive) return _mm256_add_epi16(s, under);
+        const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);
+        __m256i v =
+            _mm256_add_epi16(_mm256_mullo_epi16(under, _mm256_sub_epi16(_mm256_set1_epi16(255), a)),
+                             _mm256_set1_epi16(128));
+        v = _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+        return _mm256_add_epi16(s, v);
+    }
+
+    // Eight pixels at a time; the same arithmetic as `one`.
+    __attribute__((target("avx2"))) void rowAvx2(const std::uint32_t* from, std::uint32_t* to,
+                                                 std::size_t n) const {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i tint = _mm256_broadcastsi128_si256(tintLanes());
+        const __m256i keep = _mm256_set1_epi32(0x00ffffff),
+                      mask = _mm256_set1_epi32(int(alphaMask));
+        const bool plain =
+            !additive && tint0 == 256 && tint1 == 256 && tint2 == 256 && tintA == 256;
+        const __m256i opaque = _mm256_set1_epi32(255);
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+            const __m256i alpha = _mm256_srli_epi32(s, 24);
+            if (!additive && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+            if (plain && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                                    _mm256_or_si256(_mm256_and_si256(s, keep), mask));
+                continue;
+            }
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
+            const __m256i lo =
+                over8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), tint);
+            const __m256i hi =
+                over8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), tint);
+            const __m256i out =
+                _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi), keep), mask);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), out);
+        }
+        rowSse2(from + i, to + i, n - i);
+    }
+
+    static bool haveAvx2() {
+        static const bool have = __builtin_cpu_supports("avx2");
+        return have;
+    }
+#endif
+
     void row(const std::uint32_t* from, std::uint32_t* to, std::size_t n) const {
+#if defined(MQ_SURFACE_BLEND_AVX2)
+        if (n >= 8 && haveAvx2()) {
+            rowAvx2(from, to, n);
+            return;
+        }
+#endif
 #if defined(__SSE2__)
         rowSse2(from, to, n);
 #else

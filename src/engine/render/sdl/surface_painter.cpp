@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "engine/assets/texture2d.h"
 #include "engine/render/resample.h"
@@ -73,11 +79,27 @@ std::uint32_t bitsOf(float f) {
     return u;
 }
 
+// A 1:1 blit's rows are short runs far apart, and between two frames they have usually left
+// the cache: the picture's and the surface's rows a few ahead are asked for while one is laid.
+constexpr int kRowsAhead = 4;
+
+void prefetchRow(const std::uint32_t* row, std::size_t n) {
+    const std::uint8_t* at = reinterpret_cast<const std::uint8_t*>(row);
+    for (std::size_t i = 0; i < n * 4; i += 64) prefetch(at + i);
+    prefetch(at + n * 4 - 1);
+}
+
 }  // namespace
 
 void SurfacePainter::newFrame() {
     ++frame_;
-    if (turnedPixels_ > kTurnedBudget) trim();
+    if (turnedPixels_ > turnedBudget()) trim();
+}
+
+long long SurfacePainter::turnedBudget() const {
+    // The copies a mascot's bones and a spinning bubble cycle through, kept whole: one made
+    // again each time it comes round costs a sampling per frame.
+    return std::max(kTurnedBudget, surfacePixels_ * 5 / 2);
 }
 
 void SurfacePainter::trim() {
@@ -89,10 +111,11 @@ void SurfacePainter::trim() {
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<TurnKey> gone;
         long long left = turnedPixels_;
+        const long long keep = turnedBudget() * 3 / 4;
         for (const auto& [used, key] : byUse) {
-            if (left <= kTurnedBudget * 3 / 4) break;
+            if (left <= keep) break;
             const Turned& copy = turned_.at(*key);
-            left -= (long long)copy.w * copy.h;
+            left -= (long long)copy.words.size();
             gone.push_back(*key);
         }
         for (const TurnKey& key : gone) turned_.erase(key);
@@ -181,6 +204,32 @@ SurfaceBlend SurfacePainter::blendFor(Color4B tint, bool additive) const {
     return blend;
 }
 
+void SurfacePainter::Words::resize(std::size_t n) {
+    words_.reset();
+    size_ = 0;
+    if (n == 0) return;
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    const std::size_t bytes = n * sizeof(std::uint32_t);
+    void* at = nullptr;
+    if (bytes >= kHugePage / 2) {
+        // Whole huge pages, asked for; a system that gives none keeps ordinary ones.
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        at = std::aligned_alloc(kHugePage, rounded);
+#if defined(__linux__)
+        if (at) madvise(at, rounded, MADV_HUGEPAGE);
+#endif
+    } else {
+        at = std::malloc(bytes);
+    }
+    if (!at) throw std::bad_alloc();
+    words_.reset(static_cast<std::uint32_t*>(at));
+    size_ = n;
+}
+
+void SurfacePainter::Words::Free::operator()(std::uint32_t* p) const {
+    std::free(p);
+}
+
 void SurfacePainter::keepShown(const void* id, const std::vector<std::uint8_t>& rgba, int w,
                                int h) {
     if (rgba.size() != std::size_t(w) * std::size_t(h) * 4) return;
@@ -188,7 +237,8 @@ void SurfacePainter::keepShown(const void* id, const std::vector<std::uint8_t>& 
     shown.w = w;
     shown.h = h;
     shown.words.resize(std::size_t(w) * std::size_t(h));
-    for (std::size_t i = 0; i < shown.words.size(); ++i) shown.words[i] = word(&rgba[i * 4]);
+    std::uint32_t* words = shown.words.data();
+    for (std::size_t i = 0; i < shown.words.size(); ++i) words[i] = word(&rgba[i * 4]);
 }
 
 namespace {
@@ -202,10 +252,22 @@ void blitWords(const SurfacePixels& surface, const std::uint32_t* words, int w, 
     const int x1 = std::min({dst.x + dst.w, clipX1, surface.w, dst.x - src.x + w});
     const int y1 = std::min({dst.y + dst.h, clipY1, surface.h, dst.y - src.y + h});
     if (x0 >= x1 || y0 >= y1) return;
+    const std::size_t n = std::size_t(x1 - x0);
+    auto from = [&](int y) {
+        return words + std::size_t(src.y + y - dst.y) * std::size_t(w) +
+               std::size_t(src.x + x0 - dst.x);
+    };
+    // The first rows asked for together, then each a few ahead of the one laid.
+    for (int y = y0; y < std::min(y1, y0 + kRowsAhead); ++y) {
+        prefetchRow(from(y), n);
+        prefetchRow(surface.row(y) + x0, n);
+    }
     for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* from = words + std::size_t(src.y + y - dst.y) * std::size_t(w) +
-                                    std::size_t(src.x + x0 - dst.x);
-        blend.row(from, surface.row(y) + x0, std::size_t(x1 - x0));
+        if (y + kRowsAhead < y1) {
+            prefetchRow(from(y + kRowsAhead), n);
+            prefetchRow(surface.row(y + kRowsAhead) + x0, n);
+        }
+        blend.row(from(y), surface.row(y) + x0, n);
     }
 }
 
@@ -225,7 +287,7 @@ void SurfacePainter::forgetTexture(std::uint64_t serial) {
     sources_.erase(serial);
     for (auto it = turned_.begin(); it != turned_.end();) {
         if (it->first.texture == serial) {
-            turnedPixels_ -= (long long)it->second.w * it->second.h;
+            turnedPixels_ -= (long long)it->second.words.size();
             it = turned_.erase(it);
         } else {
             ++it;
@@ -405,26 +467,35 @@ const SurfacePainter::Turned* SurfacePainter::preTurned(const Texture2D& texture
     int w = 0, h = 0;
     if (!turnedGrid(key, size, toTurned, w, h)) return nullptr;
     // Twice the budget within a frame at most: past it, the copies used longest ago go now.
-    if (turnedPixels_ + (long long)w * h > 2 * kTurnedBudget) trim();
+    if (turnedPixels_ + (long long)w * h > 2 * turnedBudget()) trim();
     Sampling sampling;
     if (!prepare(texture, Rect(key.rx, key.ry, key.rw, key.rh), key.rotated, size, toTurned,
                  key.flipX, sampling))
         return nullptr;
+    scratch_.assign(std::size_t(w) * std::size_t(h), 0);
+    sample(sampling, 0, 0, w, h, nullptr, scratch_.data(), nullptr);
     Turned made;
     made.w = w;
     made.h = h;
-    made.words.assign(std::size_t(w) * std::size_t(h), 0);
     made.lastUsed = frame_;
-    sample(sampling, 0, 0, w, h, nullptr, made.words.data(), nullptr);
     made.rows.resize(std::size_t(h));
+    std::size_t kept = 0;
     for (int y = 0; y < h; ++y) {
-        const std::uint32_t* row = &made.words[std::size_t(y) * std::size_t(w)];
+        const std::uint32_t* row = &scratch_[std::size_t(y) * std::size_t(w)];
         int from = 0, to = w;
         while (from < to && row[from] >> 24 == 0) ++from;
         while (to > from && row[to - 1] >> 24 == 0) --to;
-        made.rows[std::size_t(y)] = {from, to};
+        made.rows[std::size_t(y)] = {from, to, kept};
+        kept += std::size_t(to - from);
     }
-    turnedPixels_ += (long long)w * h;
+    made.words.resize(kept);
+    for (int y = 0; y < h; ++y) {
+        const Turned::Row& row = made.rows[std::size_t(y)];
+        std::copy(&scratch_[std::size_t(y) * std::size_t(w) + std::size_t(row.from)],
+                  &scratch_[std::size_t(y) * std::size_t(w) + std::size_t(row.to)],
+                  made.words.begin() + std::ptrdiff_t(row.at));
+    }
+    turnedPixels_ += (long long)kept;
     return &(turned_[key] = std::move(made));
 }
 
@@ -438,6 +509,7 @@ bool SurfacePainter::drawTurned(const SurfacePixels& surface, const Texture2D& t
     if (!(std::fabs(box.getMinX()) < 1e6f && std::fabs(box.getMaxX()) < 1e6f &&
           std::fabs(box.getMinY()) < 1e6f && std::fabs(box.getMaxY()) < 1e6f))
         return true;
+    surfacePixels_ = (long long)surface.w * surface.h;
     const SurfaceBlend blend = blendFor(tint, additive);
     TurnKey key;
     PixelRect dst;
@@ -449,12 +521,22 @@ bool SurfacePainter::drawTurned(const SurfacePixels& surface, const Texture2D& t
             const int top = std::max({0, clipY0_, dst.y});
             const int bottom = std::min({surface.h, clipY1_, dst.y + dst.h});
             for (int y = top; y < bottom; ++y) {
-                const auto [from, to] = copy->rows[std::size_t(y - dst.y)];
-                const int left = std::max(cx0, dst.x + from), right = std::min(cx1, dst.x + to);
+                if (y + kRowsAhead < bottom) {
+                    const Turned::Row& ahead = copy->rows[std::size_t(y + kRowsAhead - dst.y)];
+                    const int l = std::max(cx0, dst.x + ahead.from);
+                    const int r = std::min(cx1, dst.x + ahead.to);
+                    if (l < r) {
+                        prefetchRow(copy->at(l - dst.x, y + kRowsAhead - dst.y),
+                                    std::size_t(r - l));
+                        prefetchRow(surface.row(y + kRowsAhead) + l, std::size_t(r - l));
+                    }
+                }
+                const Turned::Row& row = copy->rows[std::size_t(y - dst.y)];
+                const int left = std::max(cx0, dst.x + row.from);
+                const int right = std::min(cx1, dst.x + row.to);
                 if (left >= right) continue;
-                blend.row(&copy->words[std::size_t(y - dst.y) * std::size_t(copy->w) +
-                                       std::size_t(left - dst.x)],
-                          surface.row(y) + left, std::size_t(right - left));
+                blend.row(copy->at(left - dst.x, y - dst.y), surface.row(y) + left,
+                          std::size_t(right - left));
             }
             return true;
         }

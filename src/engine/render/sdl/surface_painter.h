@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,8 +42,9 @@ class SurfacePainter {
     static constexpr double kTurnStep = 3.14159265358979323846 / 180;
     // How fine the scale of a pre-turned copy is kept: the copy's linear part in these steps.
     static constexpr float kScaleSteps = 4096;
-    // The pixels of pre-turned copies kept from frame to frame (4 bytes each).
-    static constexpr long long kTurnedBudget = 1024 * 1024;
+    // The pixels of pre-turned copies kept from frame to frame (4 bytes each), at least; a
+    // big window keeps more (see turnedBudget).
+    static constexpr long long kTurnedBudget = 4 * 1024 * 1024;
 
     SurfacePainter() = default;
     SurfacePainter(SurfaceOrder order, std::uint32_t alphaMask)
@@ -130,11 +133,23 @@ class SurfacePainter {
     };
     struct Turned {
         int w = 0, h = 0;
+        // Each row's pixels that are not clear, [from, to): all a blit needs to look at, and
+        // all that is kept, one row after the other from `at` on in `words`.
+        struct Row {
+            int from = 0, to = 0;
+            std::size_t at = 0;
+        };
+        std::vector<Row> rows;
         std::vector<std::uint32_t> words;
-        // Each row's pixels that are not clear, [from, to): all a blit needs to look at.
-        std::vector<std::pair<int, int>> rows;
         unsigned long long lastUsed = 0;
+        // The kept pixel (x, y) of a row, from <= x < to.
+        const std::uint32_t* at(int x, int y) const {
+            const Row& row = rows[std::size_t(y)];
+            return &words[row.at + std::size_t(x - row.from)];
+        }
     };
+    // The pixels the copies may keep: the budget, or more on a big window's surface.
+    long long turnedBudget() const;
     // The copy's size and the map of the quad onto it, from the key alone; false when too big.
     static bool turnedGrid(const TurnKey& key, const Size& size, AffineTransform& toTurned, int& w,
                            int& h);
@@ -148,15 +163,33 @@ class SurfacePainter {
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 1 << 30, clipY1_ = 1 << 30;
     bool preTurned_ = true;
     unsigned long long frame_ = 0;
+    // Words kept for 1:1 blits. A big picture's rows lie a page or more apart, so that a blit
+    // of a few of its rows walks the page tables for each: it goes on huge pages where the
+    // system gives them.
+    class Words {
+      public:
+        void resize(std::size_t n);
+        std::uint32_t* data() const { return words_.get(); }
+        std::size_t size() const { return size_; }
+
+      private:
+        struct Free {
+            void operator()(std::uint32_t* p) const;
+        };
+        std::unique_ptr<std::uint32_t[], Free> words_;
+        std::size_t size_ = 0;
+    };
     struct Shown {
         int w = 0, h = 0;
-        std::vector<std::uint32_t> words;
+        Words words;
     };
     std::unordered_map<const void*, Shown> shown_;
     std::unordered_map<std::uint64_t, std::unordered_map<std::uint64_t, std::vector<Source>>>
         sources_;
     std::unordered_map<TurnKey, Turned, TurnKeyHash> turned_;
     long long turnedPixels_ = 0;
+    long long surfacePixels_ = 0;         // of the surface last drawn on
+    std::vector<std::uint32_t> scratch_;  // a copy as it is sampled, before it is packed
 };
 
 }  // namespace eng
