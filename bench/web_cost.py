@@ -18,15 +18,17 @@ inherit the affinity. Python's standard library only.
 import argparse
 import functools
 import http.server
-import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+# The browser test's DevTools driver: one way of starting, talking to and ending Chromium.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+from browser_test import Browser  # noqa: E402
 
 # Counts the page's animation frames from the start, before any of its own scripts run.
 COUNT_FRAMES = """
@@ -49,88 +51,11 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-class Browser:
-    """Headless Chromium with the DevTools protocol on fds 3 (in) and 4 (out)."""
-
-    def __init__(self, profile, size):
-        to_r, self.to_child = os.pipe()
-        self.from_child, from_w = os.pipe()
-        args = ["chromium", "--headless=new", "--use-angle=swiftshader",
-                "--enable-unsafe-swiftshader", "--remote-debugging-pipe",
-                "--disable-background-networking", "--disable-component-update",
-                "--disable-sync", "--no-first-run", "--disable-default-apps", "--mute-audio",
-                "--disable-crash-reporter", "--disable-breakpad", "--window-size=" + size,
-                "--user-data-dir=" + profile, "about:blank"]
-        if os.geteuid() == 0:
-            args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
-
-        def wire():
-            os.dup2(to_r, 3)
-            os.dup2(from_w, 4)
-
-        env = dict(os.environ, HOME=profile, XDG_CONFIG_HOME=profile, XDG_CACHE_HOME=profile)
-        self.proc = subprocess.Popen(args, pass_fds=(3, 4), preexec_fn=wire, env=env,
-                                     start_new_session=True, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        os.close(to_r)
-        os.close(from_w)
-        self.buffer = b""
-        self.next_id = 0
-        self.session = None
-
-    def send(self, method, params=None, session=True):
-        self.next_id += 1
-        message = {"id": self.next_id, "method": method, "params": params or {}}
-        if session and self.session:
-            message["sessionId"] = self.session
-        os.write(self.to_child, json.dumps(message).encode() + b"\0")
-        deadline = time.monotonic() + 60
-        while True:
-            while b"\0" not in self.buffer:
-                if time.monotonic() > deadline:
-                    raise TimeoutError("no answer from the browser to " + method)
-                chunk = os.read(self.from_child, 1 << 20)
-                if not chunk:
-                    raise EOFError("the browser closed its pipe")
-                self.buffer += chunk
-            raw, self.buffer = self.buffer.split(b"\0", 1)
-            m = json.loads(raw)
-            if m.get("id") == self.next_id:
-                if "error" in m:
-                    raise RuntimeError(method + ": " + json.dumps(m["error"]))
-                return m.get("result", {})
-
-    def open(self, url):
-        targets = self.send("Target.getTargets", session=False)["targetInfos"]
-        target = next(t for t in targets if t["type"] == "page")["targetId"]
-        self.send("Target.activateTarget", {"targetId": target}, session=False)
-        self.session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True},
-                                 session=False)["sessionId"]
-        self.send("Page.enable")
-        self.send("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_FRAMES})
-        self.send("Page.navigate", {"url": url})
-
-    def evaluate(self, expression):
-        r = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True})
-        return r.get("result", {}).get("value")
-
-    def close(self):
-        try:
-            self.session = None
-            self.next_id += 1
-            os.write(self.to_child, json.dumps({"id": self.next_id, "method": "Browser.close"})
-                     .encode() + b"\0")
-            self.proc.wait(timeout=20)
-        except Exception:
-            pass
-        # Its helpers share its process group; none may outlive the measurement.
-        for _ in range(100):
-            try:
-                os.killpg(self.proc.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                break
-            time.sleep(0.05)
-        self.proc.wait()
+def open_page(browser, url):
+    """The browser's first tab on `url`, its animation frames counted from the start."""
+    browser.attach()
+    browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_FRAMES})
+    browser.send("Page.navigate", {"url": url})
 
 
 def process_tree(pid):
@@ -174,9 +99,10 @@ def main():
                                              functools.partial(Quiet, directory=a.dir))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     profile = tempfile.mkdtemp(prefix="web-cost-")
-    browser = Browser(profile, a.size.replace("x", ","))
+    width, height = (int(v) for v in a.size.split("x"))
+    browser = Browser(profile, width, height)
     try:
-        browser.open("http://127.0.0.1:%d/%s" % (server.server_address[1], a.page))
+        open_page(browser, "http://127.0.0.1:%d/%s" % (server.server_address[1], a.page))
         time.sleep(a.warmup)
         tick = os.sysconf("SC_CLK_TCK")
         pids = process_tree(browser.proc.pid)

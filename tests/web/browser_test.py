@@ -133,14 +133,16 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 class Browser:
     """Chromium with the DevTools protocol on fds 3 (commands in) and 4 (answers out)."""
 
-    def __init__(self, profile):
+    def __init__(self, profile, width=720, height=960):
+        self.width, self.height = width, height
         to_child_r, self.to_child = os.pipe()
         self.from_child, from_child_w = os.pipe()
         args = ["chromium", "--headless=new", "--use-angle=swiftshader",
                 "--enable-unsafe-swiftshader", "--remote-debugging-pipe",
                 "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--no-first-run", "--disable-quic",
-                "--disable-default-apps", "--mute-audio", "--window-size=720,960",
+                "--disable-default-apps", "--mute-audio",
+                "--window-size=%d,%d" % (width, height),
                 "--disable-crash-reporter", "--disable-breakpad",
                 "--user-data-dir=" + profile, "about:blank"]
         if os.geteuid() == 0:
@@ -207,7 +209,8 @@ class Browser:
         for domain in ("Page", "Runtime", "Network", "Log"):
             self.send(domain + ".enable")
         self.send("Emulation.setDeviceMetricsOverride",
-                  {"width": 720, "height": 960, "deviceScaleFactor": 1, "mobile": False})
+                  {"width": self.width, "height": self.height, "deviceScaleFactor": 1,
+                   "mobile": False})
         return target
 
     def new_tab(self):
