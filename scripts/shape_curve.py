@@ -41,22 +41,23 @@ MOST_MOVES = {1: 70, 2: 70, 3: 45}   # scrolling boards, rotating boards
 CHANGE_COST = 2e-3   # what a move away from the description must gain
 
 
-def role(level):
-    place = (level - 1) % 20 + 1
-    if place % 5 == 0:
-        return 'hard'
-    if place % 5 == 1 and level > 1:
-        return 'breather'
-    return 'normal'
-
-
-def band(level):
-    """The level's band, as the game's curve draws it: a hard level asks what a page three further
-    on asks, a breather what a page three back asks."""
-    page = (level - 1) // 20 + 1
-    step = {'hard': min(page + 3, 21), 'breather': max(page - 3, 1), 'normal': page}[role(level)]
-    low = 0.9 - 0.6 * (step - 1) / 17
-    return low, min(1.0, low + 0.3)
+def the_curve():
+    """Each level's role and band as the game's own curve gives them (`autoplay --curve` names
+    them on its line for a level: its number comes from the file's name)."""
+    files = [os.path.join(ROOT, 'assets', 'levelData', 'levelData%d.json' % level)
+             for level in range(1, LEVELS + 1)]
+    # One try a level says little of its rate, so the exit status (the curve judged) is not ours.
+    out = subprocess.run([GAME, 'autoplay'] + files + ['--tries', '1', '--jobs', str(os.cpu_count()),
+                                                      '--curve'],
+                         capture_output=True, text=True).stdout
+    curve = {}
+    for line in out.splitlines():
+        d = json.loads(line)
+        if 'role' in d and d.get('level', 0) > 0:
+            curve[d['level']] = (d['role'], tuple(d['band']))
+    if len(curve) != LEVELS:
+        sys.exit('shape_curve: the game named the curve of %d levels, not %d' % (len(curve), LEVELS))
+    return curve
 
 
 def wilson(won, tries):
@@ -113,7 +114,7 @@ def play(work, tries, seed, jobs):
                              check=True, capture_output=True, text=True).stdout
         for line in out.splitlines():
             d = json.loads(line)
-            if 'file' not in d:
+            if 'outcome' not in d:
                 continue
             level = int(re.search(r'levelData(\d+)\.json', d['file']).group(1))
             shots.setdefault((level, fi), []).append(d['shots'] if d['outcome'] == 'won' else 999)
@@ -125,7 +126,7 @@ class Proofs:
     of wins in 40 tries (a beta-binomial: 40 tries of a rate known only as well as its 160 tries
     tell), and from those each goal's chance to hold at each frame."""
 
-    def __init__(self, shots, ranges):
+    def __init__(self, shots, ranges, curve):
         self.pmf = {}
         self.rates = {}
         wins = np.arange(PROOF_TRIES + 1)
@@ -142,11 +143,11 @@ class Proofs:
                 self.rates[(level, m)] = rates
         self.outside = np.zeros((LEVELS + 1, PROOF_TRIES + 1))
         for level in range(1, LEVELS + 1):
-            low, high = band(level)
+            low, high = curve[level][1]
             for w in range(PROOF_TRIES + 1):
                 a, b = wilson(w, PROOF_TRIES)
                 self.outside[level, w] = not (b >= low - 1e-9 and a <= high + 1e-9)
-        self.hard = [level for level in range(1, LEVELS + 1) if role(level) == 'hard']
+        self.hard = [level for level in range(1, LEVELS + 1) if curve[level][0] == 'hard']
         # A hard level's wins h against its neighbours' summed wins n: 10 points below is
         # h / 40 <= n / 80 - 0.1, that is 2h <= n - 8 (with one neighbour, h <= n - 4).
         h = np.arange(PROOF_TRIES + 1)[:, None]
@@ -284,7 +285,7 @@ def main():
             continue
         top = MOST_MOVES.get(kind[level], 70)
         ranges[level] = list(range(max(FEWEST_MOVES, round(m * 0.5)), min(top, round(m * 2) + 1) + 1))
-    proofs = Proofs(shots, ranges)
+    proofs = Proofs(shots, ranges, the_curve())
     proofs.report(start, 'the description')
     moves = shape(proofs, ranges, start, a.sweeps)
     changed = sorted(l for l in moves if moves[l] != start[l])
