@@ -148,6 +148,14 @@ class Proofs:
                 a, b = wilson(w, PROOF_TRIES)
                 self.outside[level, w] = not (b >= low - 1e-9 and a <= high + 1e-9)
         self.hard = [level for level in range(1, LEVELS + 1) if curve[level][0] == 'hard']
+        # What each level's 40 tries give at each frame, whatever the other levels' moves: the
+        # chance of falling outside its band, and the mean and variance of its rate.
+        self.level_figures = {}
+        for (level, m), pmfs in self.pmf.items():
+            self.level_figures[(level, m)] = [
+                (float(pmf @ self.outside[level]), float(pmf @ wins) / PROOF_TRIES,
+                 float(pmf @ (wins * wins)) / PROOF_TRIES ** 2 - (float(pmf @ wins) / PROOF_TRIES) ** 2)
+                for pmf in pmfs]
         # A hard level's wins h against its neighbours' summed wins n: 10 points below is
         # h / 40 <= n / 80 - 0.1, that is 2h <= n - 8 (with one neighbour, h <= n - 4).
         h = np.arange(PROOF_TRIES + 1)[:, None]
@@ -169,15 +177,15 @@ class Proofs:
         held = {name: [] for name in ('outside their band', 'never won', 'pages rising',
                                       'page 1 and level 1', 'hard levels below')}
         figures = {'outside': [], 'below': []}
-        w = np.arange(PROOF_TRIES + 1)
         for fi in range(len(FRAMES)):
             pmf = {level: self.pmf[(level, moves[level])][fi] for level in range(1, LEVELS + 1)}
-            out = [float(pmf[l] @ self.outside[l]) for l in range(1, LEVELS + 1)]
+            each = {l: self.level_figures[(l, moves[l])][fi] for l in pmf}
+            out = [each[l][0] for l in range(1, LEVELS + 1)]
             held['outside their band'].append(self.at_most(out, LEVELS // 20))
             figures['outside'].append(sum(out))
             held['never won'].append(float(np.prod([1 - pmf[l][0] for l in pmf])))
-            mean = {l: float(pmf[l] @ w) / PROOF_TRIES for l in pmf}
-            var = {l: float(pmf[l] @ (w * w)) / PROOF_TRIES ** 2 - mean[l] ** 2 for l in pmf}
+            mean = {l: each[l][1] for l in pmf}
+            var = {l: each[l][2] for l in pmf}
             pages = [(sum(mean[l] for l in range(p * 20 + 1, p * 20 + 21)) / 20,
                       sum(var[l] for l in range(p * 20 + 1, p * 20 + 21)) / 400) for p in range(18)]
             rise = 1.0
