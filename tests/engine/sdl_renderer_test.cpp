@@ -28,18 +28,36 @@ std::vector<Uint32> pixelsOf(SDL_Surface* surface) {
     return out;
 }
 
+// A hidden window's own surface with SDL's software renderer on it: not one backed by OpenGL,
+// whose driver keeps allocations the leak checker would report as ours.
+struct SurfaceWindow {
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    bool video = false;
+
+    bool open(int w, int h) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (video) window = SDL_CreateWindow("t", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+        if (window) surface = SDL_GetWindowSurface(window);
+        if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
+        return sdl != nullptr;
+    }
+    ~SurfaceWindow() {
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (window) SDL_DestroyWindow(window);
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
 TEST(SdlRendererSurface, AClippedTurnedQuadEqualsTheWholeOneInsideTheClip) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // The window's own surface, not one backed by OpenGL: the GL driver keeps allocations the
-    // leak checker would report as ours.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    ASSERT_NE(surface, nullptr) << SDL_GetError();
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    SurfaceWindow w;
+    ASSERT_TRUE(w.open(64, 64)) << SDL_GetError();
+    SDL_Window* window = w.window;
+    SDL_Surface* surface = w.surface;
+    SDL_Renderer* sdl = w.sdl;
     {
         // An 8x8 picture with a colour ramp and an alpha ramp, the top-left corner transparent.
         std::vector<std::uint8_t> rgba;
@@ -97,25 +115,18 @@ TEST(SdlRendererSurface, AClippedTurnedQuadEqualsTheWholeOneInsideTheClip) {
         }
         texture->release();
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // Turned bubbles laid from copies turned to the nearest degree look as the exactly sampled ones
 // do: no pixel is more than 8 levels outside the colours the exact picture has within a pixel of
 // it (nothing moves by more than a pixel), and the mean difference is under two levels.
 TEST(SdlRendererSurface, PreTurnedBubblesMatchTheExactlySampledOnes) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     const int size = 160;
-    SDL_Window* window = SDL_CreateWindow("t", 0, 0, size, size, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    ASSERT_NE(surface, nullptr) << SDL_GetError();
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    SurfaceWindow w;
+    ASSERT_TRUE(w.open(size, size)) << SDL_GetError();
+    SDL_Window* window = w.window;
+    SDL_Surface* surface = w.surface;
+    SDL_Renderer* sdl = w.sdl;
     {
         // A 40-pixel bubble with a sharp rim, a highlight and colour across.
         std::vector<std::uint8_t> rgba;
@@ -187,23 +198,16 @@ TEST(SdlRendererSurface, PreTurnedBubblesMatchTheExactlySampledOnes) {
         }
         texture->release();
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // A frame narrower than the window stands between black borders, and what a scene places past
 // the frame's edges (a strip of grass wider than the screen) stays inside it.
 TEST(SdlRendererSurface, NothingIsDrawnOutsideTheFrame) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 96, 64, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    ASSERT_NE(surface, nullptr) << SDL_GetError();
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    SurfaceWindow w;
+    ASSERT_TRUE(w.open(96, 64)) << SDL_GetError();
+    SDL_Window* window = w.window;
+    SDL_Surface* surface = w.surface;
+    SDL_Renderer* sdl = w.sdl;
     {
         std::vector<std::uint8_t> rgba(8 * 8 * 4, 255);
         eng::Texture2D* texture = new eng::Texture2D();
@@ -237,9 +241,6 @@ TEST(SdlRendererSurface, NothingIsDrawnOutsideTheFrame) {
         EXPECT_GT(inside, 32 * 8) << "the strips are drawn inside the frame";
         texture->release();
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // A turned sprite's pixel: the bilinear mix of four texels, tinted and laid over the pixel
