@@ -164,9 +164,11 @@ game_case() {
   local w="${size%x*}" h="${size#*x}"
   local -a env_cmd=(env)
   [ "$driver" != default ] && env_cmd+=("SDL_RENDER_DRIVER=$driver")
+  # Seeded, so that every round deals the same board and bubbles: rounds differ only in when
+  # the clicks land.
   measure "game-$driver-$level-$size" "$mode" Marrowquintel "$((w * 250 / 540))" \
     "$((h * 420 / 960))" "" -- "${env_cmd[@]}" "$game" --level "$level" --data-dir "$data" \
-    --window "$size"
+    --window "$size" --seed 7
 }
 
 # A page in headless Chromium (bench/web_cost.py: served here, driven over the DevTools protocol,
