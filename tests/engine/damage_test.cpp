@@ -140,6 +140,9 @@ TEST(FrameMemory, RectanglesMergeOnlyWhereItPays) {
              Merge{"two small near boxes", {{0, 0, 10, 10}, {14, 0, 10, 10}}, 1, 240},
              Merge{"two far apart", {{0, 0, 10, 10}, {60, 60, 10, 10}}, 2, 200},
              Merge{"two long ones side by side", {{0, 0, 100, 6}, {0, 12, 100, 6}}, 2, 1200},
+             // Its two pieces are worth uniting, and their union is cut again by the first:
+             // the cut pieces are kept, not the one box round both.
+             Merge{"a corner overlap cut", {{0, 0, 51, 50}, {23, 41, 50, 51}}, 3, 4848},
          }) {
         SCOPED_TRACE(m.name);
         const std::vector<PixelRect> merged = eng::mergeRects(m.rects, 8);

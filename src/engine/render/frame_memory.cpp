@@ -61,6 +61,13 @@ void uniteNear(std::vector<PixelRect>& rects, int gap) {
     }
 }
 
+bool anyOverlap(const std::vector<PixelRect>& rects) {
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        for (std::size_t j = i + 1; j < rects.size(); ++j)
+            if (rects[i].intersects(rects[j])) return true;
+    return false;
+}
+
 }  // namespace
 
 bool DrawnCall::drawsSameAs(const DrawnCall& o) const {
@@ -99,6 +106,17 @@ std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, int gap) {
     std::vector<char> gone;
     std::vector<PixelRect> pieces;
     bool changed = true;
+    // Weighing pairs alone can go round in a circle: two pieces of a cut rectangle are worth
+    // uniting, and their union is cut again by the rectangle that cut it. Each pass's outcome
+    // is told by its count and area; one that comes back two passes later is such a circle, and
+    // of its two states the one where nothing overlaps is kept.
+    struct Outcome {
+        std::size_t count = 0;
+        long long area = -1;
+        bool operator==(const Outcome&) const = default;
+    };
+    Outcome before[2];
+    int settling = 0;  // passes left once a circle is seen
     for (int pass = 0; changed && pass < 32; ++pass) {
         changed = false;
         std::sort(rects.begin(), rects.end(),
@@ -143,8 +161,25 @@ std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, int gap) {
             if (!gone[i]) rects[kept++] = rects[i];
         rects.resize(kept);
         rects.insert(rects.end(), pieces.begin(), pieces.end());
+        if (!changed) break;
+        if (settling > 0) {
+            if (!anyOverlap(rects) || --settling == 0) break;
+            continue;
+        }
+        Outcome now{rects.size(), 0};
+        for (const PixelRect& r : rects) now.area += r.area();
+        if (now == before[pass % 2]) {
+            if (!anyOverlap(rects)) {
+                changed = false;
+                break;
+            }
+            settling = 1;
+        }
+        before[pass % 2] = now;
     }
-    // Past the bound (never seen): whatever still overlaps becomes one.
+    if (changed) changed = anyOverlap(rects);
+    // Past the bound, or a circle whose states both overlap: whatever still overlaps becomes
+    // one.
     if (changed) uniteNear(rects, -1);
     return rects;
 }
