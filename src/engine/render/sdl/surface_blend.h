@@ -154,6 +154,16 @@ struct SurfaceBlend {
     }
 #endif
 
+    // Whether every opaque pixel is laid as it is: no tint, no adding.
+    bool plain() const {
+        return !additive && tint0 == 256 && tint1 == 256 && tint2 == 256 && tintA == 256;
+    }
+    // `row` for a row of opaque pixels under a plain blend: each is its colour and the
+    // surface's alpha bits, whatever lies under it.
+    void opaqueRow(const std::uint32_t* from, std::uint32_t* to, std::size_t n) const {
+        for (std::size_t i = 0; i < n; ++i) to[i] = (from[i] & 0x00ffffffu) | alphaMask;
+    }
+
     void row(const std::uint32_t* from, std::uint32_t* to, std::size_t n) const {
 #if defined(MQ_SURFACE_BLEND_AVX2)
         if (n >= 8 && haveAvx2()) {

@@ -238,13 +238,18 @@ void SurfacePainter::keepShown(const void* id, const std::vector<std::uint8_t>& 
     shown.h = h;
     shown.words.resize(std::size_t(w) * std::size_t(h));
     std::uint32_t* words = shown.words.data();
-    for (std::size_t i = 0; i < shown.words.size(); ++i) words[i] = word(&rgba[i * 4]);
+    shown.opaque = true;
+    for (std::size_t i = 0; i < shown.words.size(); ++i) {
+        words[i] = word(&rgba[i * 4]);
+        shown.opaque = shown.opaque && rgba[i * 4 + 3] == 255;
+    }
 }
 
 namespace {
 
-// `src` of a picture of `w` x `h` words laid at `dst` over the surface, inside the clip.
-void blitWords(const SurfacePixels& surface, const std::uint32_t* words, int w, int h,
+// `src` of a picture of `w` x `h` words laid at `dst` over the surface, inside the clip;
+// `opaque`: every word of the picture is opaque.
+void blitWords(const SurfacePixels& surface, const std::uint32_t* words, int w, int h, bool opaque,
                const PixelRect& src, const PixelRect& dst, const SurfaceBlend& blend, int clipX0,
                int clipY0, int clipX1, int clipY1) {
     const int x0 = std::max({dst.x, clipX0, 0, dst.x - src.x});
@@ -262,12 +267,18 @@ void blitWords(const SurfacePixels& surface, const std::uint32_t* words, int w, 
         prefetchRow(from(y), n);
         prefetchRow(surface.row(y) + x0, n);
     }
+    // An opaque picture laid plain (a background) covers what is under it: a copy.
+    const bool copy = opaque && blend.plain();
     for (int y = y0; y < y1; ++y) {
         if (y + kRowsAhead < y1) {
             prefetchRow(from(y + kRowsAhead), n);
             prefetchRow(surface.row(y + kRowsAhead) + x0, n);
         }
-        blend.row(from(y), surface.row(y) + x0, n);
+        if (copy) {
+            blend.opaqueRow(from(y), surface.row(y) + x0, n);
+        } else {
+            blend.row(from(y), surface.row(y) + x0, n);
+        }
     }
 }
 
@@ -278,8 +289,8 @@ bool SurfacePainter::blitShown(const SurfacePixels& surface, const void* id, con
     auto found = shown_.find(id);
     if (found == shown_.end()) return false;
     const Shown& shown = found->second;
-    blitWords(surface, shown.words.data(), shown.w, shown.h, src, dst, blendFor(tint, additive),
-              clipX0_, clipY0_, clipX1_, clipY1_);
+    blitWords(surface, shown.words.data(), shown.w, shown.h, shown.opaque, src, dst,
+              blendFor(tint, additive), clipX0_, clipY0_, clipX1_, clipY1_);
     return true;
 }
 

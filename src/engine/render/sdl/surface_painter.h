@@ -181,6 +181,7 @@ class SurfacePainter {
     };
     struct Shown {
         int w = 0, h = 0;
+        bool opaque = false;  // every pixel: a plain blend of it is a copy
         Words words;
     };
     std::unordered_map<const void*, Shown> shown_;
