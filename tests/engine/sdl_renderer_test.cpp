@@ -393,6 +393,13 @@ TEST(SurfaceBlend, LaysARowOverTheSurfaceTheSameEitherWay) {
             ASSERT_EQ(avx2, portable) << i;
         }
 #endif
+        // A row of opaque pixels laid plain is copied; the same words again.
+        if (blend.plain() &&
+            std::all_of(from.begin(), from.end(), [](std::uint32_t w) { return w >> 24 == 255; })) {
+            std::vector<std::uint32_t> copied = under;
+            blend.opaqueRow(from.data(), copied.data(), n);
+            ASSERT_EQ(copied, portable) << i;
+        }
         for (std::size_t k = 0; k < n; ++k) {
             const double alpha = double(from[k] >> 24) * ta / 256;
             if (alpha == 0 && !blend.additive) {

@@ -145,7 +145,31 @@ struct SurfaceBlend {
                 _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi), keep), mask);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), out);
         }
-        rowSse2(from + i, to + i, n - i);
+        if (i == n) return;
+        // The last one to seven pixels the same way, loaded and stored under a mask (a short
+        // row, as a bubble's are, would otherwise spend most of its time on them one by one).
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(n - i)), lane);
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(from + i), inside);
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(to + i), inside);
+        __m256i out;
+        if (!additive) {
+            // A clear pixel keeps what is under it, as the pixel-by-pixel rows do.
+            const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), zero);
+            const __m256i lo =
+                over8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), tint);
+            const __m256i hi =
+                over8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), tint);
+            out = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi), keep), mask);
+            out = _mm256_blendv_epi8(out, d, clear);
+        } else {
+            const __m256i lo =
+                over8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), tint);
+            const __m256i hi =
+                over8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), tint);
+            out = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi), keep), mask);
+        }
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(to + i), inside, out);
     }
 
     static bool haveAvx2() {
