@@ -125,19 +125,25 @@ std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, int gap) {
         pieces.clear();
         for (std::size_t i = 0; i < rects.size(); ++i) {
             if (gone[i]) continue;
+            // A union adds at least the columns (rows) between the two times a's height
+            // (width); past four rectangles' cost, the most that drawing them apart can add, it
+            // never pays, and two so far apart share no pixel either. Worked out again as `a`
+            // grows.
+            PixelRect a{}, near{};
+            int reachX = 0;
+            auto weigh = [&] {
+                a = rects[i];
+                reachX = int(std::min<long long>(gap, 4 * kRectCost / a.h));
+                const int reachY = int(std::min<long long>(gap, 4 * kRectCost / a.w));
+                near = PixelRect{a.x - reachX - 1, a.y - reachY - 1, a.w + 2 * reachX + 2,
+                                 a.h + 2 * reachY + 2};
+            };
+            weigh();
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
                 if (gone[j]) continue;
-                const PixelRect a = rects[i], b = rects[j];
-                // A union adds at least the columns (rows) between the two times a's height
-                // (width); past four rectangles' cost, the most that drawing them apart can
-                // add, it never pays, and two so far apart share no pixel either.
-                const int reachX = int(std::min<long long>(gap, 4 * kRectCost / a.h));
-                const int reachY = int(std::min<long long>(gap, 4 * kRectCost / a.w));
+                const PixelRect b = rects[j];
                 if (b.x > a.x + a.w + reachX) break;  // and so are all after it
-                if (!PixelRect{a.x - reachX - 1, a.y - reachY - 1, a.w + 2 * reachX + 2,
-                               a.h + 2 * reachY + 2}
-                         .intersects(b))
-                    continue;
+                if (!near.intersects(b)) continue;
                 PixelRect rest[4];
                 const int n = subtract(b, a, rest);
                 long long apart = a.area() + kRectCost * (1 + n);
@@ -148,6 +154,7 @@ std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, int gap) {
                     rects[i] = u;
                     gone[j] = 1;
                     changed = true;
+                    weigh();
                     j = i;
                 } else if (a.intersects(b)) {
                     gone[j] = 1;
