@@ -185,8 +185,28 @@ struct SurfaceBlend {
     // `row` for a row of opaque pixels under a plain blend: each is its colour and the
     // surface's alpha bits, whatever lies under it.
     void opaqueRow(const std::uint32_t* from, std::uint32_t* to, std::size_t n) const {
-        for (std::size_t i = 0; i < n; ++i) to[i] = (from[i] & 0x00ffffffu) | alphaMask;
+        std::size_t i = 0;
+#if defined(MQ_SURFACE_BLEND_AVX2)
+        if (n >= 8 && haveAvx2()) i = opaqueRowAvx2(from, to, n);
+#endif
+        for (; i < n; ++i) to[i] = (from[i] & 0x00ffffffu) | alphaMask;
     }
+#if defined(MQ_SURFACE_BLEND_AVX2)
+    // Eight at a time; returns how many were laid.
+    __attribute__((target("avx2"))) std::size_t opaqueRowAvx2(const std::uint32_t* from,
+                                                              std::uint32_t* to,
+                                                              std::size_t n) const {
+        const __m256i keep = _mm256_set1_epi32(0x00ffffff),
+                      mask = _mm256_set1_epi32(int(alphaMask));
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                                _mm256_or_si256(_mm256_and_si256(s, keep), mask));
+        }
+        return i;
+    }
+#endif
 
     void row(const std::uint32_t* from, std::uint32_t* to, std::size_t n) const {
 #if defined(MQ_SURFACE_BLEND_AVX2)
