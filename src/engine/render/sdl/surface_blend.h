@@ -152,23 +152,14 @@ struct SurfaceBlend {
         const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(n - i)), lane);
         const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(from + i), inside);
         const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(to + i), inside);
-        __m256i out;
-        if (!additive) {
-            // A clear pixel keeps what is under it, as the pixel-by-pixel rows do.
-            const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), zero);
-            const __m256i lo =
-                over8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), tint);
-            const __m256i hi =
-                over8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), tint);
-            out = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi), keep), mask);
-            out = _mm256_blendv_epi8(out, d, clear);
-        } else {
-            const __m256i lo =
-                over8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), tint);
-            const __m256i hi =
-                over8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), tint);
-            out = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi), keep), mask);
-        }
+        const __m256i lo =
+            over8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), tint);
+        const __m256i hi =
+            over8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), tint);
+        __m256i out = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi), keep), mask);
+        // Under a blend a clear pixel keeps what is under it, as the pixel-by-pixel rows do.
+        if (!additive)
+            out = _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), zero));
         _mm256_maskstore_epi32(reinterpret_cast<int*>(to + i), inside, out);
     }
 
