@@ -244,8 +244,6 @@ void SdlRenderer::snapCall(const Texture2D& texture, const AffineTransform& desi
     if (t.b == 0 && t.c == 0) return;
     SurfacePainter::TurnKey key;
     PixelRect dst;
-    const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
-    if (texture.getPixels().empty() || tw <= 0 || th <= 0 || tw > 32767 || th > 32767) return;
     if (!painter_.placeCopy(texture, call.sourceRect, call.rotated, call.size, t, call.flipX, key,
                             dst))
         return;

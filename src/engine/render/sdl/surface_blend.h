@@ -79,8 +79,7 @@ struct SurfaceBlend {
         const __m128i zero = _mm_setzero_si128(), tint = tintLanes();
         const __m128i keep = _mm_set1_epi32(0x00ffffff), mask = _mm_set1_epi32(int(alphaMask));
         // Untinted, four opaque pixels are a copy.
-        const bool plain =
-            !additive && tint0 == 256 && tint1 == 256 && tint2 == 256 && tintA == 256;
+        const bool copyOpaque = plain();
         const __m128i opaque = _mm_set1_epi32(255);
         std::size_t i = 0;
         for (; i + 4 <= n; i += 4) {
@@ -88,7 +87,7 @@ struct SurfaceBlend {
             const __m128i alpha = _mm_srli_epi32(s, 24);
             // Four clear pixels change nothing under a blend.
             if (!additive && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
-            if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xffff) {
+            if (copyOpaque && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xffff) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
                                  _mm_or_si128(_mm_and_si128(s, keep), mask));
                 continue;
@@ -123,15 +122,14 @@ struct SurfaceBlend {
         const __m256i tint = _mm256_broadcastsi128_si256(tintLanes());
         const __m256i keep = _mm256_set1_epi32(0x00ffffff),
                       mask = _mm256_set1_epi32(int(alphaMask));
-        const bool plain =
-            !additive && tint0 == 256 && tint1 == 256 && tint2 == 256 && tintA == 256;
+        const bool copyOpaque = plain();
         const __m256i opaque = _mm256_set1_epi32(255);
         std::size_t i = 0;
         for (; i + 8 <= n; i += 8) {
             const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
             const __m256i alpha = _mm256_srli_epi32(s, 24);
             if (!additive && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
-            if (plain && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
+            if (copyOpaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
                                     _mm256_or_si256(_mm256_and_si256(s, keep), mask));
                 continue;

@@ -123,10 +123,16 @@ void SurfacePainter::trim() {
     }
 }
 
+bool SurfacePainter::samplable(const Texture2D& texture) {
+    const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
+    return !texture.getPixels().empty() && tw > 0 && th > 0 && tw <= 32767 && th <= 32767;
+}
+
 bool SurfacePainter::placeCopy(const Texture2D& texture, const Rect& sourceRect, bool rotated,
                                const Size& size, const AffineTransform& t, bool flipX, TurnKey& key,
                                PixelRect& dst) const {
-    if (!preTurned_ || !(size.width > 0 && size.height > 0) || std::fabs(t.determinant()) < 1e-9f)
+    if (!preTurned_ || !samplable(texture) || !(size.width > 0 && size.height > 0) ||
+        std::fabs(t.determinant()) < 1e-9f)
         return false;
     // The quad's linear part as a turn times what is left, the turn to the nearest step.
     const double turn = std::atan2(double(t.b), double(t.a));
@@ -514,8 +520,7 @@ bool SurfacePainter::drawTurned(const SurfacePixels& surface, const Texture2D& t
                                 const Rect& sourceRect, bool rotated, const Size& size,
                                 const AffineTransform& t, Color4B tint, bool additive, bool flipX) {
     if (!surface.pixels || std::fabs(t.determinant()) < 1e-9f) return false;
-    const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
-    if (texture.getPixels().empty() || tw <= 0 || th <= 0 || tw > 32767 || th > 32767) return false;
+    if (!samplable(texture)) return false;
     const Rect box = t.apply(Rect(0, 0, size.width, size.height));
     if (!(std::fabs(box.getMinX()) < 1e6f && std::fabs(box.getMaxX()) < 1e6f &&
           std::fabs(box.getMinY()) < 1e6f && std::fabs(box.getMaxY()) < 1e6f))

@@ -99,6 +99,8 @@ class SurfacePainter {
     bool placeCopy(const Texture2D& texture, const Rect& sourceRect, bool rotated, const Size& size,
                    const AffineTransform& t, bool flipX, TurnKey& key, PixelRect& dst) const;
     bool preTurnedOn() const { return preTurned_; }
+    // Whether a texture's pixels can be sampled here (kept, and within the sampler's reach).
+    static bool samplable(const Texture2D& texture);
     // Forgets every copy made of a texture's pixels.
     void forgetTexture(std::uint64_t serial);
 
